@@ -1,0 +1,19 @@
+#include "app/cli_command.h"
+
+#include <array>
+
+namespace velmora {
+
+// Each command lives in the file of its area; this is the one list of them.
+extern const CliCommand kCliList;
+extern const CliCommand kCliShow;
+
+std::span<const CliCommand> CliCommands() {
+  static const std::array kCommands{
+      kCliList,
+      kCliShow,
+  };
+  return kCommands;
+}
+
+}  // namespace velmora
