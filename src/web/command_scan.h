@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "command_table/command_table.h"
+#include "web/page_fetcher.h"
+
+namespace velmora {
+
+// The question the scan asks before it clears the table. The desktop program shows the
+// message box "リモコンコード・メモ・コマンドがクリアされますが、よろしいですか？"; the
+// command-line program answers from its --yes option.
+class IScanQuestions {
+ public:
+  virtual ~IScanQuestions() = default;
+  // True to clear the table and go on, false to end the scan with nothing changed.
+  virtual bool ConfirmReset() = 0;
+};
+
+// Told about each page before the scan fetches it, for a progress display. Optional.
+class IScanProgress {
+ public:
+  virtual ~IScanProgress() = default;
+  // `tunerIndex` counts the tuner pages from 1; 0 is the tuner list. `tunerCount` is 0 until
+  // the tuner list has been read.
+  virtual void OnPage(int tunerIndex, int tunerCount) = 0;
+};
+
+struct ScanResult {
+  bool cancelled = false;      // the reset question was answered No: nothing changed
+  int tunersFound = 0;         // tuner links with a name on the tuner list
+  int channelsRegistered = 0;  // channel records registered (added or merged)
+  int recordsAdded = 0;        // records appended at the end of the table
+  int recordsMerged = 0;       // records that updated their twin in place
+  // The message (code page 932) of the tokenizer error that ended the scan early; the records
+  // registered until then stay in the table.
+  std::optional<std::string> error;
+};
+
+// The command scan: reads the recorder's tuner list and each tuner's page and registers one
+// command per tuner, per tuner button, channel step and channel, then the fixed set of global
+// commands and the command-line and hot-key slots. Records whose identity key the table
+// already holds are merged, so a repeated scan keeps learned signals, memos and hot keys.
+//
+// The scan runs on the main thread while the receive thread may match against the table:
+// every table access takes the table lock for that access only, never across a fetch.
+class CommandScan {
+ public:
+  CommandScan(IPageFetcher& fetcher, CommandTable& table, IScanQuestions& questions,
+              IScanProgress* progress = nullptr);
+
+  // `controlAddress` is the base URL every page text is appended to; with `resetCommands`
+  // the table is cleared first, if the question is answered Yes.
+  ScanResult Run(const std::string& controlAddress, bool resetCommands);
+
+ private:
+  class Pass;
+
+  IPageFetcher& fetcher_;
+  CommandTable& table_;
+  IScanQuestions& questions_;
+  IScanProgress* progress_;
+};
+
+}  // namespace velmora

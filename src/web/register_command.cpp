@@ -1,0 +1,44 @@
+#include "web/register_command.h"
+
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+RegisterResult RegisterWithKey(CommandTable::Access& access, CommandPtr record,
+                               const std::string& key) {
+  if (CommandPtr twin = access.FindByIdentityKey(key)) {
+    // The twin's key is unchanged by the copy (the new record has the same key), so the
+    // index stays correct.
+    twin->CopyFrom(*record, false);
+    return {std::move(twin), true};
+  }
+  access.Append(record);
+  return {std::move(record), false};
+}
+
+}  // namespace
+
+RegisterResult RegisterCommand(CommandTable& table, CommandPtr record) {
+  // The new record is nobody else's yet: its key is computed before taking the lock.
+  const std::string key = record->IdentityKey();
+  auto access = table.Lock();
+  return RegisterWithKey(access, std::move(record), key);
+}
+
+RegisterResult RegisterCommand(CommandTable::Access& access, CommandPtr record) {
+  const std::string key = record->IdentityKey();
+  return RegisterWithKey(access, std::move(record), key);
+}
+
+CommandPtr FindFirstByIdentityKeyLinear(const std::vector<CommandPtr>& records,
+                                        const std::string& key) {
+  for (const CommandPtr& record : records) {
+    if (record->IdentityKey() == key)
+      return record;
+  }
+  return nullptr;
+}
+
+}  // namespace velmora
