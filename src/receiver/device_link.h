@@ -48,7 +48,8 @@ class DeviceLink {
   // Cuts the exchange in progress short while Receiving is set; otherwise does nothing.
   void AbortReceive();
 
-  // The end-marker waiter's work: waits for PendingEndRead, ignoring any error.
+  // The end-marker waiter's work: waits for PendingEndRead, ignoring any error. It neither
+  // releases the record nor reads the byte: the loop releases it once the waiter has ended.
   void KThdComp4Execute();
   // Sets the abort request of the wait in progress (the end-marker wait that ran too long).
   void RequestWaitAbort();
@@ -59,6 +60,9 @@ class DeviceLink {
   std::atomic<bool> Receiving{false};
 
  private:
+  // Steps shared by both receive exchanges: "r", "Y", "S" and the 240 data bytes.
+  bool ReceiveBlock(RemoteDataBlock& buffer);
+
   ISerialPort& port_;
   IClock& clock_;
   std::function<std::string()> serialDevice_;

@@ -42,13 +42,15 @@ class SerialAsyncOperation {
 };
 
 // The serial port the infrared device hangs on: 115200 bit/s, 8N1, no flow control, DTR and
-// RTS inactive, opened exclusively. Every operation but Abort*/RequestWaitAbort is called by
-// one thread at a time; those two may be called from any thread while a read is blocked.
+// RTS inactive, opened exclusively. Every operation but AbortAll, RequestWaitAbort and Close
+// is called by one thread at a time; those three may be called from any thread while a read
+// or a wait is blocked (Close aborts it first and closes once it has ended).
 class ISerialPort {
  public:
   virtual ~ISerialPort() = default;
 
-  // The device to open: a path such as /dev/ttyS0 or a pseudo-terminal.
+  // The device to open: a path such as /dev/ttyS0 or a pseudo-terminal. Naming another
+  // device while the port is open closes it; the next Open opens the new one.
   virtual void SetDevice(const std::string& path) = 0;
   virtual const std::string& Device() const = 0;
   // Opens and applies the line settings and time-outs; does nothing when already open.
@@ -72,8 +74,7 @@ class ISerialPort {
   // when RequestWaitAbort() was called during the wait (raising SerialError), and gives the
   // count read. The buffer must outlive the operation.
   virtual std::unique_ptr<SerialAsyncOperation> CreateAsync() = 0;
-  virtual void StartAsyncRead(SerialAsyncOperation& operation, std::uint8_t* buffer,
-                              int count) = 0;
+  virtual void StartAsyncRead(SerialAsyncOperation& operation, std::uint8_t* buffer, int count) = 0;
   virtual int WaitAsync(SerialAsyncOperation& operation) = 0;
 
   // Aborts every read and write in progress, both directions; safe from any thread.
