@@ -38,7 +38,7 @@ struct AppSettings {
 struct PopupSettings {
   std::string FontName = "Tahoma";
   std::int32_t FontSize = 11;
-  std::int32_t FontStyle = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
+  std::uint8_t FontStyle = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
   std::int32_t FontColor = 0;
   std::int32_t AlphaBlendValue = 204;
   bool AlphaBlend = true;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+// The settings file's text format, held in memory: sections in order, each with its
+// "key=value" lines in order. Names and values are code page 932 bytes, kept as they are.
+// Section names and keys are compared without regard to the letter case of ASCII letters;
+// the second byte of a double-byte character is never case-folded.
+class IniFile {
+ public:
+  static constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
+
+  // Reads a whole file image in time linear in its size. Every line is stripped of leading
+  // and trailing blanks (bytes up to and including the space); empty lines and lines
+  // beginning with ";" are skipped; "[" name "]" opens a section whose name is stripped; a
+  // line "key=value" splits at its first "=", both parts stripped. Lines before the first
+  // section and lines without "=" are ignored. Lines end at CR LF, LF or CR.
+  //
+  // A name that opens a section a second time (in any letter case) continues the first
+  // section of that name; of two lines with one key in a section the first one counts.
+  static IniFile Parse(std::string_view image);
+
+  std::size_t SectionCount() const { return sections_.size(); }
+  // Names in the order in which the sections were first read or written.
+  const std::string& SectionName(std::size_t section) const { return sections_[section].name; }
+  // The index of the section named `name`, or kNoSection.
+  std::size_t FindSection(std::string_view name) const;
+
+  // The value of `key` in a section, or nothing when the section or the key is absent.
+  std::optional<std::string_view> Value(std::size_t section, std::string_view key) const;
+  std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+
+  // The section named `name`, added after the others when it is new.
+  std::size_t AddSection(std::string_view name);
+  // Sets `key` in a section: a new key goes after the section's other keys, an existing one
+  // keeps its place. A line break inside a name, key or value would split its line, so it is
+  // written as a blank.
+  void Write(std::size_t section, std::string_view key, std::string_view value);
+  void Write(std::string_view section, std::string_view key, std::string_view value) {
+    Write(AddSection(section), key, value);
+  }
+
+  // The file image: each section as "[name]", its key lines and one empty line, every line
+  // ended by CR LF.
+  std::string Image() const;
+
+ private:
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  // A key of one section, for the look-up of entries across all sections.
+  struct EntryName {
+    std::size_t section;
+    std::string key;
+  };
+  struct EntryNameView {
+    std::size_t section;
+    std::string_view key;
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  struct EntryHash {
+    using is_transparent = void;
+    std::size_t operator()(const EntryName& name) const { return Hash(name.section, name.key); }
+    std::size_t operator()(const EntryNameView& name) const { return Hash(name.section, name.key); }
+    static std::size_t Hash(std::size_t section, std::string_view key);
+  };
+  struct EntryEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return a.section == b.section && NameEqual{}(a.key, b.key);
+    }
+  };
+
+  // Adds a key only when the section does not hold it yet.
+  void AddEntry(std::size_t section, std::string_view key, std::string_view value);
+
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, std::size_t, NameHash, NameEqual> sectionIndex_;
+  std::unordered_map<EntryName, std::size_t, EntryHash, EntryEqual> entryIndex_;
+};
+
+}  // namespace velmora
