@@ -7,11 +7,19 @@ namespace velmora {
 // Each command lives in the file of its area; this is the one list of them.
 extern const CliCommand kCliList;
 extern const CliCommand kCliShow;
+extern const CliCommand kCliCompare;
+extern const CliCommand kCliMatch;
+extern const CliCommand kCliGet;
+extern const CliCommand kCliSet;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
       kCliList,
       kCliShow,
+      kCliCompare,
+      kCliMatch,
+      kCliGet,
+      kCliSet,
   };
   return kCommands;
 }
