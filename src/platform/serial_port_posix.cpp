@@ -50,7 +50,7 @@ int MillisecondsUntil(SteadyClock::time_point deadline) {
 }
 
 // 115200 bit/s, 8 data bits, no parity, one stop bit, raw bytes both ways, no flow control
-// of any kind, and reads that never block in the driver: the waits are ours.
+// of any kind; the descriptor is non-blocking: the waits are ours.
 void ApplyLineSettings(int fd, const std::string& device) {
   termios settings{};
   if (tcgetattr(fd, &settings) != 0) {
@@ -60,7 +60,9 @@ void ApplyLineSettings(int fd, const std::string& device) {
   settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
   settings.c_cflag |= CS8 | CREAD | CLOCAL;
   settings.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  settings.c_cc[VMIN] = 0;
+  // With O_NONBLOCK, VMIN 1 makes an empty queue EAGAIN, so that a read of 0 bytes always
+  // means the other side has gone (VMIN 0 would give 0 for both).
+  settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   cfsetispeed(&settings, B115200);
   cfsetospeed(&settings, B115200);
