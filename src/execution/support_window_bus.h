@@ -24,10 +24,10 @@ enum class SupportWindowSendStatus {
 };
 
 struct SupportWindowReply {
-  // The answer; 0 whenever Status is not kAnswered.
+  // The answer; 0 whenever Outcome is not kAnswered.
   std::int32_t Result = 0;
-  SupportWindowSendStatus Status = SupportWindowSendStatus::kUnavailable;
-  bool Answered() const { return Status == SupportWindowSendStatus::kAnswered; }
+  SupportWindowSendStatus Outcome = SupportWindowSendStatus::kUnavailable;
+  bool Answered() const { return Outcome == SupportWindowSendStatus::kAnswered; }
 };
 
 // The window messages between this program and the viewer support windows of the desktop.
