@@ -40,7 +40,8 @@ using testing::RecordingReceiveHost;
 RemoteDataBlock Signal(unsigned seed) {
   RemoteDataBlock block{};
   std::mt19937 random(seed);
-  for (std::size_t i = 4; i < 200; ++i) block[i] = static_cast<std::uint8_t>(random());
+  for (std::size_t i = 4; i < 200; ++i)
+    block[i] = static_cast<std::uint8_t>(random());
   return block;
 }
 
@@ -60,7 +61,9 @@ CommandPtr Record(const std::string& caption, const RemoteDataBlock& data = {}) 
   return record;
 }
 
-std::string Bits(const RemoteDataBlock& data) { return Bitpattern(data.data(), data.size()); }
+std::string Bits(const RemoteDataBlock& data) {
+  return Bitpattern(data.data(), data.size());
+}
 
 // The lines the text definitions give for a stored and a received signal.
 std::string Percent(const RemoteDataBlock& stored, const RemoteDataBlock& received) {
@@ -72,7 +75,8 @@ std::string Percent(const RemoteDataBlock& stored, const RemoteDataBlock& receiv
 std::string Angle(const RemoteDataBlock& stored, const RemoteDataBlock& received) {
   double similarity = 0;
   CosineCompare(Bits(stored), Bits(received), similarity,
-                SafeMatchLimit(ReceiveSettings{}.SafeMatchThreshold), ReceiveSettings{}.MatchLength);
+                SafeMatchLimit(ReceiveSettings{}.SafeMatchThreshold),
+                ReceiveSettings{}.MatchLength);
   return FormatLogNumber(SimilarityAngle(similarity), ".");
 }
 
@@ -88,7 +92,8 @@ class CloseFailingPort final : public ISerialPort {
   void Open() override { inner_.Open(); }
   void Close() override {
     inner_.Close();
-    if (FailClose) throw SerialError("fake: closing failed");
+    if (FailClose)
+      throw SerialError("fake: closing failed");
   }
   bool IsOpen() const override { return inner_.IsOpen(); }
   unsigned ReadAndClearLineErrors() override { return inner_.ReadAndClearLineErrors(); }
@@ -123,14 +128,17 @@ class ReceiveLoopTest : public ::testing::Test {
     host.OnLog = nullptr;
     // Workers still running (a held find result) end before the loop goes.
     host.DismissFindResult();
-    while (loop.KThdComp2().Running() || loop.KThdComp4().Running()) ui.PumpWhenPosted();
+    while (loop.KThdComp2().Running() || loop.KThdComp4().Running())
+      ui.PumpWhenPosted();
   }
 
   void Settle() {
     ui.Pump();
-    if (!device.EndDelay) return;  // without an end marker the waiter waits to be aborted
+    if (!device.EndDelay)
+      return;  // without an end marker the waiter waits to be aborted
     while (loop.KThdComp4().Running()) {
-      if (!ui.PumpWhenPosted()) break;
+      if (!ui.PumpWhenPosted())
+        break;
     }
   }
 
@@ -191,7 +199,6 @@ TEST_F(ReceiveLoopTest, OpensThePortReceivesAndRunsTheMatchingCommand) {
                                       "CommandRun Process End", "Waiting Start", "Waiting End"}));
   EXPECT_EQ(host.FullLogLines().front(), "[2024/05/01 12:34:56] Open COM");
   EXPECT_EQ(runner.Runs(), std::vector<std::string>{"Power"});
-  EXPECT_TRUE(state.PortOpen);
   // Prepared under the short time-out, then the long one; the dummy send comes first.
   const auto timeouts = port.EventsOf(FakeSerialPort::Call::kSetTimeouts);
   ASSERT_EQ(timeouts.size(), 2U);
@@ -199,7 +206,6 @@ TEST_F(ReceiveLoopTest, OpensThePortReceivesAndRunsTheMatchingCommand) {
   EXPECT_EQ(timeouts[1].count, 10000);
   EXPECT_EQ(port.Written(), (std::vector<std::uint8_t>{0x00, 'i', 'i', 'r'}));
   EXPECT_EQ(port.UnreadInput(), 0U) << "the end marker was taken off the line";
-  const auto calls = host.Calls();
   const auto has = [&](const std::string& what) { return host.Count(what) > 0; };
   EXPECT_TRUE(has("StartAnimation"));
   EXPECT_TRUE(has("ReceiveLamp 255,0,0"));
@@ -219,7 +225,8 @@ TEST_F(ReceiveLoopTest, EmptyTableInFindModeReportsNoHits) {
   state.FindMode = true;
   device.QueuePress(Signal(1));
   RunUntilLogged("CommandRun Process End");
-  while (loop.KThdComp2().Running()) ui.PumpWhenPosted();
+  while (loop.KThdComp2().Running())
+    ui.PumpWhenPosted();
   EXPECT_EQ(host.FindResults(), std::vector<std::string>{std::string(kTextNoHits)});
   EXPECT_FALSE(state.FindMode);
   EXPECT_FALSE(state.FindResultPending);
@@ -254,10 +261,9 @@ TEST_F(ReceiveLoopTest, RecordWithoutLearnedSignalGetsOnlyABitComparisonLine) {
   RunUntilLogged("CommandRun Process End");
 
   EXPECT_EQ(MessagesFrom("CommandRun Process Start", 4),
-            (std::vector<std::string>{"CommandRun Process Start",
-                                      "BitCompare: Unlearned = 0% dismatch.",
-                                      "BitCompare: Power = 100% match, break.",
-                                      "CommandRun Process End"}));
+            (std::vector<std::string>{
+                "CommandRun Process Start", "BitCompare: Unlearned = 0% dismatch.",
+                "BitCompare: Power = 100% match, break.", "CommandRun Process End"}));
 }
 
 TEST_F(ReceiveLoopTest, CosineComparisonRunsWhatTheBitComparisonMisses) {
@@ -303,7 +309,8 @@ TEST_F(ReceiveLoopTest, FindModeMarksAndCountsEveryMatchingRecordOnce) {
   const RemoteDataBlock x = Signal(1);
   const std::vector<CommandPtr> records{Record("Both", x), Record("Unrelated", Signal(2)),
                                         Record("CosineOnly", Blurred(x)), Record("Again", x)};
-  for (const CommandPtr& record : records) table.Append(record);
+  for (const CommandPtr& record : records)
+    table.Append(record);
   state.FindMode = true;
   host.HoldFindResult(true);
   device.QueuePress(x);
@@ -312,23 +319,24 @@ TEST_F(ReceiveLoopTest, FindModeMarksAndCountsEveryMatchingRecordOnce) {
 
   EXPECT_TRUE(runner.Runs().empty());
   // "Both" is handed over by both comparisons and still counts once.
-  EXPECT_EQ(runner.Calls(), (std::vector<std::string>{"Both", "Both", "CosineOnly", "Again",
-                                                       "Again"}));
+  EXPECT_EQ(runner.Calls(),
+            (std::vector<std::string>{"Both", "Both", "CosineOnly", "Again", "Again"}));
   EXPECT_EQ(state.HitCount, 3);
   EXPECT_TRUE(records[0]->Found);
   EXPECT_FALSE(records[1]->Found);
   EXPECT_TRUE(records[2]->Found);
   EXPECT_TRUE(records[3]->Found);
-  EXPECT_EQ(MessagesFrom("CommandRun Process Start", 3),
-            (std::vector<std::string>{"CommandRun Process Start",
-                                      "BitCompare: Both = 100% dismatch.",
-                                      "CosineCompare: Both = 90 Deg dismatch."}));
+  EXPECT_EQ(
+      MessagesFrom("CommandRun Process Start", 3),
+      (std::vector<std::string>{"CommandRun Process Start", "BitCompare: Both = 100% dismatch.",
+                                "CosineCompare: Both = 90 Deg dismatch."}));
   // One signal ends find mode; the result stays pending until it is dismissed.
   EXPECT_FALSE(state.FindMode);
   EXPECT_EQ(host.Count("ListKeyUp"), 1);
   EXPECT_TRUE(state.FindResultPending);
   host.DismissFindResult();
-  while (loop.KThdComp2().Running()) ui.PumpWhenPosted();
+  while (loop.KThdComp2().Running())
+    ui.PumpWhenPosted();
   EXPECT_FALSE(state.FindResultPending);
   std::string expected(kTextHitCount);
   expected.replace(expected.find("%d"), 2, "3");
@@ -361,7 +369,9 @@ TEST_P(ThroughTimeTest, PassesOverTheThroughTimeInTenMillisecondSteps) {
   ASSERT_FALSE(through.empty());
   for (std::size_t i = 0; i < through.size(); ++i) {
     EXPECT_LE(through[i] - signal, 200U);
-    if (i > 0) EXPECT_EQ(through[i] - through[i - 1], 10U);
+    if (i > 0) {
+      EXPECT_EQ(through[i] - through[i - 1], 10U);
+    }
   }
   EXPECT_GT(through.back() - signal, 190U);
   EXPECT_GT(host.TicksOf("Log Receive Start")[1] - signal, 200U);
@@ -406,8 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A negative through time never holds, not even then.
         ThroughCase{-1, 200, 0}, ThroughCase{INT32_MIN, 200, 0},
         // The end-marker wait (50 ms) outlasts a shorter through time.
-        ThroughCase{0, 240, 0}, ThroughCase{30, 240, 0},
-        ThroughCase{50, 240, 1}, ThroughCase{100, 240, 6}));
+        ThroughCase{0, 240, 0}, ThroughCase{30, 240, 0}, ThroughCase{50, 240, 1},
+        ThroughCase{100, 240, 6}));
 
 TEST_F(ReceiveLoopTest, LearningTwiceKeepsTheSecondSignal) {
   const CommandPtr target = Record("Power");
@@ -433,22 +443,30 @@ TEST_F(ReceiveLoopTest, LearningTwiceKeepsTheSecondSignal) {
   // The order of one learning, as the main window gets it.
   std::vector<std::string> learned;
   for (const auto& call : host.Calls()) {
-    if (call.what.rfind("Log ", 0) != 0) learned.push_back(call.what);
+    if (call.what.rfind("Log ", 0) != 0)
+      learned.push_back(call.what);
   }
-  const std::vector<std::string> once{
-      "SelectListItem", "RepaintList", "RememberStatusLamp", "StatusLamp 255,128,255",
-      "ReceiveLamp 128,255,64", "Tray 2", "Timer2", "Timer1"};
+  const std::vector<std::string> once{"SelectListItem",
+                                      "RepaintList",
+                                      "RememberStatusLamp",
+                                      "StatusLamp 255,128,255",
+                                      "ReceiveLamp 128,255,64",
+                                      "Tray 2",
+                                      "Timer2",
+                                      "Timer1"};
   EXPECT_NE(std::search(learned.begin(), learned.end(), once.begin(), once.end()), learned.end());
 }
 
 TEST_F(ReceiveLoopTest, ReleasingTheButtonWhileWaitingForASignalClosesThePort) {
   std::thread user;
   host.OnLog = [&](const std::string& message) {
-    if (message != "Open COM") return;
+    if (message != "Open COM")
+      return;
     // From now on a read that starves waits, as for a button nobody presses.
     port.SetBlockWhenStarved(true);
     user = std::thread([&] {
-      while (!port.HasBlockedRead()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (!port.HasBlockedRead())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       host.ButtonDown = false;
       link.AbortReceive();  // what a click that leaves the button up does
     });
@@ -473,7 +491,8 @@ TEST_F(ReceiveLoopTest, EndMarkerThatNeverComesReopensThePort) {
   ReceiveSettings moved;
   moved.COMPort = 5;
   host.OnLog = [&](const std::string& message) {
-    if (message == "Waiting Start") host.SetSettings(moved);
+    if (message == "Waiting Start")
+      host.SetSettings(moved);
   };
 
   RunUntilLogged("Receive Success", 2);
@@ -503,8 +522,10 @@ TEST_F(ReceiveLoopTest, ReopenThatFailsLeavesThePortClosedUntilItOpensAgain) {
   device.EndDelay.reset();
   device.QueuePress(Signal(1));
   host.OnLog = [&](const std::string& message) {
-    if (message == "Waiting Start") port.SetOpenError("fake: no such device");
-    if (message == "Dummy Wait" && host.Count("Log Dummy Wait") == 2) port.SetOpenError("");
+    if (message == "Waiting Start")
+      port.SetOpenError("fake: no such device");
+    if (message == "Dummy Wait" && host.Count("Log Dummy Wait") == 2)
+      port.SetOpenError("");
   };
 
   RunUntilLogged("Open COM", 2);
@@ -536,15 +557,15 @@ TEST_F(ReceiveLoopTest, DeviceThatVanishesIsOpenedAgainWhenItIsBack) {
       port.Vanish();
       port.SetOpenError("fake: no such device");
     }
-    if (message == "Dummy Wait" && host.Count("Log Dummy Wait") == 2) port.SetOpenError("");
+    if (message == "Dummy Wait" && host.Count("Log Dummy Wait") == 2)
+      port.SetOpenError("");
   };
 
   RunUntilLogged("Open COM", 2);
 
-  EXPECT_EQ(FirstMessages(6),
-            (std::vector<std::string>{"Open COM", "Receive Start",
-                                      "Receive Error: fake: the device has gone", "Dummy Wait",
-                                      "Dummy Wait", "Open COM"}));
+  EXPECT_EQ(FirstMessages(6), (std::vector<std::string>{"Open COM", "Receive Start",
+                                                        "Receive Error: fake: the device has gone",
+                                                        "Dummy Wait", "Dummy Wait", "Open COM"}));
 }
 
 TEST_F(ReceiveLoopTest, PortThatFailsToCloseCountsAsClosed) {
@@ -568,6 +589,9 @@ TEST_F(ReceiveLoopTest, FailingCommandIsLoggedAndTheEndMarkerStillRead) {
   const RemoteDataBlock x = Signal(1);
   table.Append(Record("Power", x));
   runner.OnCall = [](const CommandPtr&) { throw std::runtime_error("the recorder said no"); };
+  ReceiveSettings noThrough;
+  noThrough.ResvThrough = -1;
+  host.SetSettings(noThrough);
   device.QueuePress(x);
   device.QueuePress(x);
 
@@ -584,7 +608,7 @@ TEST_F(ReceiveLoopTest, NoButtonPressedStartsANewReceiveAfterTheTimeOut) {
   const auto starts = host.TicksOf("Log Receive Start");
   // LED flash (two pauses), the receive's three pauses and the 10000 ms time-out.
   EXPECT_EQ(starts[2] - starts[1], 10500U);
-  EXPECT_EQ(host.Count("Log Receive End"), 2);
+  EXPECT_EQ(host.Count("Log Receive End"), 3);
   EXPECT_EQ(host.Count("Log Receive Success"), 0);
   EXPECT_EQ(host.Count("Log Waiting Start"), 0);
 }

@@ -38,19 +38,22 @@ class FakeCommandRunner final : public ICommandRunner {
   }
 
   bool RunMatchedCommand(const CommandPtr& command) override {
-    if (OnCall) OnCall(command);
+    if (OnCall)
+      OnCall(command);
     std::string caption;
     {
       auto access = table_.Lock();
       caption = command->Caption;
       if (state_.FindMode) {
-        if (!command->Found) ++state_.HitCount;
+        if (!command->Found)
+          ++state_.HitCount;
         command->Found = true;
       }
     }
     std::lock_guard lock(mutex_);
     calls_.push_back(caption);
-    if (state_.FindMode || refused_.count(caption) != 0) return false;
+    if (state_.FindMode || refused_.count(caption) != 0)
+      return false;
     runs_.push_back(caption);
     return true;
   }

@@ -53,7 +53,8 @@ class OwnerThreadDispatcher final : public IUiDispatcher {
       std::function<void()> task;
       {
         std::lock_guard lock(mutex_);
-        if (queued_.empty()) return;
+        if (queued_.empty())
+          return;
         task = std::move(queued_.front());
         queued_.pop_front();
       }
@@ -66,7 +67,8 @@ class OwnerThreadDispatcher final : public IUiDispatcher {
   bool PumpWhenPosted(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     {
       std::unique_lock lock(mutex_);
-      if (!arrived_.wait_for(lock, limit, [&] { return !queued_.empty(); })) return false;
+      if (!arrived_.wait_for(lock, limit, [&] { return !queued_.empty(); }))
+        return false;
     }
     Pump();
     return true;

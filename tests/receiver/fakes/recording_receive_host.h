@@ -56,14 +56,16 @@ class RecordingReceiveHost final : public IReceiveHost {
   std::vector<std::string> Messages() const {
     std::vector<std::string> messages;
     for (const Call& call : Calls()) {
-      if (call.what.rfind("Log ", 0) == 0) messages.push_back(call.what.substr(4));
+      if (call.what.rfind("Log ", 0) == 0)
+        messages.push_back(call.what.substr(4));
     }
     return messages;
   }
   std::vector<std::uint32_t> TicksOf(const std::string& what) const {
     std::vector<std::uint32_t> ticks;
     for (const Call& call : Calls()) {
-      if (call.what == what) ticks.push_back(call.tick);
+      if (call.what == what)
+        ticks.push_back(call.tick);
     }
     return ticks;
   }
@@ -110,7 +112,8 @@ class RecordingReceiveHost final : public IReceiveHost {
       fullLines_.push_back(line);
     }
     Record("Log " + message);
-    if (OnLog) OnLog(message);
+    if (OnLog)
+      OnLog(message);
   }
   void ShowFindResult(const std::string& message) override {
     std::unique_lock lock(mutex_);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+#include "command_table/command_table.h"
+#include "matching/packed_pattern.h"
+#include "receiver/command_runner.h"
+
+namespace velmora {
+
+// The settings of one matching pass.
+struct MatchSettings {
+  int MatchLength = 700;
+  double MatchThreshold = 0.993999963042977;
+  bool SafeMatch = true;
+  // SafeMatchLimit(SafeMatchThreshold).
+  double SafeMatchLimit = 0;
+};
+
+// Where a pass writes its comparison lines.
+class IMatchLog {
+ public:
+  virtual ~IMatchLog() = default;
+  // Lines are formed only while this is true.
+  virtual bool Enabled() = 0;
+  virtual void Write(const std::string& message) = 0;
+  // The decimal separator of the numbers in the lines.
+  virtual std::string DecimalSeparator() = 0;
+};
+
+enum class MatchPassEnd {
+  kNothingRan,
+  kRanByBitCompare,
+  kRanByCosineCompare,
+};
+
+// Compares a received signal with every record in table order: the bit comparison, then,
+// with the safe match on and a learned signal, the cosine comparison; each positive
+// comparison hands the record to RunMatchedCommand, and the first record that runs ends the
+// pass. A record's Found mark is cleared when the pass reaches it; records after the one
+// that ran keep theirs.
+//
+// The pass works on the table as it found it: records removed or added meanwhile by another
+// thread neither disappear from it nor enter it, and a removed record stays alive until the
+// pass lets go. Records are read under the table lock, in stretches; the lock is let go
+// before every log line and every RunMatchedCommand.
+MatchPassEnd RunMatchPass(CommandTable& table, const PackedPattern& received,
+                          const MatchSettings& settings, ICommandRunner& runner, IMatchLog& log);
+
+}  // namespace velmora

@@ -1,0 +1,324 @@
+#include "receiver/receive_loop.h"
+
+#include <exception>
+#include <utility>
+
+#include "command_table/core_texts.h"
+#include "matching/compare.h"
+#include "matching/md5.h"
+#include "matching/packed_pattern.h"
+#include "receiver/match_pass.h"
+
+namespace velmora {
+namespace {
+
+// Time-outs of the port: short while a freshly opened port is prepared, then long enough for
+// a remote-control button to be pressed.
+constexpr int kPrepareTimeOut = 1000;
+constexpr int kReceiveTimeOut = 10000;
+
+// Polling intervals and limits of the loop.
+constexpr int kClosedPortPause = 1000;
+constexpr int kThroughPause = 10;
+constexpr int kEndMarkerPoll = 50;
+constexpr std::uint32_t kEndMarkerLimit = 1000;
+constexpr int kAfterAbortPause = 100;
+constexpr int kWaiterEndPoll = 10;
+// After an unexpected error, so that an error that repeats cannot make the loop spin.
+constexpr int kErrorPause = 1000;
+
+constexpr LampColor kBlue{0, 0, 255};
+constexpr LampColor kRed{255, 0, 0};
+constexpr LampColor kLearnedStatus{255, 128, 255};
+constexpr LampColor kLearnedReceive{128, 255, 64};
+
+constexpr int kTrayLearned = 2;
+constexpr int kTrayMatching = 4;
+
+constexpr int kLogLineCode = 1;
+
+}  // namespace
+
+// The matching pass's lines go through the loop's log.
+class ReceiveLoop::PassLog final : public IMatchLog {
+ public:
+  explicit PassLog(ReceiveLoop& loop) : loop_(loop) {}
+  bool Enabled() override { return loop_.host_.LoggingEnabled(); }
+  void Write(const std::string& message) override { loop_.LogLine(message); }
+  std::string DecimalSeparator() override { return loop_.logClock_.DecimalSeparator(); }
+
+ private:
+  ReceiveLoop& loop_;
+};
+
+ReceiveLoop::ReceiveLoop(DeviceLink& link, IClock& clock, CommandTable& table, ReceiveState& state,
+                         IReceiveHost& host, ICommandRunner& runner, IUiDispatcher& ui,
+                         ILogClock& logClock)
+    : link_(link),
+      clock_(clock),
+      table_(table),
+      state_(state),
+      host_(host),
+      runner_(runner),
+      ui_(ui),
+      logClock_(logClock),
+      findResultWorker_(ui),
+      endMarkerWaiter_(ui),
+      receiveThread_(ui) {
+  receiveThread_.OnExecute = [this](TKThdComp& sender) { KThdComp1Execute(sender); };
+  receiveThread_.OnSynchronize = [this](TKThdComp&, int code, const std::string& value, int&) {
+    KThdComp1Synchronize(code, value);
+  };
+  findResultWorker_.OnExecute = [this](TKThdComp&) { KThdComp2Execute(); };
+  endMarkerWaiter_.OnExecute = [this](TKThdComp&) { link_.KThdComp4Execute(); };
+}
+
+void ReceiveLoop::KThdComp1Execute(TKThdComp& sender) {
+  Run([&sender] { return sender.StopRequested(); });
+}
+
+void ReceiveLoop::Run(const std::function<bool()>& stopQuery) {
+  lastSignal_ = 0;
+  throughLamp_ = false;
+  while (!stopQuery()) {
+    try {
+      Cycle();
+    } catch (const std::exception& error) {
+      // Reception must not stop: the error is logged and the next cycle begins.
+      LogError(error);
+      clock_.Sleep(kErrorPause);
+    }
+  }
+  if (state_.PortOpen) {
+    try {
+      link_.MyComClose();
+    } catch (const std::exception&) {
+      // The port is given up either way.
+    }
+    state_.PortOpen = false;
+    Post([this] { host_.StopAnimation(); });
+  }
+}
+
+void ReceiveLoop::Cycle() {
+  ManagePort();
+  if (!state_.PortOpen) {
+    clock_.Sleep(kClosedPortPause);
+    LogLine("Dummy Wait");
+    return;
+  }
+  link_.ReleasePendingEndRead();
+  if (ThroughCycle())
+    return;
+
+  throughLamp_ = false;
+  buffer_.fill(0);
+  link_.Receiving = true;
+  bool exchanged = false;
+  std::string exchangeError;
+  try {
+    LogLine("Receive Start");
+    link_.MyComLedFlash();
+    // The result does not count: the buffer is judged by its content.
+    link_.MyComReceiveAsync(buffer_);
+    LogLine("Receive End");
+    exchanged = true;
+  } catch (const std::exception& error) {
+    exchangeError = error.what();
+  }
+  link_.Receiving = false;
+
+  try {
+    ProcessReceivedBlock(buffer_);
+  } catch (const std::exception& error) {
+    // A failed command must not leave the end marker unread.
+    LogError(error);
+  }
+
+  if (!exchanged && host_.ReceptionButtonDown()) {
+    // The exchange failed while reception stays on: the device is gone or the line is
+    // broken. The port is given up so that the next cycles open it again, every second
+    // until the device is back. (Releasing the button aborts the exchange too; then the
+    // next cycle closes the port.)
+    LogLine("Receive Error: " + exchangeError);
+    DropPort();
+    return;
+  }
+  if (exchanged && link_.HasPendingEndRead())
+    WaitForEndMarker();
+}
+
+void ReceiveLoop::ManagePort() {
+  const bool buttonDown = host_.ReceptionButtonDown();
+  if (!state_.PortOpen && buttonDown) {
+    try {
+      if (link_.MyComOpen(host_.CurrentReceiveSettings().COMPort)) {
+        link_.MyComSetTimeOut(kPrepareTimeOut);
+        link_.MyComDummySend();
+        link_.MyComSetTimeOut(kReceiveTimeOut);
+        Post([this] { host_.StartAnimation(); });
+        state_.PortOpen = true;
+        LogLine("Open COM");
+      }
+    } catch (const std::exception&) {
+      // A missing device or a port in use: "Dummy Wait", and another try in a second.
+    }
+  }
+  if (state_.PortOpen && !buttonDown) {
+    DropPort();
+    LogLine("Close COM");
+  }
+}
+
+void ReceiveLoop::DropPort() {
+  try {
+    link_.MyComClose();
+  } catch (const std::exception& error) {
+    // A device that vanished may fail to close; the port counts as closed all the same.
+    LogError(error);
+  }
+  state_.PortOpen = false;
+  Post([this] { host_.StopAnimation(); });
+}
+
+bool ReceiveLoop::ThroughCycle() {
+  const std::uint32_t elapsed = clock_.TickCount() - lastSignal_;
+  const std::int32_t through = host_.CurrentReceiveSettings().ResvThrough;
+  // Compared as integers: a negative through time never holds.
+  if (static_cast<std::int64_t>(elapsed) > through)
+    return false;
+  LogLine("Receive Through");
+  if (!throughLamp_) {
+    Post([this] { host_.SetReceiveLamp(kBlue); });
+    Post([this, through] { host_.StartTimer5(through); });
+    throughLamp_ = true;
+  }
+  clock_.Sleep(kThroughPause);
+  return true;
+}
+
+bool ReceiveLoop::ProcessReceivedBlock(const RemoteDataBlock& buffer) {
+  if (MD5Digest(buffer.data(), buffer.size()) == EmptyDataHash)
+    return false;
+  LogLine("Receive Success");
+  lastSignal_ = clock_.TickCount();
+  if (const CommandPtr target = state_.LearningTarget()) {
+    Learn(target, buffer);
+  } else {
+    Match(buffer);
+  }
+  return true;
+}
+
+void ReceiveLoop::Learn(const CommandPtr& target, const RemoteDataBlock& buffer) {
+  {
+    auto access = table_.Lock();
+    target->SetRemoteData(buffer);
+  }
+  ui_.Invoke([this] { host_.SelectListItem(); });
+  Post([this] {
+    host_.RepaintList();
+    host_.RememberStatusLamp();
+    host_.SetStatusLamp(kLearnedStatus);
+    host_.SetReceiveLamp(kLearnedReceive);
+    host_.ShowTrayImage(kTrayLearned);
+    host_.StartTimer2();
+    host_.StartTimer1();
+  });
+}
+
+void ReceiveLoop::Match(const RemoteDataBlock& buffer) {
+  LogLine("CommandRun Process Start");
+  Post([this] {
+    host_.SetReceiveLamp(kRed);
+    host_.ShowTrayImage(kTrayMatching);
+    host_.StartTimer2();
+  });
+  const PackedPattern received = PackedPattern::From(buffer);
+  state_.HitCount = 0;
+  const ReceiveSettings settings = host_.CurrentReceiveSettings();
+  const MatchSettings matchSettings{settings.MatchLength, settings.MatchThreshold,
+                                    settings.SafeMatch,
+                                    SafeMatchLimit(settings.SafeMatchThreshold)};
+  PassLog log(*this);
+  if (RunMatchPass(table_, received, matchSettings, runner_, log) ==
+      MatchPassEnd::kRanByCosineCompare) {
+    Post([this] { host_.SetStatusText("Safe!"); });
+  }
+  if (state_.FindMode) {
+    Post([this] { host_.RepaintList(); });
+    state_.FindResultPending = true;
+    ui_.Invoke([this] { host_.ListKeyUp(); });
+    findResultWorker_.Start();
+  }
+  LogLine("CommandRun Process End");
+}
+
+void ReceiveLoop::WaitForEndMarker() {
+  bool started = false;
+  try {
+    LogLine("Waiting Start");
+    const std::uint32_t start = clock_.TickCount();
+    endMarkerWaiter_.Start();
+    started = true;
+    while (endMarkerWaiter_.Running()) {
+      if (clock_.TickCount() - start > kEndMarkerLimit) {
+        link_.RequestWaitAbort();
+        link_.MyComClose();
+        bool reopened = false;
+        try {
+          reopened = link_.MyComOpen(host_.CurrentReceiveSettings().COMPort);
+        } catch (const std::exception&) {
+          // The next cycles try again every second.
+        }
+        state_.PortOpen = reopened;
+        LogLine("Waiting Abort");
+        clock_.Sleep(kAfterAbortPause);
+        break;
+      }
+      clock_.Sleep(kEndMarkerPoll);
+    }
+    // After an abort the waiter ends within one slice of its wait.
+    while (endMarkerWaiter_.Running())
+      clock_.Sleep(kWaiterEndPoll);
+    link_.ReleasePendingEndRead();
+    LogLine("Waiting End");
+  } catch (const std::exception&) {
+    // The pending read must not be released while the waiter still waits for it.
+    if (started) {
+      link_.RequestWaitAbort();
+      while (endMarkerWaiter_.Running())
+        clock_.Sleep(kWaiterEndPoll);
+    }
+  }
+}
+
+void ReceiveLoop::LogLine(std::string_view message) {
+  if (!host_.LoggingEnabled())
+    return;
+  receiveThread_.Synchronize(kLogLineCode, FormatLogLine(logClock_.Now(), message));
+}
+
+void ReceiveLoop::KThdComp1Synchronize(int code, const std::string& value) {
+  if (code == kLogLineCode && host_.LoggingEnabled())
+    host_.AppendLogLine(value);
+}
+
+void ReceiveLoop::KThdComp2Execute() {
+  const int hits = state_.HitCount;
+  std::string message;
+  if (hits <= 0) {
+    message = kTextNoHits;
+  } else {
+    message = kTextHitCount;
+    message.replace(message.find("%d"), 2, std::to_string(hits));
+  }
+  host_.ShowFindResult(message);
+  state_.FindResultPending = false;
+}
+
+void ReceiveLoop::LogError(const std::exception& error) {
+  LogLine(std::string("Error: ") + error.what());
+}
+
+}  // namespace velmora

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "command_table/command_table.h"
+#include "matching/remote_data.h"
+#include "receiver/clock.h"
+#include "receiver/command_runner.h"
+#include "receiver/device_link.h"
+#include "receiver/log_line.h"
+#include "receiver/receive_host.h"
+#include "receiver/receive_state.h"
+#include "receiver/thread_component.h"
+#include "receiver/ui_dispatcher.h"
+
+namespace velmora {
+
+// The receive loop and its workers: the receive thread (KThdComp1), the find-result worker
+// (KThdComp2) and the end-marker waiter (KThdComp4). While the reception button is down it
+// holds the serial port open and asks the device for one signal after another; a signal is
+// learned into the armed record, or compared with every record in table order and the first
+// that matches is run. Every step is written to the log.
+//
+// The owner starts KThdComp1(); to stop, it requests a stop, aborts a receive in progress
+// (DeviceLink::AbortReceive) and keeps processing hand-overs until KThdComp1() no longer
+// runs, before destroying the loop.
+class ReceiveLoop {
+ public:
+  ReceiveLoop(DeviceLink& link, IClock& clock, CommandTable& table, ReceiveState& state,
+              IReceiveHost& host, ICommandRunner& runner, IUiDispatcher& ui, ILogClock& logClock);
+  ReceiveLoop(const ReceiveLoop&) = delete;
+  ReceiveLoop& operator=(const ReceiveLoop&) = delete;
+
+  TKThdComp& KThdComp1() { return receiveThread_; }
+  TKThdComp& KThdComp2() { return findResultWorker_; }
+  TKThdComp& KThdComp4() { return endMarkerWaiter_; }
+
+  // The receive thread's work: cycles until the stop query is true at the start of a cycle.
+  void KThdComp1Execute(TKThdComp& sender);
+  // The same with any stop query, on the calling thread.
+  void Run(const std::function<bool()>& stopQuery);
+  // On the user-interface thread: code 1 appends a log line while logging is enabled.
+  void KThdComp1Synchronize(int code, const std::string& value);
+  // On the find-result worker: shows how many records the find pass marked.
+  void KThdComp2Execute();
+
+  // On the receive thread: "[" + local date and time + "] " + message, handed over to the
+  // user-interface thread and waited for; not even formed while logging is disabled.
+  void LogLine(std::string_view message);
+
+  // What follows a receive: a block that is not all zero is a signal; it is learned into the
+  // armed record or matched. True when it was a signal.
+  bool ProcessReceivedBlock(const RemoteDataBlock& buffer);
+
+ private:
+  class PassLog;
+
+  void Cycle();
+  void ManagePort();
+  // Closes the port (a failure to close is logged) and counts it as closed.
+  void DropPort();
+  bool ThroughCycle();
+  void Learn(const CommandPtr& target, const RemoteDataBlock& buffer);
+  void Match(const RemoteDataBlock& buffer);
+  void WaitForEndMarker();
+  void LogError(const std::exception& error);
+  void Post(std::function<void()> task) { ui_.Post(std::move(task)); }
+
+  DeviceLink& link_;
+  IClock& clock_;
+  CommandTable& table_;
+  ReceiveState& state_;
+  IReceiveHost& host_;
+  ICommandRunner& runner_;
+  IUiDispatcher& ui_;
+  ILogClock& logClock_;
+
+  // The tick count of the last signal (0 at start) and whether the blue lamp has been lit
+  // for the current through time.
+  std::uint32_t lastSignal_ = 0;
+  bool throughLamp_ = false;
+  RemoteDataBlock buffer_{};
+
+  // Declared last: their workers use everything above, and the destructors join them first.
+  TKThdComp findResultWorker_;
+  TKThdComp endMarkerWaiter_;
+  TKThdComp receiveThread_;
+};
+
+}  // namespace velmora
