@@ -11,6 +11,7 @@ extern const CliCommand kCliCompare;
 extern const CliCommand kCliMatch;
 extern const CliCommand kCliGet;
 extern const CliCommand kCliSet;
+extern const CliCommand kCliFlashLed;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
@@ -20,6 +21,7 @@ std::span<const CliCommand> CliCommands() {
       kCliMatch,
       kCliGet,
       kCliSet,
+      kCliFlashLed,
   };
   return kCommands;
 }
