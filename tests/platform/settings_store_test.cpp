@@ -1,0 +1,232 @@
+#include "platform/settings_store.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "command_table/core_texts.h"
+#include "platform/cp932_codec.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "velmora-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+
+  std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+  static void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+  }
+  // The names in the folder, so that a left-over temporary file shows.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The message the program shows for a file it cannot write.
+  static std::string CannotCreate(const std::string& path, const std::string& reason) {
+    std::string message(kTextCannotCreateFile);
+    message.replace(message.find("%s"), 2, path);
+    message.replace(message.rfind("%s"), 2, reason);
+    return message;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(SettingsStoreTest, ReadsTheBytesAsTheyAre) {
+  const std::string bytes("[S]\r\nk=\x83\x65\x00\xff\r\n\n\r", 14);
+  Put(PathOf("a.ini"), bytes);
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), bytes);
+  Put(PathOf("empty.ini"), "");
+  EXPECT_EQ(ReadSettingsFile(PathOf("empty.ini")), "");
+}
+
+TEST_F(SettingsStoreTest, AMissingFileIsNothingAndAnUnreadableOneAnError) {
+  EXPECT_EQ(ReadSettingsFile(PathOf("missing.ini")), std::nullopt);
+  fs::create_directory(PathOf("folder.ini"));
+  EXPECT_THROW(ReadSettingsFile(PathOf("folder.ini")), SettingsReadError);
+}
+
+TEST_F(SettingsStoreTest, CreatesTheFileWithPermissions0600WhateverTheUmask) {
+  const mode_t old = umask(0);
+  WriteSettingsFile(PathOf("a.ini"), "[S]\r\n");
+  umask(old);
+  EXPECT_EQ(ModeOf(PathOf("a.ini")), 0600U);
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "[S]\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(SettingsStoreTest, ReplacesAnOldFileAndTightensItsPermissions) {
+  Put(PathOf("a.ini"), std::string(10000, 'o'));
+  chmod(PathOf("a.ini").c_str(), 0644);
+  WriteSettingsFile(PathOf("a.ini"), "new");
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "new");
+  EXPECT_EQ(ModeOf(PathOf("a.ini")), 0600U);
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(SettingsStoreTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
+  fs::create_directory(PathOf("real"));
+  Put(PathOf("real/a.ini"), "old");
+  fs::create_symlink(PathOf("real/a.ini"), PathOf("link.ini"));
+  WriteSettingsFile(PathOf("link.ini"), "new");
+  EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
+  EXPECT_EQ(ReadSettingsFile(PathOf("real/a.ini")), "new");
+}
+
+TEST_F(SettingsStoreTest, AMissingFolderIsReportedWithTheProgramsMessage) {
+  const std::string path = PathOf("no-such-folder/a.ini");
+  try {
+    WriteSettingsFile(path, "x");
+    FAIL() << "no error";
+  } catch (const SettingsWriteError& e) {
+    EXPECT_EQ(e.what(), CannotCreate(path, "No such file or directory"));
+  }
+}
+
+TEST_F(SettingsStoreTest, TheMessageNamesTheFileInCodePage932) {
+  const std::string path = PathOf("\xe8\xa8\xad\xe5\xae\x9a/a.ini");  // 設定, missing
+  try {
+    WriteSettingsFile(path, "x");
+    FAIL() << "no error";
+  } catch (const SettingsWriteError& e) {
+    EXPECT_EQ(Cp932ToUtf8(e.what()),
+              Cp932ToUtf8(CannotCreate(Utf8ToCp932(path), "No such file or directory")));
+    EXPECT_NE(std::string(e.what()).find("\x90\xdd\x92\xe8"), std::string::npos);
+  }
+}
+
+// A full disk: the file size limit makes write() fail part of the way through.
+TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileIntactAndNoTemporaryFile) {
+  Put(PathOf("a.ini"), "old contents");
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string message;
+  try {
+    WriteSettingsFile(PathOf("a.ini"), std::string(100000, 'n'));
+  } catch (const SettingsWriteError& e) {
+    message = e.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(message, CannotCreate(PathOf("a.ini"), "File too large"));
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "old contents");
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(SettingsStoreTest, AFailedRenameLeavesWhatWasThereAndNoTemporaryFile) {
+  // A folder in the file's place cannot be replaced by a file.
+  fs::create_directory(PathOf("a.ini"));
+  Put(PathOf("a.ini/keep"), "kept");
+  try {
+    WriteSettingsFile(PathOf("a.ini"), "new");
+    FAIL() << "no error";
+  } catch (const SettingsWriteError& e) {
+    EXPECT_EQ(e.what(), CannotCreate(PathOf("a.ini"), "Is a directory"));
+  }
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini/keep")), "kept");
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
+}
+
+TEST_F(SettingsStoreTest, AFolderWithoutWritePermissionLeavesTheOldFileIntact) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "root writes into any folder";
+  Put(PathOf("a.ini"), "old");
+  chmod(folder_.c_str(), 0500);
+  EXPECT_THROW(WriteSettingsFile(PathOf("a.ini"), "new"), SettingsWriteError);
+  chmod(folder_.c_str(), 0700);
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
+}
+
+// Sets an environment variable for one test.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name))
+      old_ = old;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(SettingsStoreTest, TheFileLivesBesideTheProgramWhenThatFolderIsWritable) {
+  EXPECT_EQ(SettingsFilePathFor(folder_.string()), PathOf("velmora-remote.ini"));
+}
+
+TEST_F(SettingsStoreTest, OtherwiseUnderXdgConfigHomeWhoseFolderIsCreated) {
+  const ScopedEnv xdg("XDG_CONFIG_HOME", PathOf("config").c_str());
+  EXPECT_EQ(SettingsFilePathFor(PathOf("not-there")),
+            PathOf("config/velmora-remote/velmora-remote.ini"));
+  EXPECT_TRUE(fs::is_directory(PathOf("config/velmora-remote")));
+}
+
+TEST_F(SettingsStoreTest, OrUnderDotConfigInTheHomeFolder) {
+  const ScopedEnv home("HOME", folder_.c_str());
+  for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/config"}) {
+    const ScopedEnv unset("XDG_CONFIG_HOME", xdg);
+    EXPECT_EQ(SettingsFilePathFor(""), PathOf(".config/velmora-remote/velmora-remote.ini"))
+        << (xdg ? xdg : "(unset)");
+  }
+  EXPECT_TRUE(fs::is_directory(PathOf(".config/velmora-remote")));
+}
+
+TEST_F(SettingsStoreTest, AGivenFileOverridesTheRule) {
+  EXPECT_EQ(SettingsFilePath("/some/where.ini"), "/some/where.ini");
+  // Without one, this test program's own folder holds the file when it may be written.
+  const std::string programFolder = fs::read_symlink("/proc/self/exe").parent_path().string();
+  const ScopedEnv xdg("XDG_CONFIG_HOME", PathOf("config").c_str());
+  EXPECT_EQ(SettingsFilePath(), access(programFolder.c_str(), W_OK) == 0
+                                    ? programFolder + "/velmora-remote.ini"
+                                    : PathOf("config/velmora-remote/velmora-remote.ini"));
+}
+
+}  // namespace
+}  // namespace velmora
