@@ -625,6 +625,14 @@ TEST_F(ReceiveLoopTest, NothingIsFormedWhileLoggingIsOff) {
   EXPECT_EQ(logClock.NowCalls(), 0);
 }
 
+TEST_F(ReceiveLoopTest, LogWindowKeepsHandedOverLinesOnlyWhileLoggingIsEnabled) {
+  loop.KThdComp1Synchronize(1, "[date] kept");
+  loop.KThdComp1Synchronize(2, "[date] another code");
+  host.Logging = false;
+  loop.KThdComp1Synchronize(1, "[date] dropped");
+  EXPECT_EQ(host.Messages(), std::vector<std::string>{"kept"});
+}
+
 TEST_F(ReceiveLoopTest, StoppingClosesThePortWithoutALogLine) {
   // Asked to stop at the start of the cycle after the one that opened the port.
   RunUntilLogged("Open COM");

@@ -1,0 +1,142 @@
+// The matching pass over a shared table: table order, the first record that runs ends it,
+// the table as the pass found it, and no lock held while a command runs or a line is logged.
+#include "receiver/match_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_command_runner.h"
+#include "matching/compare.h"
+
+namespace velmora {
+namespace {
+
+using testing::FakeCommandRunner;
+
+RemoteDataBlock Signal(unsigned seed) {
+  RemoteDataBlock block{};
+  std::mt19937 random(seed);
+  for (std::size_t i = 4; i < 200; ++i)
+    block[i] = static_cast<std::uint8_t>(random());
+  return block;
+}
+
+CommandPtr Record(const std::string& caption, const RemoteDataBlock& data) {
+  auto record = std::make_shared<TVelmoraCommands>();
+  record->Caption = caption;
+  record->SetRemoteData(data);
+  return record;
+}
+
+// Collects the lines; like the real log it reads the table, which would deadlock if the
+// pass held the lock while logging.
+class TableReadingLog final : public IMatchLog {
+ public:
+  explicit TableReadingLog(CommandTable& table) : table_(table) {}
+  bool On = true;
+  int SeparatorQueries = 0;
+  std::vector<std::string> Lines;
+
+  bool Enabled() override { return On; }
+  void Write(const std::string& message) override {
+    table_.Count();
+    Lines.push_back(message);
+  }
+  std::string DecimalSeparator() override {
+    ++SeparatorQueries;
+    return ".";
+  }
+
+ private:
+  CommandTable& table_;
+};
+
+class MatchPassTest : public ::testing::Test {
+ protected:
+  MatchPassEnd Pass(const RemoteDataBlock& received) {
+    return RunMatchPass(table, PackedPattern::From(received), settings, runner, log);
+  }
+
+  CommandTable table;
+  ReceiveState state;
+  FakeCommandRunner runner{table, state};
+  TableReadingLog log{table};
+  MatchSettings settings{700, 0.993999963042977, true, SafeMatchLimit(83)};
+};
+
+TEST_F(MatchPassTest, WorksOnTheTableAsItFoundIt) {
+  const RemoteDataBlock x = Signal(1);
+  for (const char* caption : {"A", "B", "C"})
+    table.Append(Record(caption, x));
+  state.FindMode = true;  // nothing runs, every record is handed over
+  runner.OnCall = [&](const CommandPtr& record) {
+    if (record->Caption != "A")
+      return;
+    // The main thread empties and refills the table while the pass is on its first record.
+    table.Clear();
+    table.Append(Record("New", x));
+  };
+
+  EXPECT_EQ(Pass(x), MatchPassEnd::kNothingRan);
+
+  EXPECT_EQ(runner.Calls(), (std::vector<std::string>{"A", "A", "B", "B", "C", "C"}));
+  EXPECT_EQ(state.HitCount, 3);
+  EXPECT_FALSE(table.At(0)->Found) << "a record added meanwhile is not part of the pass";
+}
+
+TEST_F(MatchPassTest, LogsEveryRecordInTableOrderAcrossLockStretches) {
+  const RemoteDataBlock x = Signal(1);
+  const RemoteDataBlock other = Signal(2);
+  for (int i = 0; i < 200; ++i)
+    table.Append(Record("R" + std::to_string(i), other));
+  table.Append(Record("Last", x));
+
+  EXPECT_EQ(Pass(x), MatchPassEnd::kRanByBitCompare);
+
+  ASSERT_EQ(log.Lines.size(), 401U);
+  for (int i = 0; i < 200; ++i) {
+    const std::string caption = "R" + std::to_string(i) + " = ";
+    EXPECT_EQ(log.Lines[2 * static_cast<std::size_t>(i)].rfind("BitCompare: " + caption, 0), 0U);
+    EXPECT_EQ(log.Lines[2 * static_cast<std::size_t>(i) + 1].rfind("CosineCompare: " + caption, 0),
+              0U);
+  }
+  EXPECT_EQ(log.Lines.back(), "BitCompare: Last = 100% match, break.");
+  EXPECT_EQ(log.SeparatorQueries, 1);
+  EXPECT_EQ(runner.Runs(), std::vector<std::string>{"Last"});
+}
+
+TEST_F(MatchPassTest, RefusedRecordLetsTheNextMatchingOneRun) {
+  const RemoteDataBlock x = Signal(1);
+  table.Append(Record("OtherTuner", x));
+  table.Append(Record("ThisTuner", x));
+  runner.Refuse("OtherTuner");
+
+  EXPECT_EQ(Pass(x), MatchPassEnd::kRanByBitCompare);
+
+  // Refused after each comparison, then the next record runs.
+  EXPECT_EQ(runner.Calls(), (std::vector<std::string>{"OtherTuner", "OtherTuner", "ThisTuner"}));
+  EXPECT_EQ(log.Lines, (std::vector<std::string>{
+                           "BitCompare: OtherTuner = 100% dismatch.",
+                           "CosineCompare: OtherTuner = 90 Deg dismatch.",
+                           "BitCompare: ThisTuner = 100% match, break.",
+                       }));
+}
+
+TEST_F(MatchPassTest, FormsNoLineWhileLoggingIsOff) {
+  const RemoteDataBlock x = Signal(1);
+  for (int i = 0; i < 100; ++i)
+    table.Append(Record("R" + std::to_string(i), Signal(2)));
+  table.Append(Record("Last", x));
+  log.On = false;
+
+  EXPECT_EQ(Pass(x), MatchPassEnd::kRanByBitCompare);
+
+  EXPECT_TRUE(log.Lines.empty());
+  EXPECT_EQ(log.SeparatorQueries, 0);
+}
+
+}  // namespace
+}  // namespace velmora
