@@ -68,6 +68,8 @@ int Run(const std::vector<std::string>& args) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // A reader that went away (a closed log pipe, a client gone) is no reason to stop.
+  std::signal(SIGPIPE, SIG_IGN);
 
   const std::string basePath = options.basePath;
   const velmora::sim::AuthMode auth = options.auth;
