@@ -1,0 +1,147 @@
+// The receive loop on its own thread while the user-interface thread and a third thread use
+// the command table: cleared, refilled and edited in the middle of matching passes, learning
+// armed and disarmed, find mode switched. Run under ThreadSanitizer (label "tsan"), it must
+// report nothing; in a normal build it checks that reception goes on throughout.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fake_command_runner.h"
+#include "fakes/fake_ir_device.h"
+#include "fakes/fake_log_clock.h"
+#include "fakes/fake_serial_port.h"
+#include "fakes/recording_receive_host.h"
+#include "receiver/receive_loop.h"
+#include "receiver/task_queue_dispatcher.h"
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeClock;
+using testing::FakeCommandRunner;
+using testing::FakeIrDevice;
+using testing::FakeLogClock;
+using testing::FakeSerialPort;
+using testing::RecordingReceiveHost;
+
+RemoteDataBlock Signal(unsigned seed) {
+  RemoteDataBlock block{};
+  std::mt19937 random(seed);
+  for (std::size_t i = 4; i < 200; ++i)
+    block[i] = static_cast<std::uint8_t>(random());
+  return block;
+}
+
+CommandPtr Record(const std::string& caption, const RemoteDataBlock& data) {
+  auto record = std::make_shared<TVelmoraCommands>();
+  record->Caption = caption;
+  record->SetRemoteData(data);
+  return record;
+}
+
+constexpr unsigned kSignals = 8;
+constexpr int kPresses = 150;
+constexpr int kPassesWanted = 100;
+
+TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
+  FakeClock clock(100000);
+  // Real slack for the end-marker waiter, so that most end markers are read in time.
+  clock.SetOnSleep([](int milliseconds) {
+    if (milliseconds >= 50)
+      std::this_thread::sleep_for(1ms);
+  });
+  FakeSerialPort port(clock);
+  FakeIrDevice device;
+  device.Attach(port);
+  for (int i = 0; i < kPresses; ++i)
+    device.QueuePress(Signal(static_cast<unsigned>(i) % kSignals));
+  DeviceLink link(port, clock, [] { return std::string(); });
+  CommandTable table;
+  ReceiveState state;
+  TaskQueueDispatcher ui;
+  FakeLogClock logClock;
+  RecordingReceiveHost host(clock, state);
+  ReceiveSettings settings;
+  settings.ResvThrough = 20;
+  host.SetSettings(settings);
+  FakeCommandRunner runner(table, state);
+  // Half the signals run their command; the others are refused, so passes walk on.
+  for (unsigned s = 0; s < kSignals; s += 2)
+    runner.Refuse("S" + std::to_string(s));
+  ReceiveLoop loop(link, clock, table, state, host, runner, ui, logClock);
+
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    std::mt19937 random(7);
+    int round = 0;
+    while (!done) {
+      ++round;
+      table.Clear();
+      for (unsigned s = 0; s < 3 * kSignals; ++s) {
+        table.Append(Record("S" + std::to_string(s % kSignals), Signal(s % kSignals)));
+      }
+      for (int edit = 0; edit < 20 && !done; ++edit) {
+        {
+          auto access = table.Lock();
+          if (access.Count() == 0)
+            continue;
+          const CommandPtr& record = access.At(random() % access.Count());
+          record->Caption = "S" + std::to_string(random() % kSignals);
+          record->SetRemoteData(Signal(random() % (kSignals + 2)));
+          record->Found = false;
+        }
+        if (edit % 5 == 0)
+          state.SetLearningTarget(table.At(random() % table.Count()));
+        if (edit % 5 == 1)
+          state.SetLearningTarget(nullptr);
+        if (edit % 7 == 0 && !state.FindResultPending)
+          state.FindMode = true;
+        std::this_thread::sleep_for(100us);
+      }
+      if (round % 3 == 0)
+        host.Logging = !host.Logging;
+    }
+  });
+
+  loop.KThdComp1().Start();
+  const auto limit = std::chrono::steady_clock::now() + 120s;
+  ui.RunUntil(
+      [&] {
+        // The list paints from the table on this thread meanwhile.
+        {
+          auto access = table.Lock();
+          int found = 0;
+          for (const CommandPtr& record : access.Records())
+            found += record->Found ? 1 : 0;
+          (void)found;
+        }
+        return runner.Calls().size() + static_cast<std::size_t>(host.Count("SelectListItem")) >=
+                   static_cast<std::size_t>(kPassesWanted) ||
+               std::chrono::steady_clock::now() > limit;
+      },
+      1ms);
+  done = true;
+  editor.join();
+
+  // Shutting down as the main window does: stop, abort, keep handing over until it ended.
+  loop.KThdComp1().RequestStop();
+  link.AbortReceive();
+  ui.RunUntil([&] {
+    return !loop.KThdComp1().Running() && !loop.KThdComp2().Running() &&
+           !loop.KThdComp4().Running();
+  });
+
+  EXPECT_GE(runner.Calls().size() + static_cast<std::size_t>(host.Count("SelectListItem")),
+            static_cast<std::size_t>(kPassesWanted))
+      << "signals kept being matched or learned while the table changed";
+  EXPECT_FALSE(state.PortOpen);
+}
+
+}  // namespace
+}  // namespace velmora
