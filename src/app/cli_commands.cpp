@@ -12,6 +12,9 @@ extern const CliCommand kCliMatch;
 extern const CliCommand kCliGet;
 extern const CliCommand kCliSet;
 extern const CliCommand kCliFlashLed;
+extern const CliCommand kCliRun;
+extern const CliCommand kCliListen;
+extern const CliCommand kCliFind;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
@@ -22,6 +25,9 @@ std::span<const CliCommand> CliCommands() {
       kCliGet,
       kCliSet,
       kCliFlashLed,
+      kCliRun,
+      kCliListen,
+      kCliFind,
   };
   return kCommands;
 }

@@ -1,0 +1,141 @@
+#include "app/cli_session.h"
+
+#include <csignal>
+#include <ostream>
+
+#include "command_table/core_texts.h"
+#include "matching/compare.h"
+#include "platform/cp932_codec.h"
+#include "platform/curl_http_transport.h"
+#include "platform/locale_log_clock.h"
+#include "platform/posix_program_launcher.h"
+#include "platform/serial_port_posix.h"
+#include "platform/system_clock.h"
+#include "platform/x11_support_window_bus.h"
+#include "platform/xtest_key_synthesizer.h"
+
+namespace velmora {
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int) {
+  stopSignal = 1;
+}
+
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace
+
+bool StopSignalReceived() {
+  return stopSignal != 0;
+}
+
+CliSession::CliSession(CliContext& context)
+    : context_(context),
+      transport_(std::make_unique<CurlHttpTransport>()),
+      http_(std::make_unique<HttpAccess>(*transport_, *this)),
+      bus_(std::make_unique<X11SupportWindowBus>()),
+      keys_(std::make_unique<XTestKeySynthesizer>()),
+      launcher_(std::make_unique<PosixProgramLauncher>()),
+      logClock_(std::make_unique<LocaleLogClock>()) {
+  dispatcher_ = std::make_unique<Dispatcher>(DispatcherServices{
+      *http_, context_.Table(), state_, *bus_, *keys_, *launcher_, *this, ui_,
+      [this] {
+        const AppSettings& s = context_.CurrentSettings().app;
+        return DispatchSettings{s.ControlAddress, s.ExclusiveMode, s.TunerShare};
+      },
+      [this](std::string_view message) { AppendLogLine(FormatLogLine(logClock_->Now(), message)); },
+      nullptr});
+}
+
+CliSession::~CliSession() {
+  // The sample worker's end is noticed through the queue: let it finish first.
+  ui_.RunUntil([this] { return !dispatcher_->KThdComp3().Running(); });
+}
+
+void CliSession::PrintLine(const std::string& utf8, std::ostream* stream) {
+  std::lock_guard lock(outputMutex_);
+  (stream ? *stream : context_.Out()) << utf8 << std::endl;
+}
+
+ReceiveSettings CliSession::CurrentReceiveSettings() {
+  const AppSettings& s = context_.CurrentSettings().app;
+  return {s.COMPort,   s.MatchLength,        s.MatchThreshold,
+          s.SafeMatch, s.SafeMatchThreshold, s.ResvThrough};
+}
+
+void CliSession::SelectListItem() {
+  if (OnLearned)
+    OnLearned();
+}
+
+void CliSession::ListKeyUp() {
+  state_.FindMode = false;
+  state_.SetLearningTarget(nullptr);
+}
+
+void CliSession::AppendLogLine(const std::string& line) {
+  if (Log == LogTarget::kNone)
+    return;
+  PrintLine(Cp932ToUtf8(line), Log == LogTarget::kErr ? &context_.Err() : &context_.Out());
+}
+
+void CliSession::ShowFindResult(const std::string& message) {
+  if (OnFindResult)
+    OnFindResult(message);
+}
+
+void CliSession::ShowPopupMessage(const std::string& text) {
+  if (context_.CurrentSettings().app.ShowPopup)
+    PrintLine("Popup: " + Cp932ToUtf8(text));
+}
+
+void CliSession::ShowPopupProgress(int position, int max) {
+  if (context_.CurrentSettings().app.ShowPopup) {
+    PrintLine("Popup: " + std::to_string(position) + "/" + std::to_string(max));
+  }
+}
+
+void CliSession::ShowSampleMessage() {
+  PrintLine("Sample: " + Cp932ToUtf8(kTextSampleMessage));
+}
+
+AccessCredentials CliSession::Credentials() const {
+  const AppSettings& s = context_.CurrentSettings().app;
+  return {s.AccessID, s.AccessPassword};
+}
+
+bool CliSession::Receive(const std::string& device, const std::function<bool()>& done) {
+  PosixSerialPort port;
+  SystemClock clock;
+  const std::string serialDevice =
+      device.empty() ? context_.CurrentSettings().app.SerialDevice : device;
+  DeviceLink link(port, clock, [serialDevice] { return serialDevice; });
+  ReceiveLoop loop(link, clock, context_.Table(), state_, *this, *dispatcher_, ui_, *logClock_);
+
+  stopSignal = 0;
+  InstallStopHandlers();
+  receiving_ = true;
+  loop.KThdComp1().Start();
+  ui_.RunUntil([&] { return StopSignalReceived() || done(); });
+  const bool signalled = StopSignalReceived();
+
+  // Stop in order: the request, the abort of a receive waiting for a button, the end.
+  receiving_ = false;
+  loop.KThdComp1().RequestStop();
+  link.AbortReceive();
+  ui_.RunUntil([&] {
+    return !loop.KThdComp1().Running() && !loop.KThdComp2().Running() &&
+           !loop.KThdComp4().Running();
+  });
+  return !signalled;
+}
+
+}  // namespace velmora

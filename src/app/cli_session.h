@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/cli_context.h"
+#include "execution/dispatcher.h"
+#include "execution/notifier.h"
+#include "receiver/device_link.h"
+#include "receiver/receive_host.h"
+#include "receiver/receive_loop.h"
+#include "receiver/receive_state.h"
+#include "receiver/task_queue_dispatcher.h"
+#include "web/credentials_provider.h"
+#include "web/http_access.h"
+
+namespace velmora {
+
+class CurlHttpTransport;
+class LocaleLogClock;
+class PosixProgramLauncher;
+class PosixSerialPort;
+class SystemClock;
+class X11SupportWindowBus;
+class XTestKeySynthesizer;
+
+// The program's core wired as the desktop program wires it, with the command-line program's
+// main thread as the user-interface thread: the recorder link, the desktop adapters, the
+// dispatcher and, on demand, reception. Log lines and popup texts go to the context's output.
+class CliSession final : public IReceiveHost, public INotifier, public ICredentialsProvider {
+ public:
+  explicit CliSession(CliContext& context);
+  ~CliSession() override;
+  CliSession(const CliSession&) = delete;
+  CliSession& operator=(const CliSession&) = delete;
+
+  Dispatcher& Commands() { return *dispatcher_; }
+  ReceiveState& State() { return state_; }
+  TaskQueueDispatcher& Ui() { return ui_; }
+
+  // Reception: opens the port as configured (`device` overrides the settings), starts the
+  // receive thread and runs hand-overs on this thread until `done()` or a stop signal
+  // (SIGINT, SIGTERM). Then stops in order: stop request, abort of a pending receive, the
+  // thread's end. Returns false when it ended because of a signal.
+  bool Receive(const std::string& device, const std::function<bool()>& done);
+
+  // Where log lines go: the output (listen), the error stream (find, learn) or nowhere.
+  enum class LogTarget { kOut, kErr, kNone };
+  LogTarget Log = LogTarget::kOut;
+
+  // Called by the find-result worker with the result message.
+  std::function<void(const std::string& message)> OnFindResult;
+  // Called on this thread after each learned signal.
+  std::function<void()> OnLearned;
+
+  // IReceiveHost
+  bool ReceptionButtonDown() override { return receiving_; }
+  ReceiveSettings CurrentReceiveSettings() override;
+  bool LoggingEnabled() override { return Log != LogTarget::kNone; }
+  void SetStatusLamp(LampColor) override {}
+  void RememberStatusLamp() override {}
+  void SetReceiveLamp(LampColor) override {}
+  void SetStatusText(const std::string&) override {}
+  void ShowTrayImage(int) override {}
+  void StartTimer1() override {}
+  void StartTimer2() override {}
+  void StartTimer5(int) override {}
+  void StartAnimation() override {}
+  void StopAnimation() override {}
+  void SelectListItem() override;
+  void ListKeyUp() override;
+  void RepaintList() override {}
+  void AppendLogLine(const std::string& line) override;
+  void ShowFindResult(const std::string& message) override;
+
+  // INotifier
+  void ShowPopupMessage(const std::string& text) override;
+  void ShowPopupProgress(int position, int max) override;
+  void ShowSampleMessage() override;
+
+  // ICredentialsProvider
+  AccessCredentials Credentials() const override;
+
+ private:
+  void PrintLine(const std::string& utf8, std::ostream* stream = nullptr);
+
+  CliContext& context_;
+  TaskQueueDispatcher ui_;
+  ReceiveState state_;
+  std::unique_ptr<CurlHttpTransport> transport_;
+  std::unique_ptr<HttpAccess> http_;
+  std::unique_ptr<X11SupportWindowBus> bus_;
+  std::unique_ptr<XTestKeySynthesizer> keys_;
+  std::unique_ptr<PosixProgramLauncher> launcher_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<LocaleLogClock> logClock_;
+  std::atomic<bool> receiving_{false};
+  std::mutex outputMutex_;
+};
+
+// Set by SIGINT and SIGTERM once CliSession::Receive has installed its handlers.
+bool StopSignalReceived();
+
+}  // namespace velmora
