@@ -15,6 +15,8 @@ extern const CliCommand kCliFlashLed;
 extern const CliCommand kCliRun;
 extern const CliCommand kCliListen;
 extern const CliCommand kCliFind;
+extern const CliCommand kCliTestConnection;
+extern const CliCommand kCliFetch;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
@@ -28,6 +30,8 @@ std::span<const CliCommand> CliCommands() {
       kCliRun,
       kCliListen,
       kCliFind,
+      kCliTestConnection,
+      kCliFetch,
   };
   return kCommands;
 }

@@ -1,0 +1,23 @@
+#include "app/cli_web.h"
+
+#include "platform/curl_http_transport.h"
+
+namespace velmora {
+
+CliWebAccess::CliWebAccess(CliContext& context)
+    : context_(context),
+      transport_(std::make_unique<CurlHttpTransport>()),
+      access_(std::make_unique<HttpAccess>(*transport_, *this)) {}
+
+CliWebAccess::~CliWebAccess() = default;
+
+std::string CliWebAccess::ControlAddress() const {
+  return context_.CurrentSettings().app.ControlAddress;
+}
+
+AccessCredentials CliWebAccess::Credentials() const {
+  const AppSettings& app = context_.CurrentSettings().app;
+  return {app.AccessID, app.AccessPassword};
+}
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/cli_context.h"
+#include "web/credentials_provider.h"
+#include "web/http_access.h"
+
+namespace velmora {
+
+class CurlHttpTransport;
+
+// The recorder link of a command-line command: the curl transport and HttpAccess, with the
+// user name and password read from the settings (AccessID, AccessPassword) at each challenge.
+// Commands that talk to the recorder (test-connection, fetch, scan) build one from their
+// context.
+class CliWebAccess final : public ICredentialsProvider {
+ public:
+  explicit CliWebAccess(CliContext& context);
+  ~CliWebAccess() override;
+  CliWebAccess(const CliWebAccess&) = delete;
+  CliWebAccess& operator=(const CliWebAccess&) = delete;
+
+  HttpAccess& Access() { return *access_; }
+  // The ControlAddress setting, read afresh.
+  std::string ControlAddress() const;
+
+  AccessCredentials Credentials() const override;
+
+ private:
+  CliContext& context_;
+  std::unique_ptr<CurlHttpTransport> transport_;
+  std::unique_ptr<HttpAccess> access_;
+};
+
+}  // namespace velmora
