@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 when the program did not end normally
+  std::string out;
+  std::string err;
+};
+
+// Runs a program to its end with its standard output and error captured; a program still
+// running after `timeoutMs` is killed.
+ProcessResult RunProcess(const std::vector<std::string>& args, int timeoutMs = 60000);
+
+}  // namespace velmora::testing
