@@ -119,6 +119,42 @@ TEST_F(XTestKeySynthesizerTest, ACodeWithoutAKeySendsNothing) {
   EXPECT_TRUE(recorder_.Collect().empty());
 }
 
+TEST_F(XTestKeySynthesizerTest, FollowsAChangeOfTheKeyboardMap) {
+  // The default map of the server has no key for F13.
+  ASSERT_EQ(KeycodeOf(XK_F13), 0U);
+  EXPECT_EQ(keys_.KeyDownUp(0x7C), KeyStrokeStatus::kUnknownKey);
+
+  // Put F13 on a key that carries nothing, as xmodmap would.
+  Display* display = display_.Get();
+  int minKeycode = 0;
+  int maxKeycode = 0;
+  XDisplayKeycodes(display, &minKeycode, &maxKeycode);
+  int perKeycode = 0;
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(minKeycode),
+                                    maxKeycode - minKeycode + 1, &perKeycode);
+  int freeKeycode = 0;
+  for (int keycode = maxKeycode; keycode >= minKeycode && freeKeycode == 0; --keycode) {
+    const KeySym* symbols = map + (keycode - minKeycode) * perKeycode;
+    bool empty = true;
+    for (int i = 0; i < perKeycode; ++i) {
+      empty = empty && symbols[i] == NoSymbol;
+    }
+    if (empty) {
+      freeKeycode = keycode;
+    }
+  }
+  XFree(map);
+  ASSERT_NE(freeKeycode, 0);
+  KeySym f13 = XK_F13;
+  XChangeKeyboardMapping(display, freeKeycode, 1, &f13, 1);
+  XSync(display, False);
+
+  EXPECT_EQ(keys_.KeyDownUp(0x7C), KeyStrokeStatus::kSent);
+  const std::vector<KeyEvent> events = recorder_.Collect();
+  ASSERT_EQ(events.size(), 2U);
+  EXPECT_EQ(events[0].Keycode, static_cast<unsigned int>(freeKeycode));
+}
+
 TEST(XTestKeySynthesizerWithoutDisplayTest, IsUnavailable) {
   const char* saved = getenv("DISPLAY");
   const std::string savedDisplay = saved != nullptr ? saved : "";
