@@ -1,17 +1,28 @@
 #include "command_table/hex_codec.h"
 
+#include <array>
+
 namespace velmora {
 namespace {
 
-// The value of a hexadecimal digit, or -1.
+// The value of each byte as a hexadecimal digit, or -1; a table keeps the decoding of long
+// runs free of branches that depend on the data.
+constexpr std::array<std::int8_t, 256> MakeDigitTable() {
+  std::array<std::int8_t, 256> table{};
+  table.fill(-1);
+  for (int c = 0; c < 10; ++c)
+    table['0' + c] = static_cast<std::int8_t>(c);
+  for (int c = 0; c < 6; ++c) {
+    table['A' + c] = static_cast<std::int8_t>(10 + c);
+    table['a' + c] = static_cast<std::int8_t>(10 + c);
+  }
+  return table;
+}
+
+constexpr std::array<std::int8_t, 256> kDigitTable = MakeDigitTable();
+
 int DigitValue(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  return -1;
+  return kDigitTable[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
@@ -31,7 +42,7 @@ std::size_t HexDecodeInto(std::string_view text, std::span<std::uint8_t> out) {
   while (count < out.size() && 2 * count + 1 < text.size()) {
     const int high = DigitValue(text[2 * count]);
     const int low = DigitValue(text[2 * count + 1]);
-    if (high < 0 || low < 0)
+    if ((high | low) < 0)
       break;
     out[count++] = static_cast<std::uint8_t>(high * 16 + low);
   }

@@ -27,13 +27,12 @@ std::string_view Strip(std::string_view text) {
 }
 
 // What is written must stay on its own line.
-std::string OneLine(std::string_view text) {
-  std::string line(text);
-  for (char& c : line) {
-    if (c == '\r' || c == '\n')
+void MakeOneLine(std::string& text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') {
       c = ' ';
+    }
   }
-  return line;
 }
 
 }  // namespace
@@ -72,10 +71,6 @@ bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) cons
   return true;
 }
 
-std::size_t IniFile::EntryHash::Hash(std::size_t section, std::string_view key) {
-  return NameHash{}(key) ^ (section * 0x9E3779B97F4A7C15ULL);
-}
-
 IniFile IniFile::Parse(std::string_view image) {
   IniFile file;
   std::size_t section = kNoSection;
@@ -96,7 +91,12 @@ IniFile IniFile::Parse(std::string_view image) {
     const std::size_t equals = line.find('=');
     if (section == kNoSection || equals == std::string_view::npos)
       continue;
-    file.AddEntry(section, Strip(line.substr(0, equals)), Strip(line.substr(equals + 1)));
+    // Of two lines with one key, the first counts.
+    Section& current = file.sections_[section];
+    const std::string_view key = Strip(line.substr(0, equals));
+    if (FindEntry(current, key) == current.entries.size()) {
+      AppendEntry(current, std::string(key), std::string(Strip(line.substr(equals + 1))));
+    }
   }
   return file;
 }
@@ -109,10 +109,11 @@ std::size_t IniFile::FindSection(std::string_view name) const {
 std::optional<std::string_view> IniFile::Value(std::size_t section, std::string_view key) const {
   if (section >= sections_.size())
     return std::nullopt;
-  const auto found = entryIndex_.find(EntryNameView{section, key});
-  if (found == entryIndex_.end())
+  const Section& found = sections_[section];
+  const std::size_t entry = FindEntry(found, key);
+  if (entry == found.entries.size())
     return std::nullopt;
-  return std::string_view(sections_[section].entries[found->second].value);
+  return std::string_view(found.entries[entry].value);
 }
 
 std::optional<std::string_view> IniFile::Value(std::string_view section,
@@ -121,31 +122,50 @@ std::optional<std::string_view> IniFile::Value(std::string_view section,
 }
 
 std::size_t IniFile::AddSection(std::string_view name) {
-  std::string line = OneLine(name);
+  std::string line(name);
+  MakeOneLine(line);
   const auto found = sectionIndex_.find(line);
   if (found != sectionIndex_.end())
     return found->second;
-  sections_.push_back(Section{std::move(line), {}});
+  sections_.push_back(Section{std::move(line), {}, nullptr});
   sectionIndex_.emplace(sections_.back().name, sections_.size() - 1);
   return sections_.size() - 1;
 }
 
-void IniFile::AddEntry(std::size_t section, std::string_view key, std::string_view value) {
-  auto& entries = sections_[section].entries;
-  const auto [it, added] =
-      entryIndex_.try_emplace(EntryName{section, std::string(key)}, entries.size());
-  if (added)
-    entries.push_back(Entry{std::string(key), std::string(value)});
+std::size_t IniFile::FindEntry(const Section& section, std::string_view key) {
+  if (section.index) {
+    const auto found = section.index->find(key);
+    return found == section.index->end() ? section.entries.size() : found->second;
+  }
+  for (std::size_t i = 0; i < section.entries.size(); ++i) {
+    if (NameEqual{}(section.entries[i].key, key))
+      return i;
+  }
+  return section.entries.size();
 }
 
-void IniFile::Write(std::size_t section, std::string_view key, std::string_view value) {
-  auto& entries = sections_[section].entries;
-  const std::string line = OneLine(key);
-  const auto [it, added] = entryIndex_.try_emplace(EntryName{section, line}, entries.size());
-  if (added) {
-    entries.push_back(Entry{line, OneLine(value)});
+void IniFile::AppendEntry(Section& section, std::string key, std::string value) {
+  section.entries.push_back(Entry{std::move(key), std::move(value)});
+  if (section.index) {
+    section.index->emplace(section.entries.back().key, section.entries.size() - 1);
+  } else if (section.entries.size() > kIndexedSectionSize) {
+    section.index = std::make_unique<NameIndex>();
+    for (std::size_t i = 0; i < section.entries.size(); ++i) {
+      section.index->emplace(section.entries[i].key, i);
+    }
+  }
+}
+
+void IniFile::Write(std::size_t section, std::string_view key, std::string value) {
+  Section& target = sections_[section];
+  MakeOneLine(value);
+  std::string line(key);
+  MakeOneLine(line);
+  const std::size_t entry = FindEntry(target, line);
+  if (entry < target.entries.size()) {
+    target.entries[entry].value = std::move(value);
   } else {
-    entries[it->second].value = OneLine(value);
+    AppendEntry(target, std::move(line), std::move(value));
   }
 }
 

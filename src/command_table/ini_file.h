@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,9 @@ class IniFile {
   // Sets `key` in a section: a new key goes after the section's other keys, an existing one
   // keeps its place. A line break inside a name, key or value would split its line, so it is
   // written as a blank.
-  void Write(std::size_t section, std::string_view key, std::string_view value);
-  void Write(std::string_view section, std::string_view key, std::string_view value) {
-    Write(AddSection(section), key, value);
+  void Write(std::size_t section, std::string_view key, std::string value);
+  void Write(std::string_view section, std::string_view key, std::string value) {
+    Write(AddSection(section), key, std::move(value));
   }
 
   // The file image: each section as "[name]", its key lines and one empty line, every line
@@ -52,23 +53,6 @@ class IniFile {
   std::string Image() const;
 
  private:
-  struct Entry {
-    std::string key;
-    std::string value;
-  };
-  struct Section {
-    std::string name;
-    std::vector<Entry> entries;
-  };
-  // A key of one section, for the look-up of entries across all sections.
-  struct EntryName {
-    std::size_t section;
-    std::string key;
-  };
-  struct EntryNameView {
-    std::size_t section;
-    std::string_view key;
-  };
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view name) const;
@@ -77,26 +61,28 @@ class IniFile {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
   };
-  struct EntryHash {
-    using is_transparent = void;
-    std::size_t operator()(const EntryName& name) const { return Hash(name.section, name.key); }
-    std::size_t operator()(const EntryNameView& name) const { return Hash(name.section, name.key); }
-    static std::size_t Hash(std::size_t section, std::string_view key);
-  };
-  struct EntryEqual {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return a.section == b.section && NameEqual{}(a.key, b.key);
-    }
-  };
+  using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
 
-  // Adds a key only when the section does not hold it yet.
-  void AddEntry(std::size_t section, std::string_view key, std::string_view value);
+  struct Entry {
+    std::string key;
+    std::string value;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+    // Key -> entry, built only when the section grows large: a short section is searched
+    // faster from its start, and a hand-edited section with very many keys stays linear.
+    std::unique_ptr<NameIndex> index;
+  };
+  static constexpr std::size_t kIndexedSectionSize = 32;
+
+  // The index of `key` among the section's entries, or the number of entries.
+  static std::size_t FindEntry(const Section& section, std::string_view key);
+  // Appends an entry whose key the section does not hold yet.
+  static void AppendEntry(Section& section, std::string key, std::string value);
 
   std::vector<Section> sections_;
-  std::unordered_map<std::string, std::size_t, NameHash, NameEqual> sectionIndex_;
-  std::unordered_map<EntryName, std::size_t, EntryHash, EntryEqual> entryIndex_;
+  NameIndex sectionIndex_;
 };
 
 }  // namespace velmora

@@ -9,21 +9,20 @@
 namespace velmora {
 namespace {
 
-// Reads every field of a layout from a section (kNoSection reads as absent): a missing key
-// or an unreadable number gives the field's default.
+// Reads every field of a layout from a section (kNoSection reads as absent) into a record that
+// holds the defaults: a missing key or an unreadable number leaves the default in place.
 template <class Record>
 void ReadFields(const IniFile& file, std::size_t section, const SectionLayout<Record>& layout,
-                const Record& defaults, Record& record) {
+                Record& record) {
   for (const Field<Record>& field : layout.fields) {
     const auto stored = file.Value(section, field.key);
-    bool read = false;
-    if (stored) {
-      read = field.type == FieldType::kPassword
-                 ? ParseFieldValue(record, field, UnscramblePassword(*stored))
-                 : ParseFieldValue(record, field, *stored);
+    if (!stored)
+      continue;
+    if (field.type == FieldType::kPassword) {
+      ParseFieldValue(record, field, UnscramblePassword(*stored));
+    } else {
+      ParseFieldValue(record, field, *stored);
     }
-    if (!read)
-      std::visit([&](auto member) { record.*member = defaults.*member; }, field.member);
   }
 }
 
@@ -41,19 +40,17 @@ void WriteFields(IniFile& file, std::size_t section, const SectionLayout<Record>
 
 void LoadSettings(std::string_view fileImage, Settings& settings, CommandTable& table) {
   const IniFile file = IniFile::Parse(fileImage);
-  ReadFields(file, file.FindSection(kAppDataLayout.name), kAppDataLayout, AppSettings{},
-             settings.app);
-  ReadFields(file, file.FindSection(kPopupLayout.name), kPopupLayout, PopupSettings{},
-             settings.popup);
+  settings = Settings{};
+  ReadFields(file, file.FindSection(kAppDataLayout.name), kAppDataLayout, settings.app);
+  ReadFields(file, file.FindSection(kPopupLayout.name), kPopupLayout, settings.popup);
 
   // Every section whose name does not begin with "@" is one command, the empty name included.
-  const TVelmoraCommands defaults;
   std::vector<CommandPtr> records;
   for (std::size_t section = 0; section < file.SectionCount(); ++section) {
     if (file.SectionName(section).starts_with('@'))
       continue;
     auto record = std::make_shared<TVelmoraCommands>();
-    ReadFields(file, section, kCommandLayout, defaults, *record);
+    ReadFields(file, section, kCommandLayout, *record);
     record->UpdateDerivedTexts();
     records.push_back(std::move(record));
   }
