@@ -60,7 +60,7 @@ X11SupportWindowBus::~X11SupportWindowBus() {
 }
 
 bool X11SupportWindowBus::IsAvailable() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  // Without the lock: a Send waiting for a silent window must not hold this question up.
   return connection_->IsOpen();
 }
 

@@ -56,7 +56,7 @@ class X11SupportWindowBus : public ISupportWindowBus {
   bool IsSupportWindow(unsigned long window);
   unsigned long FindClientWindow(unsigned long frame, int depth);
 
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::unique_ptr<X11Connection> connection_;
   unsigned long replyWindow_ = 0;
   unsigned long messageAtom_ = 0;

@@ -55,7 +55,6 @@ XTestKeySynthesizer::XTestKeySynthesizer(const std::string& displayName)
 XTestKeySynthesizer::~XTestKeySynthesizer() = default;
 
 bool XTestKeySynthesizer::IsAvailable() const {
-  std::lock_guard<std::mutex> lock(mutex_);
   return hasXTest_ && connection_->IsOpen();
 }
 

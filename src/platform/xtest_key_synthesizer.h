@@ -26,7 +26,7 @@ class XTestKeySynthesizer : public IKeySynthesizer {
   KeyStrokeStatus KeyDownUp(int virtualKey) override;
 
  private:
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::unique_ptr<X11Connection> connection_;
   bool hasXTest_ = false;
 };
