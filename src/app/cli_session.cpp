@@ -6,7 +6,6 @@
 #include "command_table/core_texts.h"
 #include "matching/compare.h"
 #include "platform/cp932_codec.h"
-#include "platform/curl_http_transport.h"
 #include "platform/locale_log_clock.h"
 #include "platform/posix_program_launcher.h"
 #include "platform/serial_port_posix.h"
@@ -39,14 +38,13 @@ bool StopSignalReceived() {
 
 CliSession::CliSession(CliContext& context)
     : context_(context),
-      transport_(std::make_unique<CurlHttpTransport>()),
-      http_(std::make_unique<HttpAccess>(*transport_, *this)),
+      web_(context),
       bus_(std::make_unique<X11SupportWindowBus>()),
       keys_(std::make_unique<XTestKeySynthesizer>()),
       launcher_(std::make_unique<PosixProgramLauncher>()),
       logClock_(std::make_unique<LocaleLogClock>()) {
   dispatcher_ = std::make_unique<Dispatcher>(DispatcherServices{
-      *http_, context_.Table(), state_, *bus_, *keys_, *launcher_, *this, ui_,
+      web_.Access(), context_.Table(), state_, *bus_, *keys_, *launcher_, *this, ui_,
       [this] {
         const AppSettings& s = context_.CurrentSettings().app;
         return DispatchSettings{s.ControlAddress, s.ExclusiveMode, s.TunerShare};
@@ -105,11 +103,6 @@ void CliSession::ShowPopupProgress(int position, int max) {
 
 void CliSession::ShowSampleMessage() {
   PrintLine("Sample: " + Cp932ToUtf8(kTextSampleMessage));
-}
-
-AccessCredentials CliSession::Credentials() const {
-  const AppSettings& s = context_.CurrentSettings().app;
-  return {s.AccessID, s.AccessPassword};
 }
 
 bool CliSession::Receive(const std::string& device, const std::function<bool()>& done) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/cli_context.h"
+#include "app/cli_web.h"
 #include "execution/dispatcher.h"
 #include "execution/notifier.h"
 #include "receiver/device_link.h"
@@ -13,12 +14,9 @@
 #include "receiver/receive_loop.h"
 #include "receiver/receive_state.h"
 #include "receiver/task_queue_dispatcher.h"
-#include "web/credentials_provider.h"
-#include "web/http_access.h"
 
 namespace velmora {
 
-class CurlHttpTransport;
 class LocaleLogClock;
 class PosixProgramLauncher;
 class PosixSerialPort;
@@ -29,7 +27,7 @@ class XTestKeySynthesizer;
 // The program's core wired as the desktop program wires it, with the command-line program's
 // main thread as the user-interface thread: the recorder link, the desktop adapters, the
 // dispatcher and, on demand, reception. Log lines and popup texts go to the context's output.
-class CliSession final : public IReceiveHost, public INotifier, public ICredentialsProvider {
+class CliSession final : public IReceiveHost, public INotifier {
  public:
   explicit CliSession(CliContext& context);
   ~CliSession() override;
@@ -80,17 +78,13 @@ class CliSession final : public IReceiveHost, public INotifier, public ICredenti
   void ShowPopupProgress(int position, int max) override;
   void ShowSampleMessage() override;
 
-  // ICredentialsProvider
-  AccessCredentials Credentials() const override;
-
  private:
   void PrintLine(const std::string& utf8, std::ostream* stream = nullptr);
 
   CliContext& context_;
   TaskQueueDispatcher ui_;
   ReceiveState state_;
-  std::unique_ptr<CurlHttpTransport> transport_;
-  std::unique_ptr<HttpAccess> http_;
+  CliWebAccess web_;
   std::unique_ptr<X11SupportWindowBus> bus_;
   std::unique_ptr<XTestKeySynthesizer> keys_;
   std::unique_ptr<PosixProgramLauncher> launcher_;
