@@ -45,14 +45,18 @@ void TaskQueueDispatcher::Invoke(std::function<void()> task) {
     {
       std::lock_guard innerLock(mutex_);
       outcome->done = true;
-      outcome->error = error;
+      outcome->error = std::move(error);
     }
     finished_.notify_all();
   });
   queued_.notify_one();
   finished_.wait(lock, [&] { return outcome->done || shutDown_; });
-  if (outcome->error)
-    std::rethrow_exception(outcome->error);
+  // Taken out here, so that only this thread still refers to the exception when the owner
+  // thread lets go of the task.
+  const std::exception_ptr error = std::move(outcome->error);
+  lock.unlock();
+  if (error)
+    std::rethrow_exception(error);
 }
 
 std::size_t TaskQueueDispatcher::RunPending(std::chrono::milliseconds timeout) {

@@ -52,14 +52,16 @@ TEST(TaskQueueDispatcherTest, InvokeOnTheOwnerRunsAtOnceAndErrorsReachTheCaller)
   EXPECT_TRUE(ran);
 
   std::string caught;
+  std::atomic<bool> returned{false};
   std::thread worker([&] {
     try {
       ui.Invoke([] { throw std::runtime_error("failed on the owner"); });
     } catch (const std::runtime_error& error) {
       caught = error.what();
     }
+    returned = true;
   });
-  ui.RunUntil([&] { return !caught.empty(); }, 1ms);
+  ui.RunUntil([&] { return returned.load(); }, 1ms);
   worker.join();
   EXPECT_EQ(caught, "failed on the owner");
 }
