@@ -17,6 +17,7 @@ extern const CliCommand kCliListen;
 extern const CliCommand kCliFind;
 extern const CliCommand kCliTestConnection;
 extern const CliCommand kCliFetch;
+extern const CliCommand kCliScan;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
@@ -32,6 +33,7 @@ std::span<const CliCommand> CliCommands() {
       kCliFind,
       kCliTestConnection,
       kCliFetch,
+      kCliScan,
   };
   return kCommands;
 }

@@ -1,0 +1,79 @@
+// scan: builds the command table from the recorder's pages, as the button "コマンドスキャン" does.
+#include <ostream>
+
+#include "app/cli_command.h"
+#include "app/cli_context.h"
+#include "app/cli_web.h"
+#include "platform/cp932_codec.h"
+#include "web/command_scan.h"
+
+namespace velmora {
+namespace {
+
+// The desktop program asks before a reset clears the table; a script must have said yes.
+class AnswerFromOptions : public IScanQuestions {
+ public:
+  explicit AnswerFromOptions(bool yes) : yes_(yes) {}
+  bool ConfirmReset() override { return yes_; }
+
+ private:
+  bool yes_;
+};
+
+int RunScan(CliContext& context, const std::vector<std::string>& args) {
+  const ParsedArgs parsed = ParseArgs(args, {}, {"reset", "yes"});
+  if (!parsed.positionals.empty())
+    throw CliError("scan takes no arguments");
+  const bool reset = parsed.Has("reset") || context.CurrentSettings().app.ResetCommands;
+  if (reset && !parsed.Has("yes")) {
+    throw CliError(
+        std::string(parsed.Has("reset") ? "--reset" : "the ResetCommands setting") +
+        " clears every command with its learned signal, memo and hot key before the scan; "
+        "add --yes to go on");
+  }
+
+  CliWebAccess web(context);
+  const std::string address = web.ControlAddress();
+  AnswerFromOptions answer(parsed.Has("yes"));
+  const ScanResult result = CommandScan(web.Access(), context.Table(), answer).Run(address, reset);
+
+  std::ostream& out = context.Out();
+  out << "Scanned " << Cp932ToUtf8(address) << (reset ? " (table cleared first)" : "") << "\n"
+      << "  tuners:          " << result.tunersFound << "\n"
+      << "  channels:        " << result.channelsRegistered << "\n"
+      << "  records added:   " << result.recordsAdded << "\n"
+      << "  records merged:  " << result.recordsMerged << "\n"
+      << "  commands now:    " << context.Table().Count() << "\n";
+  // What was registered stays, also when a page could not be read: save it either way.
+  context.Save();
+  if (result.error) {
+    context.Err() << "velmora-remote-cli: scan stopped: " << Cp932ToUtf8(*result.error) << "\n";
+    return 1;
+  }
+  if (result.tunersFound == 0) {
+    context.Err() << "velmora-remote-cli: scan: no tuner found at " << Cp932ToUtf8(address)
+                  << " (is the recorder reachable? see test-connection)\n";
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern const CliCommand kCliScan{
+    "scan", "scan [--reset --yes]", "build the command table from the recorder's pages",
+    "Reads the recorder's tuner list and each tuner's page under the control address (the\n"
+    "ControlAddress setting) and registers one command per tuner, per tuner button, channel\n"
+    "step and channel, then the global step and viewer commands and ten command-line and ten\n"
+    "hot-key slots. A command the table already holds (same kind, action and tuner) is updated\n"
+    "in place and keeps its learned signal, memo and hot key; new commands are appended.\n"
+    "Prints how many tuners, channels, added and merged records the scan gave, and saves the\n"
+    "settings file.\n\n"
+    "  --reset   clear the table first (so does the ResetCommands setting); every learned\n"
+    "            signal, memo and hot key is lost, so it needs --yes as well\n"
+    "  --yes     confirm the reset\n\n"
+    "Exits 1 when a page could not be read (\"HTMLの解析に失敗しました:...\"): the commands\n"
+    "registered until then are kept and saved. Exits 2 when a reset is asked for without\n"
+    "--yes; nothing is fetched or changed then.\n",
+    RunScan};
+
+}  // namespace velmora
