@@ -12,12 +12,8 @@ namespace {
 // lines over, and the next stretch follows.
 constexpr std::size_t kLoggedStretch = 64;
 
-// A record's comparisons, taken under the lock; the record's command is run, and the lines
-// logged, after the lock has been let go.
-struct Outcome {
-  CommandPtr record;    // kept only when a comparison was positive
-  std::string caption;  // kept only when the lines are logged
-  bool logged = false;
+// A record's comparisons, taken under the lock.
+struct Comparison {
   double ratio = 0;
   bool bitMatch = false;
   bool cosineTried = false;
@@ -27,19 +23,40 @@ struct Outcome {
   bool Positive() const { return bitMatch || cosineMatch; }
 };
 
-Outcome Compare(TVelmoraCommands& record, const PackedPattern& received,
-                const MatchSettings& settings) {
-  Outcome outcome;
-  record.Found = false;
-  outcome.bitMatch = PackedBitCompare(record.PackedBits, received, outcome.ratio,
-                                      settings.MatchThreshold, settings.MatchLength);
+// What is kept of a record for after the lock has been let go, when its command is run and
+// its lines are logged.
+struct Outcome {
+  Comparison comparison;
+  CommandPtr record;    // kept only when a comparison was positive
+  std::string caption;  // kept only when the lines are logged
+  bool logged = false;
+};
+
+// The record holds no learned signal: its remote data is all zero, which is what a
+// RemoteDataHash equal to EmptyDataHash says, read from the packed bits that are derived
+// together with the hash (no level change, and bit 0 clear). A record whose derived data
+// has not been computed yet has an empty hash and counts as holding one, as the hash test
+// would have it; its comparisons then fail.
+bool HoldsNoSignal(const PackedPattern& bits) {
+  return !bits.IsEmpty() && bits.firstChange == bits.length && (bits.words[0] >> 63) == 0;
+}
+
+Comparison Compare(TVelmoraCommands& record, const PackedPattern& received,
+                   const MatchSettings& settings) {
+  Comparison c;
+  // Written only when set, so that a pass over a large table dirties no memory needlessly.
+  if (record.Found)
+    record.Found = false;
+  const PackedPattern& stored = record.PackedBits;
+  c.bitMatch =
+      PackedBitCompare(stored, received, c.ratio, settings.MatchThreshold, settings.MatchLength);
   // Taken even after a positive bit comparison: it counts when the record is not run.
-  outcome.cosineTried = settings.SafeMatch && record.RemoteDataHash != EmptyDataHash;
-  if (outcome.cosineTried) {
-    outcome.cosineMatch = PackedCosineCompare(record.PackedBits, received, outcome.similarity,
-                                              settings.SafeMatchLimit, settings.MatchLength);
+  c.cosineTried = settings.SafeMatch && !HoldsNoSignal(stored);
+  if (c.cosineTried) {
+    c.cosineMatch = PackedCosineCompare(stored, received, c.similarity, settings.SafeMatchLimit,
+                                        settings.MatchLength);
   }
-  return outcome;
+  return c;
 }
 
 class Reporter {
@@ -47,14 +64,15 @@ class Reporter {
   Reporter(ICommandRunner& runner, IMatchLog& log) : runner_(runner), log_(log) {}
 
   MatchPassEnd Report(const Outcome& o) {
-    if (o.bitMatch && runner_.RunMatchedCommand(o.record)) {
+    const Comparison& c = o.comparison;
+    if (c.bitMatch && runner_.RunMatchedCommand(o.record)) {
       Line(o, "BitCompare: ", Percent(o), "% match, break.");
       return MatchPassEnd::kRanByBitCompare;
     }
     Line(o, "BitCompare: ", Percent(o), "% dismatch.");
-    if (!o.cosineTried)
+    if (!c.cosineTried)
       return MatchPassEnd::kNothingRan;
-    if (o.cosineMatch && runner_.RunMatchedCommand(o.record)) {
+    if (c.cosineMatch && runner_.RunMatchedCommand(o.record)) {
       Line(o, "CosineCompare: ", Angle(o), " Deg match, break.");
       return MatchPassEnd::kRanByCosineCompare;
     }
@@ -63,8 +81,8 @@ class Reporter {
   }
 
  private:
-  static double Percent(const Outcome& o) { return o.ratio * 100; }
-  static double Angle(const Outcome& o) { return SimilarityAngle(o.similarity); }
+  static double Percent(const Outcome& o) { return o.comparison.ratio * 100; }
+  static double Angle(const Outcome& o) { return SimilarityAngle(o.comparison.similarity); }
 
   void Line(const Outcome& o, const char* head, double value, const char* tail) {
     if (!o.logged || !log_.Enabled())
@@ -107,17 +125,18 @@ MatchPassEnd RunMatchPass(CommandTable& table, const PackedPattern& received,
       const std::vector<CommandPtr>& records = detached ? rest : access.Records();
       while (next < records.size()) {
         const CommandPtr& record = records[next++];
-        Outcome outcome = Compare(*record, received, settings);
-        const bool positive = outcome.Positive();
+        const Comparison comparison = Compare(*record, received, settings);
+        const bool positive = comparison.Positive();
         if (!positive && !logging)
           continue;
+        Outcome& outcome = outcomes.emplace_back();
+        outcome.comparison = comparison;
         if (positive)
           outcome.record = record;
         if (logging) {
           outcome.caption = record->Caption;
           outcome.logged = true;
         }
-        outcomes.push_back(std::move(outcome));
         if (positive || outcomes.size() >= kLoggedStretch)
           break;
       }

@@ -125,6 +125,24 @@ TEST_F(MatchPassTest, RefusedRecordLetsTheNextMatchingOneRun) {
                        }));
 }
 
+TEST_F(MatchPassTest, RecordWithoutLearnedSignalIsNotGivenTheCosineComparison) {
+  const RemoteDataBlock x = Signal(1);
+  table.Append(Record("Unlearned", RemoteDataBlock{}));
+  // Derived data not computed yet (an empty hash is not the empty-data hash): both
+  // comparisons are made and fail.
+  auto raw = std::make_shared<TVelmoraCommands>();
+  raw->Caption = "Raw";
+  table.Append(raw);
+
+  EXPECT_EQ(Pass(x), MatchPassEnd::kNothingRan);
+
+  EXPECT_EQ(log.Lines, (std::vector<std::string>{
+                           "BitCompare: Unlearned = 0% dismatch.",
+                           "BitCompare: Raw = 0% dismatch.",
+                           "CosineCompare: Raw = 0 Deg dismatch.",
+                       }));
+}
+
 TEST_F(MatchPassTest, FormsNoLineWhileLoggingIsOff) {
   const RemoteDataBlock x = Signal(1);
   for (int i = 0; i < 100; ++i)

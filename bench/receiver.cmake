@@ -1,0 +1,4 @@
+# The receive path: one received signal from the 240-byte block to the command that runs,
+# and one signal against large tables, packed comparisons against the text definitions.
+velmora_add_bench(receive_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/receive_bench.cpp
+  LIBS velmora_core)
