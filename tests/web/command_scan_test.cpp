@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -353,6 +354,29 @@ TEST_F(ScanFixture, NeverFetchesWithTheTableLocked) {
   });
   Scan();
   EXPECT_EQ(fetches, 3);
+}
+
+TEST_F(ScanFixture, AReaderOfTheTableRunsAlongsideTheScan) {
+  // As the receive thread does: reads the records under the table lock while the scan
+  // clears and extends the table. Run under ThreadSanitizer to check the locking.
+  ScriptRecorder(fetcher, kAddress, kSmallRecorder);
+  Scan();
+  std::atomic<bool> done{false};
+  std::size_t reads = 0;
+  std::thread reader([&] {
+    while (!done) {
+      auto access = table.Lock();
+      for (const CommandPtr& record : access.Records()) {
+        reads += record->Caption.size() + record->Command.size() + record->BeforeCommand.size();
+      }
+    }
+  });
+  for (int i = 0; i < 20; ++i)
+    Scan(i % 2 == 0, true);
+  done = true;
+  reader.join();
+  EXPECT_EQ(Rows(table), SmallRecorderRows());
+  EXPECT_GT(reads, 0u);
 }
 
 class RecordingProgress : public IScanProgress {
