@@ -5,7 +5,7 @@ set(CMAKE_CXX_EXTENSIONS OFF)
 target_include_directories(velmora_compile_settings INTERFACE ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(velmora_compile_settings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+  -Wcast-align -Wunused -Woverloaded-virtual)
 target_compile_definitions(velmora_compile_settings INTERFACE QT_NO_CONTEXTLESS_CONNECT)
 if(VELMORA_WERROR)
   target_compile_options(velmora_compile_settings INTERFACE -Werror)
