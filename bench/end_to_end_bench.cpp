@@ -1,0 +1,234 @@
+// End to end on real parts: velmora-irdevice-sim on a pseudo-terminal, the receive loop over
+// the termios port, 1,000 learned commands (the last one matches), the dispatcher and the
+// curl transport to velmora-recorder-sim. Measured: from the moment the 240th data byte has
+// been read from the port to the start of the first request to the recorder, less the
+// device protocol's fixed 150 ms pause before the end-marker read. Logging is off.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+
+#include "command_table/command_category.h"
+#include "command_table/hex_codec.h"
+#include "execution/dispatcher.h"
+#include "irdevice_sim_process.h"
+#include "platform/curl_http_transport.h"
+#include "platform/serial_port_posix.h"
+#include "platform/system_clock.h"
+#include "receiver/receive_loop.h"
+#include "receiver/task_queue_dispatcher.h"
+#include "support/recorder_sim_process.h"
+#include "web/http_access.h"
+
+namespace velmora {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Notes when a whole signal block has been read.
+class TimingPort final : public ISerialPort {
+ public:
+  explicit TimingPort(ISerialPort& port) : port_(port) {}
+  void SetDevice(const std::string& path) override { port_.SetDevice(path); }
+  const std::string& Device() const override { return port_.Device(); }
+  void Open() override { port_.Open(); }
+  void Close() override { port_.Close(); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  unsigned ReadAndClearLineErrors() override { return port_.ReadAndClearLineErrors(); }
+  void SetTimeouts(const SerialTimeouts& timeouts) override { port_.SetTimeouts(timeouts); }
+  SerialTimeouts Timeouts() const override { return port_.Timeouts(); }
+  int Write(const std::uint8_t* data, int count) override { return port_.Write(data, count); }
+  int Read(std::uint8_t* buffer, int count) override {
+    const int read = port_.Read(buffer, count);
+    if (count == static_cast<int>(kRemoteDataSize) && read == count)
+      blockRead = SteadyClock::now();
+    return read;
+  }
+  std::unique_ptr<SerialAsyncOperation> CreateAsync() override { return port_.CreateAsync(); }
+  void StartAsyncRead(SerialAsyncOperation& op, std::uint8_t* buffer, int count) override {
+    port_.StartAsyncRead(op, buffer, count);
+  }
+  int WaitAsync(SerialAsyncOperation& op) override { return port_.WaitAsync(op); }
+  void AbortAll() override { port_.AbortAll(); }
+  void RequestWaitAbort() override { port_.RequestWaitAbort(); }
+
+  std::atomic<SteadyClock::time_point> blockRead{};
+
+ private:
+  ISerialPort& port_;
+};
+
+// Notes when the first request of a command starts.
+class TimingTransport final : public IHttpTransport {
+ public:
+  explicit TimingTransport(IHttpTransport& transport) : transport_(transport) {}
+  HttpResponse Get(const std::string& url, const std::vector<std::string>& lines) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (!requested_) {
+        requestStart_ = SteadyClock::now();
+        requested_ = true;
+        arrived_.notify_all();
+      }
+    }
+    return transport_.Get(url, lines);
+  }
+  void Reset() {
+    std::lock_guard lock(mutex_);
+    requested_ = false;
+  }
+  // The start of the first request since Reset, waiting at most `limit`.
+  std::optional<SteadyClock::time_point> WaitForRequest(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, limit, [this] { return requested_; }))
+      return std::nullopt;
+    return requestStart_;
+  }
+
+ private:
+  IHttpTransport& transport_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  bool requested_ = false;
+  SteadyClock::time_point requestStart_;
+};
+
+class QuietHost final : public IReceiveHost, public INotifier {
+ public:
+  bool ReceptionButtonDown() override { return true; }
+  ReceiveSettings CurrentReceiveSettings() override {
+    ReceiveSettings settings;
+    settings.ResvThrough = 0;
+    return settings;
+  }
+  bool LoggingEnabled() override { return false; }
+  void SetStatusLamp(LampColor) override {}
+  void RememberStatusLamp() override {}
+  void SetReceiveLamp(LampColor) override {}
+  void SetStatusText(const std::string&) override {}
+  void ShowTrayImage(int) override {}
+  void StartTimer1() override {}
+  void StartTimer2() override {}
+  void StartTimer5(int) override {}
+  void StartAnimation() override {}
+  void StopAnimation() override {}
+  void SelectListItem() override {}
+  void ListKeyUp() override {}
+  void RepaintList() override {}
+  void AppendLogLine(const std::string&) override {}
+  void ShowFindResult(const std::string&) override {}
+  void ShowPopupMessage(const std::string&) override {}
+  void ShowPopupProgress(int, int) override {}
+  void ShowSampleMessage() override {}
+};
+
+class NoDesktop final : public ISupportWindowBus, public IKeySynthesizer, public IProgramLauncher {
+ public:
+  bool IsAvailable() const override { return false; }
+  std::vector<SupportWindowId> EnumerateSupportWindows() override { return {}; }
+  SupportWindowReply Send(SupportWindowId, std::uint32_t, std::int32_t, std::int32_t) override {
+    return {};
+  }
+  bool Post(SupportWindowId, std::uint32_t, std::int32_t, std::int32_t) override { return false; }
+  bool BringToFront(SupportWindowId) override { return false; }
+  KeyStrokeStatus KeyDownUp(int) override { return KeyStrokeStatus::kUnavailable; }
+  bool Launch(const std::string&, std::string&) override { return false; }
+};
+
+class NoCredentials final : public ICredentialsProvider {
+ public:
+  AccessCredentials Credentials() const override { return {}; }
+};
+
+RemoteDataBlock Signal(unsigned seed) {
+  RemoteDataBlock block{};
+  std::mt19937 random(seed);
+  for (std::size_t i = 4; i < 200; ++i)
+    block[i] = static_cast<std::uint8_t>(random());
+  return block;
+}
+
+void EndToEnd(benchmark::State& state) {
+  testing::IrDeviceSimProcess device({"--quiet"});
+  testing::RecorderSimProcess recorder({"--quiet"});
+
+  CommandTable table;
+  for (unsigned i = 0; i < 999; ++i) {
+    auto record = std::make_shared<TVelmoraCommands>();
+    record->Category = ccChannelSelect;
+    record->Caption = "Channel " + std::to_string(i);
+    record->Command = "cnt?z=" + std::to_string(i);
+    record->SetRemoteData(Signal(i + 1));
+    table.Append(record);
+  }
+  const RemoteDataBlock pressed = Signal(5000);
+  auto target = std::make_shared<TVelmoraCommands>();
+  target->Category = ccTunerSelect;
+  target->Caption = "Tuner 1";
+  target->Command = "cnt?d=1";
+  target->SetRemoteData(pressed);
+  table.Append(target);
+
+  PosixSerialPort posixPort;
+  TimingPort port(posixPort);
+  SystemClock clock;
+  const std::string path = device.TerminalPath();
+  DeviceLink link(port, clock, [path] { return path; });
+  CurlHttpTransport curl;
+  TimingTransport transport(curl);
+  NoCredentials credentials;
+  HttpAccess http(transport, credentials);
+  TaskQueueDispatcher ui;
+  ReceiveState receiveState;
+  QuietHost host;
+  NoDesktop desktop;
+  const std::string address = recorder.BaseUrl();
+  Dispatcher dispatcher({http, table, receiveState, desktop, desktop, desktop, host, ui,
+                         [address] {
+                           return DispatchSettings{address, false, false};
+                         },
+                         nullptr, nullptr});
+  class NoLogClock final : public ILogClock {
+   public:
+    LocalTimestamp Now() override { return {}; }
+    std::string DecimalSeparator() override { return "."; }
+  } logClock;
+  ReceiveLoop loop(link, clock, table, receiveState, host, dispatcher, ui, logClock);
+  loop.KThdComp1().Start();
+
+  const std::string pressLine = "press " + HexEncode(pressed);
+  std::vector<double> overheads;
+  for (auto _ : state) {
+    transport.Reset();
+    device.Command(pressLine);
+    std::optional<SteadyClock::time_point> request;
+    while (!(request = transport.WaitForRequest(std::chrono::milliseconds(20))))
+      ui.RunPending();
+    const auto elapsed = std::chrono::duration<double>(*request - port.blockRead.load());
+    const double overhead = elapsed.count() - 0.150;
+    state.SetIterationTime(overhead);
+    overheads.push_back(overhead);
+    // Let the end-marker exchange finish before the next press.
+    const auto settled = SteadyClock::now() + std::chrono::milliseconds(400);
+    ui.RunUntil([settled] { return SteadyClock::now() >= settled; });
+  }
+  loop.KThdComp1().RequestStop();
+  link.AbortReceive();
+  ui.RunUntil([&] { return !loop.KThdComp1().Running() && !loop.KThdComp4().Running(); });
+  std::sort(overheads.begin(), overheads.end());
+  if (!overheads.empty()) {
+    state.counters["median_ms"] = overheads[overheads.size() / 2] * 1000;
+    state.counters["max_ms"] = overheads.back() * 1000;
+  }
+}
+BENCHMARK(EndToEnd)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
+
+BENCHMARK_MAIN();
