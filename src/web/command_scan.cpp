@@ -8,6 +8,7 @@
 #include "command_table/command_category.h"
 #include "command_table/core_texts.h"
 #include "matching/bit_pattern.h"
+#include "web/channel_list.h"
 #include "web/page_text.h"
 #include "web/register_command.h"
 #include "web/vivu_html_parser.h"
@@ -170,24 +171,15 @@ class CommandScan::Pass {
     ReadChannels(parser, tuner);
   }
 
-  // A channel is a link to the search site followed by the channel's name; an image between
-  // the two drops the entry.
+  // The channel list of the tuner's page, read as the channel steps read it; which channel is
+  // current does not matter here. Each channel is registered as soon as it is read, so a
+  // malformed page keeps the channels before the fault.
   void ReadChannels(TVivuHtmlParser& parser, const Tuner& tuner) {
-    bool link = false;
-    while (parser.Next() != tkEnd) {
-      const std::string& token = parser.TokenText();
-      if (parser.TokenKind() == tkTag) {
-        if (IsLinkTag(token) && Holds(token, kSearchSiteHost))
-          link = true;
-        if (TagStartsWith(token, "img"))
-          link = false;
-      } else if (link) {
-        Register(NewRecord(ccChannelSelect, kMethodWeb, token,
-                           std::string(kPageChannel) + std::to_string(TextHash(token)), 0, &tuner));
-        ++result_.channelsRegistered;
-        link = false;
-      }
-    }
+    ReadChannelList(parser, [&](const std::string& name, bool) {
+      Register(NewRecord(ccChannelSelect, kMethodWeb, name,
+                         std::string(kPageChannel) + std::to_string(TextHash(name)), 0, &tuner));
+      ++result_.channelsRegistered;
+    });
   }
 
   CommandScan& scan_;
