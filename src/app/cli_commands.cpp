@@ -15,6 +15,7 @@ extern const CliCommand kCliFlashLed;
 extern const CliCommand kCliRun;
 extern const CliCommand kCliListen;
 extern const CliCommand kCliFind;
+extern const CliCommand kCliLearn;
 extern const CliCommand kCliTestConnection;
 extern const CliCommand kCliFetch;
 extern const CliCommand kCliScan;
@@ -31,6 +32,7 @@ std::span<const CliCommand> CliCommands() {
       kCliRun,
       kCliListen,
       kCliFind,
+      kCliLearn,
       kCliTestConnection,
       kCliFetch,
       kCliScan,

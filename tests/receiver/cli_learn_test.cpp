@@ -1,0 +1,155 @@
+// velmora-remote-cli learn against the device simulator on a pseudo-terminal: the signals
+// learned and saved, and a time-out that changes nothing.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "irdevice_sim_process.h"
+#include "matching/md5.h"
+#include "matching/remote_data.h"
+
+extern char** environ;
+
+namespace velmora {
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+
+Outcome RunCli(const std::string& settings, std::vector<std::string> args) {
+  args.insert(args.begin(), {VELMORA_REMOTE_CLI, "--settings", settings});
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  Outcome outcome;
+  if (error != 0) {
+    close(pipeFds[0]);
+    return outcome;
+  }
+  char chunk[512];
+  for (ssize_t got; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+    outcome.output.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+// A signal of the given bytes after a quiet lead-in, as hexadecimal digits for "press".
+RemoteDataBlock Block(std::uint8_t seed) {
+  RemoteDataBlock block{};
+  for (std::size_t i = 4; i < 120; ++i)
+    block[i] = static_cast<std::uint8_t>(seed * 31 + i * 7);
+  return block;
+}
+
+std::string Hex(const RemoteDataBlock& block) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (std::uint8_t byte : block) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  return hex;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CliLearnTest : public ::testing::Test {
+ protected:
+  CliLearnTest() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velmora-learn-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    settings_ = (folder_ / "velmora-remote.ini").string();
+    std::ofstream(settings_, std::ios::binary)
+        << "[@AppData]\r\nResvThrough=200\r\n"
+           "[power]\r\nCategory=1\r\nCaption=Power\r\nCommand=cnt?bt=1\r\n"
+           "[mute]\r\nCategory=1\r\nCaption=Mute\r\nCommand=cnt?bt=3\r\n";
+  }
+  ~CliLearnTest() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path folder_;
+  std::string settings_;
+  testing::IrDeviceSimProcess sim;
+};
+
+TEST_F(CliLearnTest, StoresTheLastOfTheSignalsAndSaves) {
+  // Presses wait in the simulator for the program's receive requests.
+  ASSERT_EQ(sim.Command("press " + Hex(Block(1))).rfind("ok", 0), 0U);
+  ASSERT_EQ(sim.Command("press " + Hex(Block(2))).rfind("ok", 0), 0U);
+
+  const Outcome outcome = RunCli(
+      settings_, {"learn", "1", "--count", "2", "--timeout", "60", "--device", sim.TerminalPath()});
+
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  const RemoteDataBlock second = Block(2);
+  const std::string hash = MD5Digest(second.data(), second.size());
+  EXPECT_NE(outcome.output.find("Row 1 (Mute) learned 2 signals: " + hash), std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("] Open COM"), std::string::npos) << outcome.output;
+  EXPECT_NE(outcome.output.find("] Receive Success"), std::string::npos) << outcome.output;
+  EXPECT_EQ(outcome.output.find("CommandRun Process Start"), std::string::npos)
+      << "learned signals are not matched";
+
+  const Outcome shown = RunCli(settings_, {"show", "1"});
+  EXPECT_NE(shown.output.find("RemoteDataHash:       " + hash), std::string::npos) << shown.output;
+  const Outcome other = RunCli(settings_, {"show", "0"});
+  EXPECT_NE(other.output.find("(nothing learned)"), std::string::npos) << other.output;
+}
+
+TEST_F(CliLearnTest, TimeOutChangesNothing) {
+  // One signal of the two asked for: the record keeps what it had, the file is not written.
+  ASSERT_EQ(sim.Command("press " + Hex(Block(1))).rfind("ok", 0), 0U);
+  const std::string before = ReadFile(settings_);
+
+  const Outcome outcome = RunCli(
+      settings_, {"learn", "0", "--count", "2", "--timeout", "3", "--device", sim.TerminalPath()});
+
+  EXPECT_EQ(outcome.exitCode, 2) << outcome.output;
+  EXPECT_NE(outcome.output.find("got 1 of 2 signals within 3 seconds; nothing was changed"),
+            std::string::npos)
+      << outcome.output;
+  EXPECT_EQ(ReadFile(settings_), before);
+}
+
+TEST_F(CliLearnTest, PortThatCannotBeOpenedIsNamedInTheError) {
+  const Outcome outcome =
+      RunCli(settings_, {"learn", "0", "--timeout", "2", "--device", "/dev/velmora-no-such-port"});
+  EXPECT_EQ(outcome.exitCode, 2) << outcome.output;
+  EXPECT_NE(outcome.output.find("the port could not be opened"), std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("] Dummy Wait"), std::string::npos) << outcome.output;
+}
+
+}  // namespace
+}  // namespace velmora
