@@ -32,7 +32,9 @@ class IReceiveHost {
   virtual ~IReceiveHost() = default;
 
   // --- Any thread ---
-  // The reception button ("リモコン受信開始") is down.
+  // The reception button ("リモコン受信開始") is down. A click that releases it changes this
+  // before it aborts the receive in progress, so that the loop takes the aborted exchange
+  // for the release it is (and closes the port) rather than for a device that vanished.
   virtual bool ReceptionButtonDown() = 0;
   virtual ReceiveSettings CurrentReceiveSettings() = 0;
   // The log window keeps lines ("ログ有効"); lines nobody keeps are not even formed.
