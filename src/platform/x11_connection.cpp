@@ -1,7 +1,10 @@
 #include "platform/x11_connection.h"
 
+#include <poll.h>
+
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace velmora {
 
@@ -77,7 +80,16 @@ X11Connection::~X11Connection() {
   if (display_ == nullptr) {
     return;
   }
-  XCloseDisplay(display_);
+  if (CheckOpen() || lostInXlib_) {
+    XCloseDisplay(display_);
+  } else {
+    // The server went away and Xlib does not know yet: closing would make it talk to the
+    // server and take its fatal-error path on the way. The connection is left as it is, once
+    // per lost server, and kept reachable.
+    static std::vector<Display*>* const abandoned = new std::vector<Display*>();
+    std::lock_guard<std::mutex> lock(registryMutex);
+    abandoned->push_back(display_);
+  }
   std::lock_guard<std::mutex> lock(registryMutex);
   registry->erase(display_);
 }
@@ -85,7 +97,21 @@ X11Connection::~X11Connection() {
 void X11Connection::OnConnectionLost(Display* /*display*/, void* self) {
   // Returning (instead of exiting, Xlib's default) leaves the connection dead: later calls on
   // it return at once.
-  static_cast<X11Connection*>(self)->lost_ = true;
+  auto* connection = static_cast<X11Connection*>(self);
+  connection->lostInXlib_ = true;
+  connection->lost_ = true;
+}
+
+bool X11Connection::CheckOpen() {
+  if (!IsOpen()) {
+    return false;
+  }
+  // POLLRDHUP tells of the server's end even when unread data comes before it.
+  pollfd descriptor{ConnectionNumber(display_), POLLRDHUP, 0};
+  if (poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0) {
+    lost_ = true;
+  }
+  return IsOpen();
 }
 
 int X11Connection::SyncAndTakeError() {

@@ -26,6 +26,9 @@ class X11Connection {
 
   // True while the server can be talked to.
   bool IsOpen() const { return display_ != nullptr && !lost_.load(); }
+  // IsOpen(), after a look at the socket: a server that went away while the connection was
+  // idle is noticed here, before Xlib stumbles over it in the middle of a request.
+  bool CheckOpen();
   Display* Get() const { return display_; }
 
   // The first protocol error recorded since the last call (0 when none), after a round trip
@@ -39,6 +42,8 @@ class X11Connection {
 
   Display* display_ = nullptr;
   std::atomic<bool> lost_{false};
+  // Xlib itself met the loss, and so will not talk to the server when closing.
+  std::atomic<bool> lostInXlib_{false};
 };
 
 }  // namespace velmora

@@ -67,7 +67,7 @@ bool X11SupportWindowBus::IsAvailable() const {
 std::vector<SupportWindowId> X11SupportWindowBus::EnumerateSupportWindows() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<SupportWindowId> found;
-  if (!connection_->IsOpen()) {
+  if (!connection_->CheckOpen()) {
     return found;
   }
   Display* display = connection_->Get();
@@ -150,7 +150,7 @@ SupportWindowReply X11SupportWindowBus::Send(SupportWindowId window, std::uint32
                                              std::int32_t wParam, std::int32_t lParam) {
   std::lock_guard<std::mutex> lock(mutex_);
   SupportWindowReply reply;
-  if (!connection_->IsOpen()) {
+  if (!connection_->CheckOpen()) {
     reply.Outcome = SupportWindowSendStatus::kUnavailable;
     return reply;
   }
@@ -178,7 +178,7 @@ SupportWindowReply X11SupportWindowBus::Send(SupportWindowId window, std::uint32
 bool X11SupportWindowBus::Post(SupportWindowId window, std::uint32_t message, std::int32_t wParam,
                                std::int32_t lParam) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!connection_->IsOpen()) {
+  if (!connection_->CheckOpen()) {
     return false;
   }
   return SendMessageEvent(window, message, wParam, lParam, false, 0);
@@ -240,7 +240,7 @@ bool X11SupportWindowBus::WaitForReply(std::uint32_t serial, std::int32_t& resul
 
 bool X11SupportWindowBus::BringToFront(SupportWindowId window) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!connection_->IsOpen() || !IsPlainWindowId(window)) {
+  if (!connection_->CheckOpen() || !IsPlainWindowId(window)) {
     return false;
   }
   Display* display = connection_->Get();

@@ -60,7 +60,7 @@ bool XTestKeySynthesizer::IsAvailable() const {
 
 KeyStrokeStatus XTestKeySynthesizer::KeyDownUp(int virtualKey) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!hasXTest_ || !connection_->IsOpen()) {
+  if (!hasXTest_ || !connection_->CheckOpen()) {
     return KeyStrokeStatus::kUnavailable;
   }
   const KeySym keysym = KeysymForVirtualKey(virtualKey & 0xFF);

@@ -1,6 +1,9 @@
 #include "test_display.h"
 
+#include <poll.h>
+
 #include <stdexcept>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -21,7 +24,18 @@ TestDisplay::TestDisplay(const std::string& displayName)
 }
 
 TestDisplay::~TestDisplay() {
-  XCloseDisplay(display_);
+  // After a test stopped the server, closing would take Xlib's fatal-error path; the dead
+  // connection is kept instead (reachable, so not a leak). POLLRDHUP tells of the server's
+  // end even when unread events come before it.
+  pollfd descriptor{ConnectionNumber(display_), POLLRDHUP, 0};
+  const bool closed =
+      poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  if (closed) {
+    static std::vector<Display*>* const abandoned = new std::vector<Display*>();
+    abandoned->push_back(display_);
+  } else {
+    XCloseDisplay(display_);
+  }
 }
 
 Window TestDisplay::CreateWindow(const std::string& windowClass, bool mapped, long eventMask) {

@@ -155,6 +155,12 @@ TEST_F(XTestKeySynthesizerTest, FollowsAChangeOfTheKeyboardMap) {
   EXPECT_EQ(events[0].Keycode, static_cast<unsigned int>(freeKeycode));
 }
 
+TEST_F(XTestKeySynthesizerTest, ALostServerMakesItUnavailable) {
+  xvfb_.Stop();
+  EXPECT_EQ(keys_.KeyDownUp('A'), KeyStrokeStatus::kUnavailable);
+  EXPECT_FALSE(keys_.IsAvailable());
+}
+
 TEST(XTestKeySynthesizerWithoutDisplayTest, IsUnavailable) {
   const char* saved = getenv("DISPLAY");
   const std::string savedDisplay = saved != nullptr ? saved : "";
