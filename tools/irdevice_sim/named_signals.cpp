@@ -7,12 +7,12 @@
 namespace velmora::irsim {
 namespace {
 
-// The device samples the receiver's output every 50 us, one bit per sample, most significant
+// The device samples the receiver's output every 100 us, one bit per sample, most significant
 // bit first, a 1 while the carrier is present. The buttons below use the common NEC format:
 // a 9 ms mark and a 4.5 ms space, then 32 bits (address, its inverse, command, its
 // inverse; least significant bit first) of a 560 us mark and a 560 us (0) or 1690 us (1)
 // space, and a closing mark.
-constexpr int kSampleMicroseconds = 50;
+constexpr int kSampleMicroseconds = 100;
 
 class SampleWriter {
  public:
