@@ -95,8 +95,8 @@ class ApacheServer {
  private:
   bool WriteBasicUsers() {
     // htpasswd reads the password from standard input (-i), so it is on no command line.
-    const std::string command =
-        std::string(kHtpasswd) + " -ciB " + (dir_ / "htpasswd").string() + " " + kUser;
+    const std::string command = std::string(kHtpasswd) + " -ciB " + (dir_ / "htpasswd").string() +
+                                " " + kUser + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "w");
     if (!pipe)
       return false;
