@@ -35,9 +35,8 @@ LocaleLogClock::LocaleLogClock(const std::string& localeName)
     }
   }
   codeset_ = nl_langinfo_l(CODESET, locale_);
-  separator_ = ToCp932(nl_langinfo_l(RADIXCHAR, locale_));
-  if (separator_.empty())
-    separator_ = ".";
+  const std::string radix = ToCp932(nl_langinfo_l(RADIXCHAR, locale_));
+  separator_ = radix.empty() ? std::string(1, '.') : radix;
 }
 
 LocaleLogClock::~LocaleLogClock() {

@@ -24,6 +24,14 @@ RemoteDataBlock Signal(unsigned seed) {
   return block;
 }
 
+// "R7" and the like. (Built by appending: GCC 12 warns wrongly about adding a literal and a
+// temporary string.)
+std::string Numbered(int number) {
+  std::string caption = "R";
+  caption += std::to_string(number);
+  return caption;
+}
+
 CommandPtr Record(const std::string& caption, const RemoteDataBlock& data) {
   auto record = std::make_shared<TVelmoraCommands>();
   record->Caption = caption;
@@ -91,14 +99,14 @@ TEST_F(MatchPassTest, LogsEveryRecordInTableOrderAcrossLockStretches) {
   const RemoteDataBlock x = Signal(1);
   const RemoteDataBlock other = Signal(2);
   for (int i = 0; i < 200; ++i)
-    table.Append(Record("R" + std::to_string(i), other));
+    table.Append(Record(Numbered(i), other));
   table.Append(Record("Last", x));
 
   EXPECT_EQ(Pass(x), MatchPassEnd::kRanByBitCompare);
 
   ASSERT_EQ(log.Lines.size(), 401U);
   for (int i = 0; i < 200; ++i) {
-    const std::string caption = "R" + std::to_string(i) + " = ";
+    const std::string caption = Numbered(i) + " = ";
     EXPECT_EQ(log.Lines[2 * static_cast<std::size_t>(i)].rfind("BitCompare: " + caption, 0), 0U);
     EXPECT_EQ(log.Lines[2 * static_cast<std::size_t>(i) + 1].rfind("CosineCompare: " + caption, 0),
               0U);
@@ -146,7 +154,7 @@ TEST_F(MatchPassTest, RecordWithoutLearnedSignalIsNotGivenTheCosineComparison) {
 TEST_F(MatchPassTest, FormsNoLineWhileLoggingIsOff) {
   const RemoteDataBlock x = Signal(1);
   for (int i = 0; i < 100; ++i)
-    table.Append(Record("R" + std::to_string(i), Signal(2)));
+    table.Append(Record(Numbered(i), Signal(2)));
   table.Append(Record("Last", x));
   log.On = false;
 

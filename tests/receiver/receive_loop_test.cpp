@@ -338,8 +338,9 @@ TEST_F(ReceiveLoopTest, FindModeMarksAndCountsEveryMatchingRecordOnce) {
   while (loop.KThdComp2().Running())
     ui.PumpWhenPosted();
   EXPECT_FALSE(state.FindResultPending);
-  std::string expected(kTextHitCount);
-  expected.replace(expected.find("%d"), 2, "3");
+  // "%d 件ヒットしました" with 3 for %d.
+  std::string expected = "3";
+  expected += kTextHitCount.substr(2);
   EXPECT_EQ(host.FindResults(), std::vector<std::string>{expected});
 }
 

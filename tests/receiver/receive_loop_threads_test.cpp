@@ -38,6 +38,14 @@ RemoteDataBlock Signal(unsigned seed) {
   return block;
 }
 
+// The caption of the records of signal `number`: "S3". (Built by appending: GCC 12 warns
+// wrongly about adding a literal and a temporary string.)
+std::string Named(unsigned number) {
+  std::string caption = "S";
+  caption += std::to_string(number);
+  return caption;
+}
+
 CommandPtr Record(const std::string& caption, const RemoteDataBlock& data) {
   auto record = std::make_shared<TVelmoraCommands>();
   record->Caption = caption;
@@ -73,7 +81,7 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
   FakeCommandRunner runner(table, state);
   // Half the signals run their command; the others are refused, so passes walk on.
   for (unsigned s = 0; s < kSignals; s += 2)
-    runner.Refuse("S" + std::to_string(s));
+    runner.Refuse(Named(s));
   ReceiveLoop loop(link, clock, table, state, host, runner, ui, logClock);
 
   std::atomic<bool> done{false};
@@ -84,7 +92,7 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
       ++round;
       table.Clear();
       for (unsigned s = 0; s < 3 * kSignals; ++s) {
-        table.Append(Record("S" + std::to_string(s % kSignals), Signal(s % kSignals)));
+        table.Append(Record(Named(s % kSignals), Signal(s % kSignals)));
       }
       for (int edit = 0; edit < 20 && !done; ++edit) {
         {
@@ -92,7 +100,7 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
           if (access.Count() == 0)
             continue;
           const CommandPtr& record = access.At(random() % access.Count());
-          record->Caption = "S" + std::to_string(random() % kSignals);
+          record->Caption = Named(static_cast<unsigned>(random() % kSignals));
           record->SetRemoteData(Signal(random() % (kSignals + 2)));
           record->Found = false;
         }
