@@ -5,6 +5,7 @@
 #include "app/cli_context.h"
 #include "app/cli_text.h"
 #include "command_table/command_category.h"
+#include "command_table/hex_codec.h"
 #include "platform/cp932_codec.h"
 
 namespace velmora {
@@ -19,14 +20,16 @@ std::string KindText(int category) {
 std::string TsvField(std::string_view cp932) {
   std::string text = Cp932ToUtf8(cp932);
   for (char& c : text) {
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    if (c == '\t' || c == '\n' || c == '\r')
+      c = ' ';
   }
   return text;
 }
 
 int RunList(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"tsv"});
-  if (!parsed.positionals.empty()) throw CliError("list takes no arguments");
+  if (!parsed.positionals.empty())
+    throw CliError("list takes no arguments");
   std::ostream& out = context.Out();
   auto access = context.Table().Lock();
   if (parsed.Has("tsv")) {
@@ -57,7 +60,8 @@ int RunList(CliContext& context, const std::vector<std::string>& args) {
 
 int RunShow(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {});
-  if (parsed.positionals.size() != 1) throw CliError("show needs one ROW");
+  if (parsed.positionals.size() != 1)
+    throw CliError("show needs one ROW");
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   auto access = context.Table().Lock();
   const TVelmoraCommands& c = *record;
@@ -75,7 +79,7 @@ int RunShow(CliContext& context, const std::vector<std::string>& args) {
       << "IdentityKey:          " << c.IdentityKey() << '\n'
       << "RemoteDataHash:       " << c.RemoteDataHashText()
       << (c.HasLearnedSignal() ? "" : " (nothing learned)") << '\n'
-      << "RemoteData:           " << HexText(c.RemoteData.data(), c.RemoteData.size()) << '\n'
+      << "RemoteData:           " << HexEncode(c.RemoteData) << '\n'
       << "Bitpattern:           " << c.BitpatternText() << '\n';
   return 0;
 }

@@ -7,7 +7,10 @@ namespace {
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t cp = extra == 3 ? lead & 0x07U : extra == 2 ? lead & 0x0FU : extra == 1 ? lead & 0x1FU : lead;
+  char32_t cp = extra == 3   ? lead & 0x07U
+                : extra == 2 ? lead & 0x0FU
+                : extra == 1 ? lead & 0x1FU
+                             : lead;
   ++pos;
   while (extra-- > 0 && pos < text.size()) {
     cp = (cp << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3FU);
@@ -26,7 +29,8 @@ bool IsWide(char32_t cp) {
 
 int DisplayWidth(std::string_view utf8) {
   int width = 0;
-  for (std::size_t pos = 0; pos < utf8.size();) width += IsWide(NextCodePoint(utf8, pos)) ? 2 : 1;
+  for (std::size_t pos = 0; pos < utf8.size();)
+    width += IsWide(NextCodePoint(utf8, pos)) ? 2 : 1;
   return width;
 }
 
@@ -36,23 +40,13 @@ std::string FitToWidth(std::string_view utf8, int width) {
   for (std::size_t pos = 0; pos < utf8.size();) {
     const std::size_t start = pos;
     const int w = IsWide(NextCodePoint(utf8, pos)) ? 2 : 1;
-    if (used + w > width) break;
+    if (used + w > width)
+      break;
     out.append(utf8.substr(start, pos - start));
     used += w;
   }
   out.append(static_cast<std::size_t>(width - used), ' ');
   return out;
-}
-
-std::string HexText(const unsigned char* data, std::size_t size) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(size * 2);
-  for (std::size_t i = 0; i < size; ++i) {
-    text += kHex[data[i] >> 4];
-    text += kHex[data[i] & 15];
-  }
-  return text;
 }
 
 }  // namespace velmora
