@@ -18,3 +18,19 @@ if(VELMORA_SANITIZE)
 endif()
 
 find_package(Threads REQUIRED)
+
+# The receive path compares signals with popcounts. The x86-64 baseline lacks the POPCNT
+# instruction, and without it a pass over the table takes twice as long; the program is built
+# on the machine it runs on, so use the instruction when this machine has it.
+option(VELMORA_POPCNT "Use the POPCNT instruction when the build machine has it" ON)
+if(VELMORA_POPCNT AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  include(CheckCXXSourceRuns)
+  set(CMAKE_REQUIRED_FLAGS -mpopcnt)
+  check_cxx_source_runs("
+    int main(int argc, char**) { return __builtin_popcountll(static_cast<unsigned long long>(argc) + 2) == 2 ? 0 : 1; }"
+    VELMORA_HAVE_POPCNT)
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(VELMORA_HAVE_POPCNT)
+    target_compile_options(velmora_compile_settings INTERFACE -mpopcnt)
+  endif()
+endif()
