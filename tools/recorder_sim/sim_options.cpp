@@ -166,10 +166,10 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     } else if (name == "--drop") {
       options.faults.push_back(ParseFault(Fault::Kind::kDrop, next()));
     } else if (name == "--malformed") {
-      const std::string spec = next();
-      const std::size_t colon = spec.find(':');
-      const std::string kind = spec.substr(0, colon);
-      const std::string page = colon == std::string::npos ? "all" : spec.substr(colon + 1);
+      const std::string choice = next();
+      const std::size_t colon = choice.find(':');
+      const std::string kind = choice.substr(0, colon);
+      const std::string page = colon == std::string::npos ? "all" : choice.substr(colon + 1);
       if (kind == "gt") {
         options.faults.push_back(ParseFault(Fault::Kind::kStrayGreaterThan, page));
       } else if (kind == "cut") {
