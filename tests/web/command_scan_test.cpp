@@ -362,15 +362,22 @@ TEST_F(ScanFixture, AReaderOfTheTableRunsAlongsideTheScan) {
   ScriptRecorder(fetcher, kAddress, kSmallRecorder);
   Scan();
   std::atomic<bool> done{false};
+  std::atomic<int> passes{0};
   std::size_t reads = 0;
   std::thread reader([&] {
     while (!done) {
-      auto access = table.Lock();
-      for (const CommandPtr& record : access.Records()) {
-        reads += record->Caption.size() + record->Command.size() + record->BeforeCommand.size();
+      {
+        auto access = table.Lock();
+        for (const CommandPtr& record : access.Records()) {
+          reads += record->Caption.size() + record->Command.size() + record->BeforeCommand.size();
+        }
       }
+      ++passes;
     }
   });
+  // The reader must be under way before the scans, or a fast machine finishes them first.
+  while (passes == 0)
+    std::this_thread::yield();
   for (int i = 0; i < 20; ++i)
     Scan(i % 2 == 0, true);
   done = true;
