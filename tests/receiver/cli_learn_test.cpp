@@ -1,9 +1,5 @@
 // velmora-remote-cli learn against the device simulator on a pseudo-terminal: the signals
 // learned and saved, and a time-out that changes nothing.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,48 +13,16 @@
 #include "irdevice_sim_process.h"
 #include "matching/md5.h"
 #include "matching/remote_data.h"
-
-extern char** environ;
+#include "run_program.h"
 
 namespace velmora {
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
+using Outcome = testing::ProgramOutcome;
 
 Outcome RunCli(const std::string& settings, std::vector<std::string> args) {
   args.insert(args.begin(), {VELMORA_REMOTE_CLI, "--settings", settings});
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC) != 0)
-    return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-  pid_t pid = -1;
-  const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeFds[1]);
-  Outcome outcome;
-  if (error != 0) {
-    close(pipeFds[0]);
-    return outcome;
-  }
-  char chunk[512];
-  for (ssize_t got; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
-    outcome.output.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+  return testing::RunProgram(std::move(args));
 }
 
 // A signal of the given bytes after a quiet lead-in, as hexadecimal digits for "press".
