@@ -1,6 +1,50 @@
 #include "command_table/command_table.h"
 
+#include <algorithm>
+
 namespace velmora {
+
+CommandTable::Access::~Access() {
+  std::vector<TableChange> changes;
+  if (appendedFrom_ != kNoRow) {
+    changes.push_back(
+        {TableChange::Kind::kRowsAppended, appendedFrom_, table_.records_.size() - appendedFrom_});
+  }
+  std::sort(changedRows_.begin(), changedRows_.end());
+  changedRows_.erase(std::unique(changedRows_.begin(), changedRows_.end()), changedRows_.end());
+  for (const std::size_t row : changedRows_) {
+    // A row appended under this same lock is told as appended, not as changed.
+    if (appendedFrom_ == kNoRow || row < appendedFrom_)
+      changes.push_back({TableChange::Kind::kRowChanged, row, 1});
+  }
+  lock_.unlock();
+  if (!changes.empty())
+    table_.Tell(changes);
+}
+
+void CommandTable::Access::Append(CommandPtr record) {
+  if (appendedFrom_ == kNoRow)
+    appendedFrom_ = table_.records_.size();
+  table_.AppendLocked(std::move(record));
+}
+
+CommandPtr CommandTable::Access::FindByIdentityKey(const std::string& key) {
+  const std::size_t row = table_.FindLocked(key);
+  return row == kNoRow ? nullptr : table_.records_[row];
+}
+
+std::size_t CommandTable::Access::FindRowByIdentityKey(const std::string& key) {
+  return table_.FindLocked(key);
+}
+
+void CommandTable::Access::MarkChanged(std::size_t row) {
+  if (row < table_.records_.size())
+    changedRows_.push_back(row);
+}
+
+void CommandTable::Access::MarkChanged(const CommandPtr& record) {
+  MarkChanged(table_.RowOfLocked(record.get()));
+}
 
 std::size_t CommandTable::Count() const {
   std::lock_guard lock(mutex_);
@@ -13,8 +57,7 @@ CommandPtr CommandTable::At(std::size_t index) const {
 }
 
 void CommandTable::Append(CommandPtr record) {
-  std::lock_guard lock(mutex_);
-  AppendLocked(std::move(record));
+  Lock().Append(std::move(record));
 }
 
 std::vector<CommandPtr> CommandTable::Snapshot() const {
@@ -22,30 +65,71 @@ std::vector<CommandPtr> CommandTable::Snapshot() const {
   return records_;
 }
 
+std::size_t CommandTable::RowOf(const TVelmoraCommands* record) const {
+  std::lock_guard lock(mutex_);
+  return RowOfLocked(record);
+}
+
 void CommandTable::Clear() {
   std::vector<CommandPtr> dropped;
-  std::vector<std::function<void()>> listeners;
   {
     std::lock_guard lock(mutex_);
     dropped.swap(records_);
     keyIndex_.clear();
     indexValid_ = false;
-    listeners = clearListeners_;
   }
-  for (const auto& listener : listeners) listener();
+  Tell({{TableChange::Kind::kReset, 0, 0}});
 }
 
-void CommandTable::AddClearListener(std::function<void()> listener) {
-  std::lock_guard lock(mutex_);
-  clearListeners_.push_back(std::move(listener));
+int CommandTable::Subscribe(Listener listener) {
+  std::lock_guard lock(listenersMutex_);
+  const int id = nextListenerId_++;
+  auto subscription = std::make_shared<Subscription>();
+  subscription->Call = std::move(listener);
+  listeners_.emplace_back(id, std::move(subscription));
+  return id;
+}
+
+void CommandTable::Unsubscribe(int id) {
+  std::shared_ptr<Subscription> gone;
+  {
+    std::lock_guard lock(listenersMutex_);
+    const auto found = std::find_if(listeners_.begin(), listeners_.end(),
+                                    [id](const auto& entry) { return entry.first == id; });
+    if (found == listeners_.end())
+      return;
+    gone = std::move(found->second);
+    listeners_.erase(found);
+  }
+  // Waits for a call under way on another thread; on the listener's own thread it goes through.
+  std::lock_guard call(gone->CallMutex);
+  gone->Active = false;
+}
+
+void CommandTable::Tell(const std::vector<TableChange>& changes) {
+  std::vector<std::shared_ptr<Subscription>> listeners;
+  {
+    std::lock_guard lock(listenersMutex_);
+    for (const auto& entry : listeners_)
+      listeners.push_back(entry.second);
+  }
+  for (const auto& subscription : listeners) {
+    std::lock_guard call(subscription->CallMutex);
+    for (const TableChange& change : changes) {
+      if (!subscription->Active)
+        break;
+      subscription->Call(change);
+    }
+  }
 }
 
 void CommandTable::AppendLocked(CommandPtr record) {
   records_.push_back(std::move(record));
-  if (indexValid_) keyIndex_.try_emplace(records_.back()->IdentityKey(), records_.size() - 1);
+  if (indexValid_)
+    keyIndex_.try_emplace(records_.back()->IdentityKey(), records_.size() - 1);
 }
 
-CommandPtr CommandTable::FindLocked(const std::string& key) {
+std::size_t CommandTable::FindLocked(const std::string& key) {
   if (!indexValid_) {
     keyIndex_.clear();
     for (std::size_t i = 0; i < records_.size(); ++i) {
@@ -54,7 +138,15 @@ CommandPtr CommandTable::FindLocked(const std::string& key) {
     indexValid_ = true;
   }
   const auto found = keyIndex_.find(key);
-  return found == keyIndex_.end() ? nullptr : records_[found->second];
+  return found == keyIndex_.end() ? kNoRow : found->second;
+}
+
+std::size_t CommandTable::RowOfLocked(const TVelmoraCommands* record) const {
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (records_[i].get() == record)
+      return i;
+  }
+  return kNoRow;
 }
 
 }  // namespace velmora

@@ -59,12 +59,12 @@ void LoadSettings(std::string_view fileImage, Settings& settings, CommandTable& 
     access.Append(std::move(record));
 }
 
-std::string SaveSettings(const Settings& settings, CommandTable& table) {
+std::string SaveSettings(const Settings& settings, const CommandTable& table) {
   IniFile file;
   WriteFields(file, file.AddSection(kAppDataLayout.name), kAppDataLayout, settings.app);
   WriteFields(file, file.AddSection(kPopupLayout.name), kPopupLayout, settings.popup);
   // Records with one identity key share a section; the later record's values remain.
-  auto access = table.Lock();
+  const auto access = table.Read();
   for (const CommandPtr& record : access.Records()) {
     WriteFields(file, file.AddSection(record->IdentityKey()), kCommandLayout, *record);
   }

@@ -13,7 +13,7 @@ namespace velmora {
 void LoadSettings(std::string_view fileImage, Settings& settings, CommandTable& table);
 
 // The file image of `settings` and every record of `table`, in the program's format.
-std::string SaveSettings(const Settings& settings, CommandTable& table);
+std::string SaveSettings(const Settings& settings, const CommandTable& table);
 
 // The two directions of the stored password's encoding. A stored value that is not valid
 // Base64 reads as an empty password.

@@ -100,9 +100,11 @@ bool Dispatcher::RunMatchedCommand(const CommandPtr& command) {
     services_.onMatched();
   if (services_.state.FindMode) {
     auto access = services_.table.Lock();
-    if (!command->Found)
+    if (!command->Found) {
       ++services_.state.HitCount;
-    command->Found = true;
+      command->Found = true;
+      access.MarkChanged(command);
+    }
     return false;
   }
   bool ran = false;

@@ -19,6 +19,7 @@ struct Comparison {
   bool cosineTried = false;
   double similarity = 0;
   bool cosineMatch = false;
+  bool clearedFound = false;  // the record's find mark from an earlier pass was taken off
 
   bool Positive() const { return bitMatch || cosineMatch; }
 };
@@ -45,8 +46,10 @@ Comparison Compare(TVelmoraCommands& record, const PackedPattern& received,
                    const MatchSettings& settings) {
   Comparison c;
   // Written only when set, so that a pass over a large table dirties no memory needlessly.
-  if (record.Found)
+  if (record.Found) {
     record.Found = false;
+    c.clearedFound = true;
+  }
   const PackedPattern& stored = record.PackedBits;
   c.bitMatch =
       PackedBitCompare(stored, received, c.ratio, settings.MatchThreshold, settings.MatchLength);
@@ -126,6 +129,8 @@ MatchPassEnd RunMatchPass(CommandTable& table, const PackedPattern& received,
       while (next < records.size()) {
         const CommandPtr& record = records[next++];
         const Comparison comparison = Compare(*record, received, settings);
+        if (comparison.clearedFound)
+          access.MarkChanged(record);
         const bool positive = comparison.Positive();
         if (!positive && !logging)
           continue;

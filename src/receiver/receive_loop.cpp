@@ -214,6 +214,7 @@ void ReceiveLoop::Learn(const CommandPtr& target, const RemoteDataBlock& buffer)
   {
     auto access = table_.Lock();
     target->SetRemoteData(buffer);
+    access.MarkChanged(target);
   }
   ui_.Invoke([this] { host_.SelectListItem(); });
   Post([this] {

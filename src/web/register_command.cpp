@@ -8,10 +8,12 @@ namespace {
 
 RegisterResult RegisterWithKey(CommandTable::Access& access, CommandPtr record,
                                const std::string& key) {
-  if (CommandPtr twin = access.FindByIdentityKey(key)) {
+  if (const std::size_t row = access.FindRowByIdentityKey(key); row != CommandTable::kNoRow) {
     // The twin's key is unchanged by the copy (the new record has the same key), so the
     // index stays correct.
+    CommandPtr twin = access.At(row);
     twin->CopyFrom(*record, false);
+    access.MarkChanged(row);
     return {std::move(twin), true};
   }
   access.Append(record);

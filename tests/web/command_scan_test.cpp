@@ -164,7 +164,9 @@ TEST_F(ScanFixture, ResetAnsweredYesRebuildsTheTableInOrder) {
   Scan();
   table.At(5)->Memo = "gone";
   int cleared = 0;
-  table.AddClearListener([&] { ++cleared; });
+  table.Subscribe([&](const TableChange& change) {
+    cleared += change.What == TableChange::Kind::kReset ? 1 : 0;
+  });
   const ScanResult result = Scan(true, true);
   EXPECT_EQ(questions.asked, 1);
   EXPECT_EQ(cleared, 1);

@@ -1,0 +1,53 @@
+#include "session/row_presenter.h"
+
+#include "command_table/command_category.h"
+
+namespace velmora {
+
+std::string PresentColumn(const TVelmoraCommands& record, int column) {
+  switch (column) {
+    case kColumnCategory: {
+      const auto info = CategoryInfoOf(record.Category);
+      return info ? std::string(info->shownAs) : std::string();
+    }
+    case kColumnMemo:
+      return record.Memo;
+    case kColumnCaption:
+      return record.Caption;
+    case kColumnCommand:
+      return record.Command;
+    case kColumnBeforeCommand:
+      if (record.BeforeCommand.empty())
+        return record.BeforeCommandCaption;
+      return record.BeforeCommandCaption + " (" + record.BeforeCommand + ")";
+    case kColumnSubscription:
+      return std::to_string(record.Subscription);
+    case kColumnRemoteDataHash:
+      return record.RemoteDataHash;
+    default:
+      return {};
+  }
+}
+
+int PresentStateImage(const TVelmoraCommands& record) {
+  if (record.Found)
+    return kStateImageFound;
+  // A record whose hash has not been computed yet is computed before it is shown.
+  return record.RemoteDataHash.empty() || !record.HasLearnedSignal() ? kStateImageNone
+                                                                     : kStateImageLearned;
+}
+
+CommandRow PresentRow(TVelmoraCommands& record) {
+  if (record.RemoteDataHash.empty() || record.Bitpattern.empty())
+    record.UpdateDerivedTexts();
+  CommandRow row;
+  for (int column = 0; column < kCommandColumnCount; ++column) {
+    row.Texts[static_cast<std::size_t>(column)] = PresentColumn(record, column);
+  }
+  const auto info = CategoryInfoOf(record.Category);
+  row.KindIcon = info ? info->icon : -1;
+  row.StateImage = PresentStateImage(record);
+  return row;
+}
+
+}  // namespace velmora

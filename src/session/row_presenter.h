@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "command_table/velmora_command.h"
+
+namespace velmora {
+
+// The command list's columns, in order.
+enum CommandColumn : int {
+  kColumnCategory = 0,
+  kColumnMemo,
+  kColumnCaption,
+  kColumnCommand,
+  kColumnBeforeCommand,
+  kColumnSubscription,
+  kColumnRemoteDataHash,
+  kCommandColumnCount
+};
+
+// State images of a row.
+inline constexpr int kStateImageNone = -1;
+inline constexpr int kStateImageLearned = 0;
+inline constexpr int kStateImageFound = 1;
+
+// What one row of the command list shows: its column texts (code page 932), the kind icon
+// (-1 for none) and the state image.
+struct CommandRow {
+  std::array<std::string, kCommandColumnCount> Texts;
+  int KindIcon = -1;
+  int StateImage = kStateImageNone;
+};
+
+// Call with the table locked. A record whose derived texts have not been computed yet gets
+// them computed and stored first, as the list does when it shows a row.
+CommandRow PresentRow(TVelmoraCommands& record);
+
+// One column's text only (the list asks cell by cell); the same rules.
+std::string PresentColumn(const TVelmoraCommands& record, int column);
+int PresentStateImage(const TVelmoraCommands& record);
+
+}  // namespace velmora

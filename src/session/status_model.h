@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "receiver/clock.h"
+#include "receiver/receive_host.h"
+
+namespace velmora {
+
+// The lamp colours of the main window, exact.
+inline constexpr LampColor kLampWhite{255, 255, 255};
+inline constexpr LampColor kLampLearningReady{0, 255, 0};
+inline constexpr LampColor kLampFindReady{0, 255, 255};
+inline constexpr LampColor kLampLearned{255, 128, 255};
+inline constexpr LampColor kLampPassingOver{0, 0, 255};
+inline constexpr LampColor kLampReceived{255, 0, 0};
+inline constexpr LampColor kLampMatched{255, 128, 64};
+inline constexpr LampColor kLampLearnedReceive{128, 255, 64};
+
+// The tray icon's images.
+enum TrayImage : int {
+  kTrayIdle = 0,
+  kTrayLearningReady = 1,
+  kTrayLearned = 2,
+  kTrayMatched = 3,
+  kTrayReceiving = 4,
+  kTrayFindReady = 5,
+};
+
+// What the status area and the tray icon show.
+struct StatusView {
+  LampColor StatusLamp = kLampWhite;
+  LampColor ReceiveLamp = kLampWhite;
+  std::string StatusText;
+  int TrayImage = kTrayIdle;
+  bool AnimationRunning = false;
+  friend bool operator==(const StatusView&, const StatusView&) = default;
+};
+
+// The rules of the status lamp, the receive lamp, the status text, the tray image, the
+// animation and the timers 1, 2 and 5 that reset them. Events come in from reception and from
+// the command list's modes; the front end paints View() whenever OnChanged tells it, and
+// calls Tick() when MillisecondsToNextTimer() has passed (a single-shot timer of its own).
+// Everything runs on the user-interface thread; times come from the clock.
+class StatusModel {
+ public:
+  enum Timer : int { kTimer1 = 0, kTimer2 = 1, kTimer5 = 2 };
+  static constexpr int kTimer1Interval = 2000;
+  static constexpr int kTimer2Interval = 2000;
+  static constexpr int kTimer5StartInterval = 1000;
+
+  explicit StatusModel(IClock& clock);
+
+  const StatusView& View() const { return view_; }
+  bool TimerRunning(Timer timer) const { return timers_[timer].Running; }
+
+  // Reception.
+  void PortOpened();
+  void PortClosed();
+  void PassingOver(int interval);
+  void SignalLearned();
+  void MatchingStarted();
+  void CommandMatched();
+  void SafeMatch();
+  // The command list's modes.
+  void LearningStarted();
+  void FindStarted();
+  void ModesEnded();
+  void ListFocusLost();
+
+  // Milliseconds until the next running timer expires (0 when one is due), or none.
+  std::optional<std::uint32_t> MillisecondsToNextTimer();
+  // Runs the timers that have expired.
+  void Tick();
+
+  std::function<void()> OnChanged;
+
+ private:
+  struct TimerState {
+    bool Running = false;
+    std::uint32_t Started = 0;
+    std::uint32_t Interval = 0;
+  };
+  void Start(Timer timer, int interval);
+  void Expire(Timer timer);
+  void Changed();
+
+  IClock& clock_;
+  StatusView view_;
+  LampColor rememberedStatusLamp_ = kLampWhite;
+  std::array<TimerState, 3> timers_{};
+};
+
+}  // namespace velmora

@@ -1,0 +1,103 @@
+#include "session/status_model.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_clock.h"
+
+namespace velmora {
+namespace {
+
+class StatusModelTest : public ::testing::Test {
+ protected:
+  // Starts near the tick counter's wrap, so every interval below crosses it.
+  testing::FakeClock clock{0xFFFFFF00U};
+  StatusModel model{clock};
+
+  void After(std::uint32_t milliseconds) {
+    clock.Advance(milliseconds);
+    model.Tick();
+  }
+};
+
+TEST_F(StatusModelTest, LearnedFlashGivesTheLampBackAfterTimer1UnlessItTurnedWhite) {
+  // The learning key still held: the lamp returns to "learning ready".
+  model.LearningStarted();
+  model.SignalLearned();
+  EXPECT_EQ(model.View().StatusLamp, kLampLearned);
+  EXPECT_EQ(model.View().ReceiveLamp, kLampLearnedReceive);
+  EXPECT_EQ(model.View().TrayImage, kTrayLearned);
+  After(1999);
+  EXPECT_EQ(model.View().StatusLamp, kLampLearned);
+  After(1);
+  EXPECT_EQ(model.View().StatusLamp, kLampLearningReady);
+  EXPECT_EQ(model.View().ReceiveLamp, kLampWhite);  // timer 2 ran out with it
+  EXPECT_EQ(model.View().TrayImage, kTrayIdle);
+
+  // The key let go during the flash: white stays white.
+  model.SignalLearned();
+  model.ModesEnded();
+  After(2000);
+  EXPECT_EQ(model.View().StatusLamp, kLampWhite);
+  EXPECT_FALSE(model.TimerRunning(StatusModel::kTimer1));
+}
+
+TEST_F(StatusModelTest, Timer2ResetsTheReceiveLampTextAndTrayTwoSecondsAfterTheLatestSignal) {
+  model.MatchingStarted();
+  model.CommandMatched();
+  model.SafeMatch();
+  EXPECT_EQ(model.View().ReceiveLamp, kLampMatched);
+  EXPECT_EQ(model.View().TrayImage, kTrayMatched);
+  EXPECT_EQ(model.View().StatusText, "Safe!");
+  After(1500);
+  model.MatchingStarted();  // starts timer 2 again
+  After(1500);
+  EXPECT_EQ(model.View().ReceiveLamp, kLampReceived);
+  After(500);
+  const StatusView idle{kLampWhite, kLampWhite, "", kTrayIdle, false};
+  EXPECT_EQ(model.View(), idle);
+}
+
+TEST_F(StatusModelTest, PassingOverLightsBlueForTheThroughTime) {
+  After(1000);  // timer 5 runs from the start and expires harmlessly
+  EXPECT_FALSE(model.TimerRunning(StatusModel::kTimer5));
+  model.PassingOver(200);
+  EXPECT_EQ(model.View().ReceiveLamp, kLampPassingOver);
+  EXPECT_EQ(model.MillisecondsToNextTimer(), 200U);
+  After(199);
+  EXPECT_EQ(model.View().ReceiveLamp, kLampPassingOver);
+  After(1);
+  EXPECT_EQ(model.View().ReceiveLamp, kLampWhite);
+  EXPECT_EQ(model.MillisecondsToNextTimer(), std::nullopt);
+
+  model.PassingOver(0);  // a timer given no interval never fires
+  EXPECT_FALSE(model.TimerRunning(StatusModel::kTimer5));
+}
+
+TEST_F(StatusModelTest, ModesAndTheirEnd) {
+  struct Step {
+    void (StatusModel::*event)();
+    StatusView expected;
+  };
+  const Step steps[] = {
+      {&StatusModel::LearningStarted,
+       {kLampLearningReady, kLampWhite, "Learning Ready", kTrayLearningReady, false}},
+      {&StatusModel::FindStarted,
+       {kLampFindReady, kLampWhite, "Find Ready", kTrayFindReady, false}},
+      {&StatusModel::ListFocusLost, {kLampWhite, kLampWhite, "Find Ready", kTrayFindReady, false}},
+      {&StatusModel::PortOpened, {kLampWhite, kLampWhite, "Find Ready", kTrayFindReady, true}},
+      {&StatusModel::ModesEnded, {kLampWhite, kLampWhite, "", kTrayIdle, true}},
+      {&StatusModel::PortClosed, {kLampWhite, kLampWhite, "", kTrayIdle, false}},
+  };
+  int changes = 0;
+  model.OnChanged = [&] { ++changes; };
+  for (const Step& step : steps) {
+    (model.*step.event)();
+    EXPECT_EQ(model.View(), step.expected);
+  }
+  EXPECT_EQ(changes, static_cast<int>(std::size(steps)));
+  model.Tick();  // nothing due: nothing told
+  EXPECT_EQ(changes, static_cast<int>(std::size(steps)));
+}
+
+}  // namespace
+}  // namespace velmora
