@@ -130,7 +130,9 @@ void TGraphDlg::UpdateTickStep() {
   constexpr std::array<int, 5> kSteps{50, 100, 200, 250, 500};
   const QFontMetrics metrics(axisX_->labelsFont());
   const int labelWidth = metrics.horizontalAdvance(QStringLiteral("0000"));
-  const double plotWidth = std::max(chart_->plotArea().width(), 1.0);
+  const double plotWidth = chart_->plotArea().width();
+  if (plotWidth <= 0)
+    return;  // not laid out yet; the layout comes back here
   const double bits = axisX_->max() - axisX_->min();
   int step = kSteps.back();
   for (const int candidate : kSteps) {

@@ -109,6 +109,8 @@ class GraphDlgTest : public QObject {
     QCOMPARE(dialog.AxisX()->min(), 0.0);
     QCOMPARE(dialog.AxisX()->max(), 1920.0);
     QVERIFY(!dialog.ScrollBar()->isEnabled());
+    // Labels every 50 bits would run into each other over the whole pattern.
+    QTRY_VERIFY(dialog.AxisX()->tickInterval() > 50);
 
     dialog.close();
     dialog.ShowChart(RemoteDataBlock{});
@@ -119,6 +121,7 @@ class GraphDlgTest : public QObject {
     QCOMPARE(dialog.AxisX()->min(), 760.0);
     QCOMPARE(dialog.AxisX()->max(), 1000.0);
     QVERIFY(dialog.ScrollBar()->isEnabled());
+    QTRY_COMPARE(dialog.AxisX()->tickInterval(), 50.0);
   }
 };
 
