@@ -21,7 +21,8 @@ namespace velmora {
 //
 // Created once and hidden, not destroyed, between requests. The slides are driven by timer
 // steps, never by waiting. Requests may come from any thread; they are carried out on the
-// popup's thread and the caller does not wait.
+// popup's thread and the caller does not wait. The popup must outlive the threads that call
+// it.
 class TMyPopup : public QWidget {
   Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include <QFontDialog>
 
+#include "ui/context_menu.h"
 #include "ui/my_popup.h"
 
 namespace velmora {
@@ -39,9 +40,7 @@ PopupOptionsMenu::PopupOptionsMenu(TMyPopup& popup, QWidget* parent)
 }
 
 void PopupOptionsMenu::AttachTo(QWidget* control) {
-  control->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(control, &QWidget::customContextMenuRequested, this,
-          [this, control](const QPoint& at) { popup(control->mapToGlobal(at)); });
+  AttachContextMenu(this, control);
 }
 
 void PopupOptionsMenu::F1Click() {
