@@ -31,7 +31,8 @@ class TMyPopup : public QWidget {
   Q_ENUM(Phase)
 
   // `tickCount`: the millisecond tick counter, wrapping at 2^32 (the system's unless a test
-  // runs the popup in virtual time).
+  // runs the popup in virtual time). Give it no parent: a tool window hides with its parent,
+  // and the main window may be hidden in the tray while the popup reports.
   explicit TMyPopup(std::function<std::uint32_t()> tickCount = {}, QWidget* parent = nullptr);
 
   // The check box "ポップアップ": off, requests do nothing.

@@ -11,8 +11,6 @@
 
 #include "ui/spin_edit.h"
 
-Q_DECLARE_METATYPE(velmora::ReceiveOptions)
-
 namespace velmora {
 namespace {
 
