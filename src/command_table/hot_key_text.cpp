@@ -54,6 +54,17 @@ std::string ProgramKeyName(int virtualKey) {
   return {};
 }
 
+std::string HotKeyModifierText(std::int32_t hotKey) {
+  std::string text;
+  if ((hotKey & kHotKeyShift) != 0)
+    text += "Shift+";
+  if ((hotKey & kHotKeyCtrl) != 0)
+    text += "Ctrl+";
+  if ((hotKey & kHotKeyAlt) != 0)
+    text += "Alt+";
+  return text;
+}
+
 std::string HotKeyText(std::int32_t hotKey, const KeyboardKeyName& keyboardKeyName) {
   const int virtualKey = hotKey & kHotKeyVirtualKeyMask;
   std::string name = ProgramKeyName(virtualKey);
@@ -63,14 +74,7 @@ std::string HotKeyText(std::int32_t hotKey, const KeyboardKeyName& keyboardKeyNa
   if (name.empty()) {
     return {};
   }
-  std::string text;
-  if ((hotKey & kHotKeyShift) != 0)
-    text += "Shift+";
-  if ((hotKey & kHotKeyCtrl) != 0)
-    text += "Ctrl+";
-  if ((hotKey & kHotKeyAlt) != 0)
-    text += "Alt+";
-  return text + name;
+  return HotKeyModifierText(hotKey) + name;
 }
 
 }  // namespace velmora

@@ -21,6 +21,9 @@ using KeyboardKeyName = std::function<std::string(int virtualKey)>;
 // Empty for every other key.
 std::string ProgramKeyName(int virtualKey);
 
+// "Shift+", "Ctrl+" and "Alt+" for the flags of `hotKey` that are set, in that order.
+std::string HotKeyModifierText(std::int32_t hotKey);
+
 // The text shown for a hot key and stored as its command: "Shift+", "Ctrl+" and "Alt+" for the
 // flags present, in that order, then the key's name (ProgramKeyName, else keyboardKeyName).
 // A key without a name gives an empty text, prefixes included.

@@ -23,15 +23,7 @@ bool IsEnterKey(int key) {
 
 // The prefixes of the modifiers held while no key has been pressed with them yet.
 QString PrefixesOf(Qt::KeyboardModifiers modifiers) {
-  QString text;
-  const int flags = HotKeyFlagsOf(modifiers);
-  if ((flags & kHotKeyShift) != 0)
-    text += QStringLiteral("Shift+");
-  if ((flags & kHotKeyCtrl) != 0)
-    text += QStringLiteral("Ctrl+");
-  if ((flags & kHotKeyAlt) != 0)
-    text += QStringLiteral("Alt+");
-  return text;
+  return QString::fromLatin1(HotKeyModifierText(HotKeyFlagsOf(modifiers)));
 }
 
 }  // namespace
