@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+
+namespace velmora {
+
+// The fonts the program was designed with, or the closest ones this system has. Sizes are the
+// design's pixels at 96 dpi; the fonts are set in points so that they follow the screen's dpi.
+// Japanese text always falls back to a Japanese font (not a Chinese or Korean one that happens
+// to hold the same characters).
+
+// Tahoma, the windows' own font (11 pixels in the main window).
+QFont TahomaFont(double designPixels);
+// "ＭＳ ゴシック": fixed pitch, used for the hexadecimal grid.
+QFont GothicFont(double designPixels);
+// Times New Roman.
+QFont TimesFont(double designPixels, bool bold);
+
+}  // namespace velmora
