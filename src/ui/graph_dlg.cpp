@@ -13,7 +13,7 @@
 
 #include "matching/bit_pattern.h"
 #include "ui/design_metrics.h"
-#include "ui/font_stand_ins.h"
+#include "ui/program_fonts.h"
 #include "ui/square_wave.h"
 
 namespace velmora {

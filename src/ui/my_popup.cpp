@@ -15,7 +15,7 @@
 #include "platform/system_clock.h"
 #include "ui/colour_value.h"
 #include "ui/design_metrics.h"
-#include "ui/font_stand_ins.h"
+#include "ui/program_fonts.h"
 #include "ui/ui_text.h"
 
 namespace velmora {

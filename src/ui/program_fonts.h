@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 namespace velmora {
 
@@ -8,6 +9,12 @@ namespace velmora {
 // design's pixels at 96 dpi; the fonts are set in points so that they follow the screen's dpi.
 // Japanese text always falls back to a Japanese font (not a Chinese or Korean one that happens
 // to hold the same characters).
+
+// A font of `family` as the windows name it ("Tahoma", "Arial", "Times New Roman", or what a
+// setting holds), backed by the closest families this system has and by its Japanese font, so
+// that the family is kept for the settings while the text renders in real glyphs.
+QFont StandInFont(const QString& family);
+QFont StandInFont(const QString& family, double designPixels);
 
 // Tahoma, the windows' own font (11 pixels in the main window).
 QFont TahomaFont(double designPixels);

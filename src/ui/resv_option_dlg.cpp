@@ -24,7 +24,7 @@
 #include "platform/serial_device_list.h"
 #include "receiver/device_link.h"
 #include "ui/design_metrics.h"
-#include "ui/font_stand_ins.h"
+#include "ui/program_fonts.h"
 #include "ui/spin_edit.h"
 #include "ui/ui_text.h"
 
