@@ -197,7 +197,7 @@ TEST_F(SettingsFileTest, EveryRecordFieldSurvivesASaveAndALoad) {
   ASSERT_EQ(table.Count(), 1U);
   EXPECT_EQ(Texts(Row(0)), changed);
   EXPECT_EQ(Row(0).RemoteDataHash, record->RemoteDataHashText());
-  EXPECT_EQ(Row(0).Bitpattern, record->BitpatternText());
+  EXPECT_EQ(Row(0).PackedBits.words, record->PackedBits.words);
   EXPECT_EQ(Row(0).IdentityKey(), record->IdentityKey());
 }
 
@@ -262,7 +262,8 @@ TEST_F(SettingsFileTest, EveryOtherSectionIsACommandTheEmptyNameIncluded) {
   EXPECT_EQ(Row(1).Caption, "c");
   EXPECT_EQ(Texts(Row(2)), Texts(TVelmoraCommands{})) << "a section without keys";
   EXPECT_EQ(Row(2).RemoteDataHash, EmptyDataHash);
-  EXPECT_EQ(Row(2).Bitpattern, std::string(1920, '0'));
+  EXPECT_EQ(Row(2).PackedBits.words, PackedPattern::From(RemoteDataBlock{}).words);
+  EXPECT_EQ(Row(2).PackedBits.length, 1920);
 }
 
 struct RemoteDataCase {
@@ -429,8 +430,9 @@ TEST_F(SettingsFileTest, UnreadableAndOutOfRangeValuesGiveTheirDefaults) {
 TEST_F(SettingsFileTest, HostileInputLoadsWithDefaultsAndStaysStable) {
   std::mt19937 random(42);
   std::string image;
+  // Random bytes but NUL, which would make it no settings file at all.
   for (int i = 0; i < 200'000; ++i)
-    image += static_cast<char>(random());
+    image += static_cast<char>(random() % 255 + 1);
   image += "\r\n[@AppData]\r\nMatchLength=" + std::string(100'000, '9') + "\r\nCOMPort=2\r\n";
   image += "[c]\r\nCaption=" + std::string(1'000'000, '\xff') +
            "\r\nRemoteData=" + std::string(100'000, 'A') + "\r\n";
