@@ -21,7 +21,9 @@ void CliContext::Load() {
 
 void CliContext::Save() {
   try {
-    WriteSettingsFile(settingsPath_, SaveSettings(settings_, table_));
+    WriteSettingsFile(settingsPath_, [this](const SettingsImageSink& sink) {
+      SaveSettings(settings_, table_, sink);
+    });
   } catch (const SettingsWriteError& e) {
     throw CliError(Cp932ToUtf8(e.what()));
   }
@@ -53,7 +55,8 @@ bool ParsedArgs::Has(std::string_view name) const {
 
 std::string ParsedArgs::Value(std::string_view name, std::string_view fallback) const {
   for (auto it = options.rbegin(); it != options.rend(); ++it) {
-    if (it->first == name) return it->second;
+    if (it->first == name)
+      return it->second;
   }
   return std::string(fallback);
 }
@@ -78,12 +81,15 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args,
     }
     const bool takesValue = std::find(withValue.begin(), withValue.end(), name) != withValue.end();
     const bool isFlag = std::find(flags.begin(), flags.end(), name) != flags.end();
-    if (!takesValue && !isFlag) throw CliError("unknown option --" + name);
+    if (!takesValue && !isFlag)
+      throw CliError("unknown option --" + name);
     if (takesValue && !inlineValue) {
-      if (i + 1 >= args.size()) throw CliError("option --" + name + " needs a value");
+      if (i + 1 >= args.size())
+        throw CliError("option --" + name + " needs a value");
       value = args[++i];
     }
-    if (isFlag && inlineValue) throw CliError("option --" + name + " takes no value");
+    if (isFlag && inlineValue)
+      throw CliError("option --" + name + " takes no value");
     parsed.options.emplace_back(std::move(name), std::move(value));
   }
   return parsed;
