@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <stdexcept>
 
 #include "command_table/settings_file.h"
 #include "platform/cp932_codec.h"
@@ -13,13 +14,31 @@ namespace velmora {
 CliContext::CliContext(std::string settingsPath, std::ostream& out, std::ostream& err)
     : settingsPath_(std::move(settingsPath)), out_(out), err_(err) {}
 
+void CliContext::LockSettings(std::string_view program) {
+  try {
+    lock_.emplace(settingsPath_, program);
+  } catch (const SettingsInUseError& e) {
+    throw CliError(e.what());
+  } catch (const SettingsWriteError& e) {
+    throw CliError(Cp932ToUtf8(e.what()));
+  }
+}
+
 void CliContext::Load() {
-  if (const auto image = ReadSettingsFile(settingsPath_)) {
+  const auto image = ReadSettingsFile(settingsPath_);
+  if (!image)
+    return;
+  try {
     LoadSettings(*image, settings_, table_);
+  } catch (const NotSettingsFileError& e) {
+    throw SettingsReadError(Utf8ToCp932("\"" + settingsPath_ + "\" is not a settings file: " +
+                                        e.what() + "; it was left as it is"));
   }
 }
 
 void CliContext::Save() {
+  if (!lock_)
+    throw std::logic_error("the settings file is saved without its lock");
   try {
     WriteSettingsFile(settingsPath_, [this](const SettingsImageSink& sink) {
       SaveSettings(settings_, table_, sink);
@@ -39,13 +58,22 @@ CommandPtr CliContext::RecordAt(std::string_view rowText) {
   return record;
 }
 
-long ParseCount(std::string_view text, std::string_view what) {
+long ParseCount(std::string_view text, std::string_view what, long max) {
   long value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0) {
+  const bool tooLarge = ec == std::errc::result_out_of_range && !text.starts_with('-');
+  if ((ec != std::errc() && !tooLarge) || end != text.data() + text.size() || value < 0) {
     throw CliError("invalid " + std::string(what) + ": '" + std::string(text) + "'");
   }
+  if (tooLarge || value > max) {
+    throw CliError("invalid " + std::string(what) + ": '" + std::string(text) + "' (at most " +
+                   std::to_string(max) + ")");
+  }
   return value;
+}
+
+long ParseTimeout(std::string_view text) {
+  return ParseCount(text, "time-out", kMaxTimeoutSeconds);
 }
 
 bool ParsedArgs::Has(std::string_view name) const {

@@ -100,6 +100,7 @@ extern const CliCommand kCliScan{
     "saved. A reset clears the table only once the recorder has sent its tuner list: when it\n"
     "cannot, nothing is changed and the exit code is 1. Exits 2 when a reset is asked for\n"
     "without --yes; nothing is fetched or changed then.\n",
-    RunScan};
+    RunScan,
+    SettingsUse::kSave};
 
 }  // namespace velmora
