@@ -98,7 +98,8 @@ class ImageWriter {
  private:
   // A line break inside a text would split its line; a long value is not copied otherwise.
   void Text(std::string_view text) {
-    if (text.find_first_of("\r\n") == std::string_view::npos) {
+    // Two passes of memchr; find_first_of would test the two bytes at every position.
+    if (text.find('\r') == std::string_view::npos && text.find('\n') == std::string_view::npos) {
       sink_(text);
     } else {
       sink_(OneLine(text));
@@ -118,6 +119,13 @@ void LoadSettings(std::string_view fileImage, Settings& settings, CommandTable& 
   std::vector<CommandPtr> records;
   // Keyed by views into the image, which outlives the reading.
   std::unordered_map<std::string_view, SectionState, IniNameHash, IniNameEqual> sections;
+  // Lines that begin with "[" bound the number of sections: the map need not grow step by step.
+  std::size_t sectionLines = 1;
+  for (std::size_t at = fileImage.find("\n["); at != std::string_view::npos;
+       at = fileImage.find("\n[", at + 2)) {
+    ++sectionLines;
+  }
+  sections.reserve(sectionLines);
   SectionState* current = nullptr;
   ReadIniLines(
       fileImage,
@@ -202,7 +210,10 @@ void SaveSettings(const Settings& settings, CommandTable& table,
 }
 
 std::string SaveSettings(const Settings& settings, CommandTable& table) {
+  // About what a record with a learned signal takes, so that the text grows only rarely.
+  constexpr std::size_t kBytesPerRecord = 720;
   std::string image;
+  image.reserve(2048 + table.Count() * kBytesPerRecord);
   SaveSettings(settings, table, [&](std::string_view piece) { image.append(piece); });
   return image;
 }
