@@ -212,22 +212,27 @@ void BM_MatchTablePacked(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The same pass over the stored "0"/"1" texts with the character-by-character definitions.
+// The same pass over "0"/"1" texts rendered beforehand, with the character-by-character
+// definitions.
 void BM_MatchTableText(benchmark::State& state) {
   CommandTable& table = TableOf(static_cast<int>(state.range(0)));
+  std::vector<std::string> texts;
+  for (const CommandPtr& record : table.Snapshot())
+    texts.push_back(record->BitpatternText());
   const RemoteDataBlock received = Signal(0);
   const double limit = SafeMatchLimit(83);
   for (auto _ : state) {
     const std::string bits = Bitpattern(received.data(), received.size());
     int matches = 0;
     auto access = table.Lock();
-    for (const CommandPtr& record : access.Records()) {
+    for (std::size_t i = 0; i < access.Count(); ++i) {
+      const CommandPtr& record = access.At(i);
       record->Found = false;
       double ratio = 0;
-      matches += BitCompare(record->Bitpattern, bits, ratio, kThreshold, kMatchLength) ? 1 : 0;
+      matches += BitCompare(texts[i], bits, ratio, kThreshold, kMatchLength) ? 1 : 0;
       if (record->RemoteDataHash != EmptyDataHash) {
         double similarity = 0;
-        matches += CosineCompare(record->Bitpattern, bits, similarity, limit, kMatchLength) ? 1 : 0;
+        matches += CosineCompare(texts[i], bits, similarity, limit, kMatchLength) ? 1 : 0;
       }
     }
     benchmark::DoNotOptimize(matches);

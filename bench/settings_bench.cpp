@@ -1,5 +1,5 @@
-// LoadSettings and SaveSettings of a file with many learned commands, and the reader on a
-// hand-edited file with very many sections (its time must grow linearly with the size).
+// LoadSettings and SaveSettings of a file with many learned commands, and of hand-edited files
+// with very many sections (their time must grow linearly with the size).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -45,8 +45,7 @@ std::string FileImage(int commands) {
   return SaveSettings(settings, table);
 }
 
-void BM_LoadSettings(benchmark::State& state) {
-  const std::string image = FileImage(static_cast<int>(state.range(0)));
+void LoadRepeatedly(benchmark::State& state, const std::string& image) {
   for (auto _ : state) {
     Settings settings;
     CommandTable table;
@@ -58,6 +57,10 @@ void BM_LoadSettings(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(image.size()));
+}
+
+void BM_LoadSettings(benchmark::State& state) {
+  LoadRepeatedly(state, FileImage(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_LoadSettings)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
@@ -92,6 +95,46 @@ BENCHMARK(BM_LoadHandEditedFile)
     ->Range(10'000, 1'000'000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+// A hand-edited file of N small command sections (about 60 bytes each): every section becomes
+// a whole record, and every record is saved with all its keys and its 480 hexadecimal digits.
+std::string SmallCommandSections(std::int64_t sections) {
+  std::string image = "[@AppData]\r\nCOMPort=2\r\n\r\n";
+  for (std::int64_t i = 0; i < sections; ++i) {
+    const std::string n = std::to_string(i);
+    image.append("[c").append(n).append("]\r\nCategory=3\r\nCaption=ch ").append(n);
+    image.append("\r\nCommand=cnt?z=").append(n).append("\r\n");
+  }
+  return image;
+}
+
+// Two sizes ten times apart, so that the growth shows.
+void SmallAndLarge(benchmark::internal::Benchmark* bench) {
+  bench->Arg(20'000)->Arg(200'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+void BM_LoadSmallCommandSections(benchmark::State& state) {
+  LoadRepeatedly(state, SmallCommandSections(state.range(0)));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadSmallCommandSections)->Apply(SmallAndLarge);
+
+// Saving them piece by piece, as the file is written: the pieces are counted, not kept.
+void BM_SaveSmallCommandSections(benchmark::State& state) {
+  Settings settings;
+  CommandTable table;
+  LoadSettings(SmallCommandSections(state.range(0)), settings, table);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    SaveSettings(settings, table, [&](std::string_view piece) { bytes += piece.size(); });
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SaveSmallCommandSections)->Apply(SmallAndLarge);
 
 }  // namespace
 }  // namespace velmora

@@ -1,5 +1,6 @@
-// Any bytes load as settings; what a load gives, a save writes and the next load reads back
-// unchanged, so a second save writes the same image as the first.
+// Any bytes load as settings or are refused as no settings file; what a load gives, a save
+// writes and the next load reads back unchanged, so a second save writes the same image as the
+// first.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t firstRecords = 0;
   std::size_t secondRecords = 0;
-  const std::string first = LoadAndSave(input, firstRecords);
+  std::string first;
+  try {
+    first = LoadAndSave(input, firstRecords);
+  } catch (const velmora::NotSettingsFileError&) {
+    return 0;  // refused as a whole; nothing to save
+  }
   const std::string second = LoadAndSave(first, secondRecords);
   Require(first == second, "second save differs from the first");
   Require(secondRecords <= firstRecords, "a save made more records");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <stdexcept>
 
 #include "command_table/settings_file.h"
 #include "platform/cp932_codec.h"
@@ -13,15 +14,35 @@ namespace velmora {
 CliContext::CliContext(std::string settingsPath, std::ostream& out, std::ostream& err)
     : settingsPath_(std::move(settingsPath)), out_(out), err_(err) {}
 
+void CliContext::LockSettings(std::string_view program) {
+  try {
+    lock_.emplace(settingsPath_, program);
+  } catch (const SettingsInUseError& e) {
+    throw CliError(e.what());
+  } catch (const SettingsWriteError& e) {
+    throw CliError(Cp932ToUtf8(e.what()));
+  }
+}
+
 void CliContext::Load() {
-  if (const auto image = ReadSettingsFile(settingsPath_)) {
+  const auto image = ReadSettingsFile(settingsPath_);
+  if (!image)
+    return;
+  try {
     LoadSettings(*image, settings_, table_);
+  } catch (const NotSettingsFileError& e) {
+    throw SettingsReadError(Utf8ToCp932("\"" + settingsPath_ + "\" is not a settings file: " +
+                                        e.what() + "; it was left as it is"));
   }
 }
 
 void CliContext::Save() {
+  if (!lock_)
+    throw std::logic_error("the settings file is saved without its lock");
   try {
-    WriteSettingsFile(settingsPath_, SaveSettings(settings_, table_));
+    WriteSettingsFile(settingsPath_, [this](const SettingsImageSink& sink) {
+      SaveSettings(settings_, table_, sink);
+    });
   } catch (const SettingsWriteError& e) {
     throw CliError(Cp932ToUtf8(e.what()));
   }
@@ -37,13 +58,22 @@ CommandPtr CliContext::RecordAt(std::string_view rowText) {
   return record;
 }
 
-long ParseCount(std::string_view text, std::string_view what) {
+long ParseCount(std::string_view text, std::string_view what, long max) {
   long value = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < 0) {
+  const bool tooLarge = ec == std::errc::result_out_of_range && !text.starts_with('-');
+  if ((ec != std::errc() && !tooLarge) || end != text.data() + text.size() || value < 0) {
     throw CliError("invalid " + std::string(what) + ": '" + std::string(text) + "'");
   }
+  if (tooLarge || value > max) {
+    throw CliError("invalid " + std::string(what) + ": '" + std::string(text) + "' (at most " +
+                   std::to_string(max) + ")");
+  }
   return value;
+}
+
+long ParseTimeout(std::string_view text) {
+  return ParseCount(text, "time-out", kMaxTimeoutSeconds);
 }
 
 bool ParsedArgs::Has(std::string_view name) const {
@@ -53,7 +83,8 @@ bool ParsedArgs::Has(std::string_view name) const {
 
 std::string ParsedArgs::Value(std::string_view name, std::string_view fallback) const {
   for (auto it = options.rbegin(); it != options.rend(); ++it) {
-    if (it->first == name) return it->second;
+    if (it->first == name)
+      return it->second;
   }
   return std::string(fallback);
 }
@@ -78,12 +109,15 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args,
     }
     const bool takesValue = std::find(withValue.begin(), withValue.end(), name) != withValue.end();
     const bool isFlag = std::find(flags.begin(), flags.end(), name) != flags.end();
-    if (!takesValue && !isFlag) throw CliError("unknown option --" + name);
+    if (!takesValue && !isFlag)
+      throw CliError("unknown option --" + name);
     if (takesValue && !inlineValue) {
-      if (i + 1 >= args.size()) throw CliError("option --" + name + " needs a value");
+      if (i + 1 >= args.size())
+        throw CliError("option --" + name + " needs a value");
       value = args[++i];
     }
-    if (isFlag && inlineValue) throw CliError("option --" + name + " takes no value");
+    if (isFlag && inlineValue)
+      throw CliError("option --" + name + " takes no value");
     parsed.options.emplace_back(std::move(name), std::move(value));
   }
   return parsed;

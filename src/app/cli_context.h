@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -8,8 +9,12 @@
 
 #include "command_table/command_table.h"
 #include "command_table/settings.h"
+#include "platform/settings_file_lock.h"
 
 namespace velmora {
+
+// The largest count or row number a command takes.
+inline constexpr long kMaxCount = 2'147'483'647;
 
 // A user error: printed on stderr as "velmora-remote-cli: <message>", exit code 2.
 class CliError : public std::runtime_error {
@@ -28,9 +33,15 @@ class CliContext {
   std::ostream& Out() { return out_; }
   std::ostream& Err() { return err_; }
 
-  // Reads the settings file (a missing file gives the defaults and an empty table).
+  // Takes the settings file's lock for `program`, for the rest of this context's life; raises
+  // CliError when another program holds it ("the settings file is in use by velmora-remote,
+  // process N; stop it first") or the lock file cannot be made.
+  void LockSettings(std::string_view program);
+  // Reads the settings file (a missing file gives the defaults and an empty table). A file
+  // that is no settings file is an error and stays as it is.
   void Load();
-  // Writes the settings file; raises CliError with the reason when it cannot.
+  // Writes the settings file; raises CliError with the reason when it cannot. Only with the
+  // lock taken.
   void Save();
 
   // The record at a row given as text, or CliError naming the row.
@@ -42,10 +53,16 @@ class CliContext {
   std::ostream& err_;
   Settings settings_;
   CommandTable table_;
+  std::optional<SettingsFileLock> lock_;
 };
 
-// Parses a non-negative decimal integer argument, or raises CliError naming `what`.
-long ParseCount(std::string_view text, std::string_view what);
+// Parses a decimal integer argument from 0 to `max`, or raises CliError naming `what`.
+long ParseCount(std::string_view text, std::string_view what, long max = kMaxCount);
+// The longest time-out a command takes, in seconds (a year); longer ones are refused, as the
+// deadline computed from them would overflow.
+inline constexpr long kMaxTimeoutSeconds = 365L * 24 * 60 * 60;
+// Parses a --timeout value in seconds.
+long ParseTimeout(std::string_view text);
 
 // Splits "--name=value"/"--name value" options off `args`; what stays are positionals.
 struct ParsedArgs {

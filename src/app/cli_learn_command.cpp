@@ -18,7 +18,7 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   const long count = ParseCount(parsed.Value("count", "1"), "count");
   if (count < 1)
     throw CliError("invalid count: '0' (at least one signal)");
-  const long timeout = ParseCount(parsed.Value("timeout", "60"), "time-out");
+  const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   RemoteDataBlock original{};
   std::string caption;
@@ -74,7 +74,8 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
 }  // namespace
 
 extern const CliCommand kCliLearn{
-    "learn", "learn ROW [--count N] [--timeout SECONDS] [--device PATH]",
+    "learn",
+    "learn ROW [--count N] [--timeout SECONDS] [--device PATH]",
     "store the next received signals into a record",
     "Switches reception on and learns the next received signal into the record at ROW (from\n"
     "0), as holding the learning key on that row of the desktop program's list does. With\n"
@@ -84,6 +85,7 @@ extern const CliCommand kCliLearn{
     "(row, caption, the remote data hash) to standard output. On success the settings file is\n"
     "saved. When fewer than N signals come within --timeout seconds (default 60), nothing is\n"
     "changed and the exit code is 2; SIGINT or SIGTERM end it the same way with exit code 130.\n",
-    RunLearn};
+    RunLearn,
+    SettingsUse::kSave};
 
 }  // namespace velmora

@@ -20,7 +20,8 @@ void PrintOverview(std::ostream& out) {
       << "Commands:\n";
   for (const CliCommand& command : CliCommands()) {
     std::string synopsis(command.synopsis);
-    if (synopsis.size() < 34) synopsis.resize(34, ' ');
+    if (synopsis.size() < 34)
+      synopsis.resize(34, ' ');
     out << "  " << synopsis << " " << command.summary << "\n";
   }
   out << "\nOptions:\n"
@@ -32,7 +33,8 @@ void PrintOverview(std::ostream& out) {
 
 const CliCommand* FindCommand(std::string_view name) {
   for (const CliCommand& command : CliCommands()) {
-    if (command.name == name) return &command;
+    if (command.name == name)
+      return &command;
   }
   return nullptr;
 }
@@ -46,7 +48,8 @@ int Run(const std::vector<std::string>& args) {
       return 0;
     }
     if (args[i] == "--settings") {
-      if (i + 1 >= args.size()) throw CliError("option --settings needs a file");
+      if (i + 1 >= args.size())
+        throw CliError("option --settings needs a file");
       settingsOverride = args[++i];
     } else if (args[i].rfind("--settings=", 0) == 0) {
       settingsOverride = args[i].substr(11);
@@ -59,7 +62,8 @@ int Run(const std::vector<std::string>& args) {
     return 2;
   }
   const CliCommand* command = FindCommand(args[i]);
-  if (!command) throw CliError("unknown command '" + args[i] + "' (see --help)");
+  if (!command)
+    throw CliError("unknown command '" + args[i] + "' (see --help)");
   std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
   for (const std::string& arg : rest) {
     if (arg == "--help" || arg == "-h") {
@@ -69,6 +73,8 @@ int Run(const std::vector<std::string>& args) {
     }
   }
   CliContext context(SettingsFilePath(settingsOverride), std::cout, std::cerr);
+  if (command->settings == SettingsUse::kSave)
+    context.LockSettings(kProgram);
   context.Load();
   return command->run(context, rest);
 }

@@ -18,7 +18,10 @@ int RunRun(CliContext& context, const std::vector<std::string>& args) {
     throw CliError("run needs one ROW");
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   CliSession session(context);
-  session.Commands().RunCommand(record);
+  if (!session.Commands().RunCommand(record)) {
+    context.Err() << "velmora-remote-cli: run: the command's program could not be started\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -36,7 +39,7 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"device", "timeout"}, {"verbose"});
   if (!parsed.positionals.empty())
     throw CliError("find takes no arguments");
-  const long timeout = ParseCount(parsed.Value("timeout", "60"), "time-out");
+  const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
   CliSession session(context);
   session.Log = parsed.Has("verbose") ? CliSession::LogTarget::kErr : CliSession::LogTarget::kNone;
   {
@@ -79,17 +82,24 @@ extern const CliCommand kCliRun{
     "Carries out the command at ROW (from 0) as a double click in the desktop program would:\n"
     "requests to the recorder, messages to the viewer support window, a program start or a\n"
     "key stroke. Popup texts are printed as \"Popup: ...\" lines. Without an X display,\n"
-    "support-window commands and key strokes do nothing and say so.\n",
+    "support-window commands and key strokes do nothing and say so. Exits 1 when the\n"
+    "command's program could not be started.\n",
     RunRun};
 
 extern const CliCommand kCliListen{
-    "listen", "listen [--device PATH]", "reception: run the command of every signal",
+    "listen",
+    "listen [--device PATH]",
+    "reception: run the command of every signal",
     "Switches reception on, as the desktop program's receive thread: opens the port (COMPort,\n"
     "or SerialDevice, or --device), receives signal after signal and runs the first command\n"
     "that matches. Log lines with their timestamps and popup texts go to standard output.\n"
     "SIGINT or SIGTERM stop it in order (stop request, abort of a pending receive, saving the\n"
-    "settings file) with exit code 0. Suitable as a systemd service (Type=simple).\n",
-    RunListen};
+    "settings file) with exit code 0. Suitable as a systemd service (Type=simple).\n"
+    "While it runs it holds the settings file: a command that would save the file (set,\n"
+    "learn, scan, another listen or the desktop program) is refused until it ends; commands\n"
+    "that only read the file work as always.\n",
+    RunListen,
+    SettingsUse::kSave};
 
 extern const CliCommand kCliFind{
     "find", "find [--timeout SECONDS] [--device PATH] [--verbose]",

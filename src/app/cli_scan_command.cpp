@@ -4,6 +4,7 @@
 #include "app/cli_command.h"
 #include "app/cli_context.h"
 #include "app/cli_web.h"
+#include "command_table/core_texts.h"
 #include "platform/cp932_codec.h"
 #include "web/command_scan.h"
 
@@ -19,6 +20,12 @@ class AnswerFromOptions : public IScanQuestions {
  private:
   bool yes_;
 };
+
+// The tokenizer names the rest of the page after the fault; at the end of the page that rest is
+// empty, and the message alone would end in mid-sentence.
+bool EndsInsideATag(std::string_view message) {
+  return message == kTextHtmlParseFailed.substr(0, kTextHtmlParseFailed.find("%s"));
+}
 
 int RunScan(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"reset", "yes"});
@@ -36,6 +43,14 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
   const std::string address = web.ControlAddress();
   AnswerFromOptions answer(parsed.Has("yes"));
   const ScanResult result = CommandScan(web.Access(), context.Table(), answer).Run(address, reset);
+  std::ostream& err = context.Err();
+  if (result.resetNotDone) {
+    const ScanPageFailure& failure = result.failedPages.front();
+    err << "velmora-remote-cli: scan: "
+        << NoPageText(Cp932ToUtf8(failure.url), failure.status, failure.reason)
+        << "; the table was not reset and nothing was changed\n";
+    return 1;
+  }
 
   std::ostream& out = context.Out();
   out << "Scanned " << Cp932ToUtf8(address) << (reset ? " (table cleared first)" : "") << "\n"
@@ -46,13 +61,19 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
       << "  commands now:    " << context.Table().Count() << "\n";
   // What was registered stays, also when a page could not be read: save it either way.
   context.Save();
-  if (result.error) {
-    context.Err() << "velmora-remote-cli: scan stopped: " << Cp932ToUtf8(*result.error) << "\n";
-    return 1;
+  for (const ScanPageFailure& failure : result.failedPages) {
+    err << "velmora-remote-cli: scan: "
+        << NoPageText(Cp932ToUtf8(failure.url), failure.status, failure.reason) << "\n";
   }
+  if (result.error) {
+    err << "velmora-remote-cli: scan stopped at " << Cp932ToUtf8(result.errorUrl) << ": "
+        << Cp932ToUtf8(*result.error)
+        << (EndsInsideATag(*result.error) ? " (the page ends inside a tag)" : "") << "\n";
+  }
+  if (result.error || !result.failedPages.empty())
+    return 1;
   if (result.tunersFound == 0) {
-    context.Err() << "velmora-remote-cli: scan: no tuner found at " << Cp932ToUtf8(address)
-                  << " (is the recorder reachable? see test-connection)\n";
+    err << "velmora-remote-cli: scan: no tuner found at " << Cp932ToUtf8(address) << "\n";
   }
   return 0;
 }
@@ -60,7 +81,9 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
 }  // namespace
 
 extern const CliCommand kCliScan{
-    "scan", "scan [--reset --yes]", "build the command table from the recorder's pages",
+    "scan",
+    "scan [--reset --yes]",
+    "build the command table from the recorder's pages",
     "Reads the recorder's tuner list and each tuner's page under the control address (the\n"
     "ControlAddress setting) and registers one command per tuner, per tuner button, channel\n"
     "step and channel, then the global step and viewer commands and ten command-line and ten\n"
@@ -71,9 +94,13 @@ extern const CliCommand kCliScan{
     "  --reset   clear the table first (so does the ResetCommands setting); every learned\n"
     "            signal, memo and hot key is lost, so it needs --yes as well\n"
     "  --yes     confirm the reset\n\n"
-    "Exits 1 when a page could not be read (\"HTMLの解析に失敗しました:...\"): the commands\n"
-    "registered until then are kept and saved. Exits 2 when a reset is asked for without\n"
-    "--yes; nothing is fetched or changed then.\n",
-    RunScan};
+    "Exits 1, naming the page and why, when a page gave no answer or an error status (the\n"
+    "scan then reads it as an empty page and goes on) or could not be read, which ends the\n"
+    "scan (\"HTMLの解析に失敗しました:...\"); the commands registered until then are kept and\n"
+    "saved. A reset clears the table only once the recorder has sent its tuner list: when it\n"
+    "cannot, nothing is changed and the exit code is 1. Exits 2 when a reset is asked for\n"
+    "without --yes; nothing is fetched or changed then.\n",
+    RunScan,
+    SettingsUse::kSave};
 
 }  // namespace velmora

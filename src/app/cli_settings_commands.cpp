@@ -108,12 +108,15 @@ extern const CliCommand kCliGet{
     RunGet};
 
 extern const CliCommand kCliSet{
-    "set", "set KEY VALUE", "change one setting and save the file",
+    "set",
+    "set KEY VALUE",
+    "change one setting and save the file",
     "Changes the setting KEY (see get) to VALUE and saves the settings file. Integers are\n"
     "decimal or hexadecimal after $ or 0x, booleans 1 or 0, numbers use \".\" as the decimal\n"
     "point, colours are 32-bit values (0x00BBGGRR). For AccessPassword, a VALUE of \"-\"\n"
     "reads the password from the first line of standard input, so that it does not land in\n"
     "the shell's history.\n",
-    RunSet};
+    RunSet,
+    SettingsUse::kSave};
 
 }  // namespace velmora

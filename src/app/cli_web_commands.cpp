@@ -11,14 +11,6 @@
 namespace velmora {
 namespace {
 
-// Why a fetch gave no page, for the error stream. The URL is the control address the user
-// configured; credentials never appear in it or in the status.
-std::string NoPageReason(int status, const std::string& url) {
-  if (status == 0)
-    return "no answer from " + url;
-  return "status " + std::to_string(status) + " from " + url;
-}
-
 int RunTestConnection(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"address"}, {});
   if (!parsed.positionals.empty())
@@ -31,8 +23,8 @@ int RunTestConnection(CliContext& context, const std::vector<std::string>& args)
   context.Out() << Cp932ToUtf8(ConnectionTest::ResultText(reachable)) << "\n";
   if (!reachable) {
     context.Err() << "velmora-remote-cli: test-connection: "
-                  << NoPageReason(web.Access().LastStatus(),
-                                  Cp932ToUtf8(address) + std::string(kPageTest) + "0")
+                  << NoPageText(Cp932ToUtf8(address) + std::string(kPageTest) + "0",
+                                web.Access().LastStatus(), web.Access().LastError())
                   << "\n";
     return 1;
   }
@@ -51,8 +43,8 @@ int RunFetch(CliContext& context, const std::vector<std::string>& args) {
   if (!page.empty() && page.back() != '\n' && !parsed.Has("raw"))
     context.Out() << "\n";
   if (status < 200 || status > 299) {
-    context.Err() << "velmora-remote-cli: fetch: " << NoPageReason(status, Cp932ToUtf8(url))
-                  << "\n";
+    context.Err() << "velmora-remote-cli: fetch: "
+                  << NoPageText(Cp932ToUtf8(url), status, web.Access().LastError()) << "\n";
     return 1;
   }
   return 0;

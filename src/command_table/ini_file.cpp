@@ -26,18 +26,18 @@ std::string_view Strip(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-// What is written must stay on its own line.
-void MakeOneLine(std::string& text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n') {
-      c = ' ';
-    }
-  }
-}
-
 }  // namespace
 
-std::size_t IniFile::NameHash::operator()(std::string_view name) const {
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line) {
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  }
+  return line;
+}
+
+std::size_t IniNameHash::operator()(std::string_view name) const {
   // FNV-1a over the case-folded bytes.
   std::size_t hash = 14695981039346656037ULL;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -53,7 +53,7 @@ std::size_t IniFile::NameHash::operator()(std::string_view name) const {
   return hash;
 }
 
-bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) const {
+bool IniNameEqual::operator()(std::string_view a, std::string_view b) const {
   if (a.size() != b.size())
     return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -71,9 +71,10 @@ bool IniFile::NameEqual::operator()(std::string_view a, std::string_view b) cons
   return true;
 }
 
-IniFile IniFile::Parse(std::string_view image) {
-  IniFile file;
-  std::size_t section = kNoSection;
+void ReadIniLines(
+    std::string_view image, const std::function<void(std::string_view name)>& onSection,
+    const std::function<void(std::string_view key, std::string_view value)>& onEntry) {
+  bool inSection = false;
   std::size_t pos = 0;
   while (pos < image.size()) {
     std::size_t end = pos;
@@ -85,19 +86,27 @@ IniFile IniFile::Parse(std::string_view image) {
     if (line.empty() || line.front() == ';')
       continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      section = file.AddSection(Strip(line.substr(1, line.size() - 2)));
+      inSection = true;
+      onSection(Strip(line.substr(1, line.size() - 2)));
       continue;
     }
     const std::size_t equals = line.find('=');
-    if (section == kNoSection || equals == std::string_view::npos)
-      continue;
-    // Of two lines with one key, the first counts.
-    Section& current = file.sections_[section];
-    const std::string_view key = Strip(line.substr(0, equals));
-    if (FindEntry(current, key) == current.entries.size()) {
-      AppendEntry(current, std::string(key), std::string(Strip(line.substr(equals + 1))));
-    }
+    if (inSection && equals != std::string_view::npos)
+      onEntry(Strip(line.substr(0, equals)), Strip(line.substr(equals + 1)));
   }
+}
+
+IniFile IniFile::Parse(std::string_view image) {
+  IniFile file;
+  std::size_t section = kNoSection;
+  ReadIniLines(
+      image, [&](std::string_view name) { section = file.AddSection(name); },
+      [&](std::string_view key, std::string_view value) {
+        // Of two lines with one key, the first counts.
+        Section& current = file.sections_[section];
+        if (FindEntry(current, key) == current.entries.size())
+          AppendEntry(current, std::string(key), std::string(value));
+      });
   return file;
 }
 
@@ -122,8 +131,7 @@ std::optional<std::string_view> IniFile::Value(std::string_view section,
 }
 
 std::size_t IniFile::AddSection(std::string_view name) {
-  std::string line(name);
-  MakeOneLine(line);
+  std::string line = OneLine(name);
   const auto found = sectionIndex_.find(line);
   if (found != sectionIndex_.end())
     return found->second;
@@ -138,7 +146,7 @@ std::size_t IniFile::FindEntry(const Section& section, std::string_view key) {
     return found == section.index->end() ? section.entries.size() : found->second;
   }
   for (std::size_t i = 0; i < section.entries.size(); ++i) {
-    if (NameEqual{}(section.entries[i].key, key))
+    if (IniNameEqual{}(section.entries[i].key, key))
       return i;
   }
   return section.entries.size();
@@ -158,14 +166,12 @@ void IniFile::AppendEntry(Section& section, std::string key, std::string value) 
 
 void IniFile::Write(std::size_t section, std::string_view key, std::string value) {
   Section& target = sections_[section];
-  MakeOneLine(value);
-  std::string line(key);
-  MakeOneLine(line);
+  std::string line = OneLine(key);
   const std::size_t entry = FindEntry(target, line);
   if (entry < target.entries.size()) {
-    target.entries[entry].value = std::move(value);
+    target.entries[entry].value = OneLine(value);
   } else {
-    AppendEntry(target, std::move(line), std::move(value));
+    AppendEntry(target, std::move(line), OneLine(value));
   }
 }
 

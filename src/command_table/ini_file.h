@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,7 +9,24 @@
 #include <unordered_map>
 #include <vector>
 
+#include "command_table/ini_name.h"
+
 namespace velmora {
+
+// Walks a file image line by line as the settings file is read, in time linear in its size,
+// keeping nothing: `onSection(name)` for each line that opens a section, `onEntry(key, value)`
+// for each "key=value" line after the first section. Every line is stripped of leading and
+// trailing blanks (bytes up to and including the space); empty lines and lines beginning with
+// ";" are skipped; "[" name "]" opens a section whose name is stripped; a key line splits at its
+// first "=", both parts stripped. Lines before the first section and lines without "=" are
+// ignored. Lines end at CR LF, LF or CR. The views point into `image`.
+void ReadIniLines(std::string_view image,
+                  const std::function<void(std::string_view name)>& onSection,
+                  const std::function<void(std::string_view key, std::string_view value)>& onEntry);
+
+// A name, key or value as written: a line break inside would split its line, so it becomes a
+// blank.
+std::string OneLine(std::string_view text);
 
 // The settings file's text format, held in memory: sections in order, each with its
 // "key=value" lines in order. Names and values are code page 932 bytes, kept as they are.
@@ -18,11 +36,7 @@ class IniFile {
  public:
   static constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
 
-  // Reads a whole file image in time linear in its size. Every line is stripped of leading
-  // and trailing blanks (bytes up to and including the space); empty lines and lines
-  // beginning with ";" are skipped; "[" name "]" opens a section whose name is stripped; a
-  // line "key=value" splits at its first "=", both parts stripped. Lines before the first
-  // section and lines without "=" are ignored. Lines end at CR LF, LF or CR.
+  // Reads a whole file image as ReadIniLines walks it.
   //
   // A name that opens a section a second time (in any letter case) continues the first
   // section of that name; of two lines with one key in a section the first one counts.
@@ -53,15 +67,7 @@ class IniFile {
   std::string Image() const;
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const;
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, NameEqual>;
+  using NameIndex = std::unordered_map<std::string, std::size_t, IniNameHash, IniNameEqual>;
 
   struct Entry {
     std::string key;

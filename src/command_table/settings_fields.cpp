@@ -94,6 +94,10 @@ constexpr Field<C> kCommandFields[] = {
     Bytes("RemoteData", &C::RemoteData),
 };
 
+static_assert(std::size(kAppDataFields) <= kMaxSectionFields &&
+              std::size(kPopupFields) <= kMaxSectionFields &&
+              std::size(kCommandFields) <= kMaxSectionFields);
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;

@@ -43,6 +43,9 @@ struct SectionLayout {
   std::span<const Field<Record>> fields;
 };
 
+// No layout has more keys than this (the reader keeps one bit per key).
+inline constexpr std::size_t kMaxSectionFields = 64;
+
 // The one declaration of every key, in the order in which it is written.
 extern const SectionLayout<AppSettings> kAppDataLayout;       // "@AppData"
 extern const SectionLayout<PopupSettings> kPopupLayout;       // "@Popup"

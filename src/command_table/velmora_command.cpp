@@ -16,7 +16,9 @@ std::string IdentityKeyText(const TVelmoraCommands& command) {
   return text;
 }
 
-std::string TVelmoraCommands::IdentityKey() const { return MD5Digest(IdentityKeyText(*this)); }
+std::string TVelmoraCommands::IdentityKey() const {
+  return MD5Digest(IdentityKeyText(*this));
+}
 
 void TVelmoraCommands::CopyFrom(const TVelmoraCommands& source, bool withData) {
   Category = source.Category;
@@ -26,7 +28,8 @@ void TVelmoraCommands::CopyFrom(const TVelmoraCommands& source, bool withData) {
   Subscription = source.Subscription;
   BeforeCommandCaption = source.BeforeCommandCaption;
   BeforeCommand = source.BeforeCommand;
-  if (withData) RemoteData = source.RemoteData;
+  if (withData)
+    RemoteData = source.RemoteData;
   UpdateDerivedTexts();
 }
 
@@ -40,7 +43,6 @@ std::string TVelmoraCommands::BitpatternText() const {
 
 void TVelmoraCommands::UpdateDerivedTexts() {
   RemoteDataHash = RemoteDataHashText();
-  Bitpattern = BitpatternText();
   PackedBits = PackedPattern::From(RemoteData);
 }
 

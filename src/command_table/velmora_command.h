@@ -27,10 +27,12 @@ class TVelmoraCommands {
   std::string BeforeCommand;
   RemoteDataBlock RemoteData{};
   std::string RemoteDataHash;  // derived from RemoteData, empty until computed
-  std::string Bitpattern;      // derived from RemoteData, empty until computed
   std::int32_t HotKey = 0;
   bool Found = false;
-  // Derived with Bitpattern: the packed bits the receive path compares.
+  // Derived with RemoteDataHash: the bit pattern as the receive path compares it, packed. The
+  // pattern as text (1920 characters, eight times the data) is not kept in every record: a
+  // table of many thousand records would hold most of its memory in it. BitpatternText()
+  // renders it where it is shown.
   PackedPattern PackedBits;
 
   std::string IdentityKey() const;
@@ -39,7 +41,7 @@ class TVelmoraCommands {
   void CopyFrom(const TVelmoraCommands& source, bool withData);
   std::string RemoteDataHashText() const;
   std::string BitpatternText() const;
-  // Stores RemoteDataHashText(), BitpatternText() and the packed bits.
+  // Stores RemoteDataHashText() and the packed bits.
   void UpdateDerivedTexts();
   // Replaces the remote data and recomputes what is derived from it.
   void SetRemoteData(const RemoteDataBlock& data);

@@ -72,27 +72,31 @@ Dispatcher::Action Dispatcher::ActionOf(const CommandPtr& command) {
   return ActionOf(*command);
 }
 
-void Dispatcher::RunCommand(const TVelmoraCommands& command) {
-  RunAction(ActionOf(command));
+bool Dispatcher::RunCommand(const TVelmoraCommands& command) {
+  return RunAction(ActionOf(command));
 }
 
-void Dispatcher::RunCommand(const CommandPtr& command) {
-  RunAction(ActionOf(command));
+bool Dispatcher::RunCommand(const CommandPtr& command) {
+  return RunAction(ActionOf(command));
 }
 
-void Dispatcher::RunAction(const Action& action) {
+bool Dispatcher::RunAction(const Action& action) {
   std::exception_ptr error;
+  bool carriedOut = true;
   {
     std::lock_guard run(runMutex_);
+    programFailed_ = false;
     try {
       Execute(action, services_.settings());
     } catch (...) {
       error = std::current_exception();
     }
+    carriedOut = !programFailed_;
   }
   FlushLog();
   if (error)
     std::rethrow_exception(error);
+  return carriedOut;
 }
 
 bool Dispatcher::RunMatchedCommand(const CommandPtr& command) {
@@ -258,6 +262,7 @@ void Dispatcher::RunChannelStep(const Action& action, const DispatchSettings& se
 void Dispatcher::RunProgram(const Action& action) {
   std::string error;
   if (!services_.launcher.Launch(action.Command, error)) {
+    programFailed_ = true;
     Log("Execute: cannot start \"" + action.Command + "\": " + error);
   }
 }

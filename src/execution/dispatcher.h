@@ -61,9 +61,10 @@ class Dispatcher : public ICommandRunner {
 
   // Runs a record by its kind: a record of the table through its pointer (read under the
   // table lock), a record of the caller's own by reference. Tokenizer errors (EVivuError)
-  // pass to the caller; fetch failures are empty pages and never stop it.
-  void RunCommand(const TVelmoraCommands& command);
-  void RunCommand(const CommandPtr& command);
+  // pass to the caller; fetch failures are empty pages and never stop it. Returns false when
+  // the command's program could not be started (the reason is logged).
+  bool RunCommand(const TVelmoraCommands& command);
+  bool RunCommand(const CommandPtr& command);
 
   // On the receive thread for a matched record: marks and counts it in find mode, refuses a
   // button of another tuner than the current one (with TunerShare on), else runs it. Errors
@@ -88,7 +89,7 @@ class Dispatcher : public ICommandRunner {
 
   Action ActionOf(const TVelmoraCommands& command);
   Action ActionOf(const CommandPtr& command);
-  void RunAction(const Action& action);
+  bool RunAction(const Action& action);
   void Execute(const Action& action, const DispatchSettings& settings);
   void RunWebCommand(const Action& action, const DispatchSettings& settings);
   void RunStep(const Action& action, const DispatchSettings& settings);
@@ -106,6 +107,7 @@ class Dispatcher : public ICommandRunner {
   DispatcherServices services_;
   RecorderQueries queries_;
   std::recursive_mutex runMutex_;
+  bool programFailed_ = false;  // during a run from RunCommand, under runMutex_
   std::mutex logMutex_;
   std::vector<std::string> pendingLog_;
   SupportWindowControl supportWindows_;

@@ -1,12 +1,15 @@
 #include "platform/settings_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <system_error>
 
@@ -57,15 +60,29 @@ std::string ReasonText(int error) {
   return Utf8ToCp932(std::generic_category().message(error));
 }
 
-// The program's message: the file name and the system's reason, both as code page 932.
-[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
+// The program's message: the file name and the reason, both as code page 932.
+SettingsWriteError WriteError(const std::string& path, const std::string& reason) {
   std::string message(kTextCannotCreateFile);
   const std::string name = Utf8ToCp932(path);
   const auto first = message.find("%s");
   message.replace(first, 2, name);
-  message.replace(message.find("%s", first + name.size()), 2, ReasonText(error));
-  throw SettingsWriteError(message);
+  message.replace(message.find("%s", first + name.size()), 2, reason);
+  return SettingsWriteError(message);
 }
+
+[[noreturn]] void ThrowWriteError(const std::string& path, const std::string& reason) {
+  throw WriteError(path, reason);
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& path, int error) {
+  throw CannotCreateFileError(path, error);
+}
+
+[[noreturn]] void ThrowReadError(const std::string& path, const std::string& reason) {
+  throw SettingsReadError("cannot read \"" + Utf8ToCp932(path) + "\": " + reason);
+}
+
+constexpr std::string_view kNotRegularFile = "not a regular file";
 
 // Closes a descriptor and removes a temporary file unless told that all went well.
 class TemporaryFile {
@@ -95,7 +112,7 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-int WriteAll(int fd, const std::string& bytes) {
+int WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
@@ -109,20 +126,117 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
-// A symbolic link stays a link: its target is the file that is replaced.
-std::string ReplacedFile(const std::string& path) {
-  struct stat info {};
-  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-    return path;
-  char* target = realpath(path.c_str(), nullptr);
-  if (!target)
-    return path;
-  std::string resolved(target);
-  std::free(target);
-  return resolved;
+// Collects the pieces of an image into large writes; after the first failure the rest is
+// dropped and the failure kept.
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
+  void Add(std::string_view piece) {
+    if (error_ != 0)
+      return;
+    if (buffer_.size() + piece.size() > kBufferSize)
+      Flush();
+    if (piece.size() >= kBufferSize) {
+      if (error_ == 0)
+        error_ = WriteAll(fd_, piece);
+    } else {
+      buffer_.append(piece);
+    }
+  }
+  // Writes what is buffered; returns the first failure, or 0.
+  int Flush() {
+    if (error_ == 0 && !buffer_.empty())
+      error_ = WriteAll(fd_, buffer_);
+    buffer_.clear();
+    return error_;
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+  int fd_;
+  std::string buffer_;
+  int error_ = 0;
+};
+
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What mkostemp makes of a save's pattern: "." name "." and six letters or digits.
+bool IsTemporaryOf(std::string_view entry, std::string_view name) {
+  constexpr std::size_t kRandomPart = 6;
+  if (entry.size() != name.size() + 2 + kRandomPart || entry[0] != '.' ||
+      entry.substr(1, name.size()) != name || entry[name.size() + 1] != '.') {
+    return false;
+  }
+  for (const char c : entry.substr(name.size() + 2)) {
+    const bool letterOrDigit =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letterOrDigit)
+      return false;
+  }
+  return true;
+}
+
+// The new file takes the owner and group of the one it replaces, as far as this process may
+// give them: root may give both, others at most a group they belong to.
+void KeepOwner(int fd, const struct stat& old) {
+  if (old.st_uid == geteuid() && old.st_gid == getegid())
+    return;
+  if (fchown(fd, old.st_uid, old.st_gid) != 0)
+    (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
 }
 
 }  // namespace
+
+SettingsWriteError CannotCreateFileError(const std::string& path, int error) {
+  return WriteError(path, ReasonText(error));
+}
+
+std::string SettingsLockFilePath(const std::string& path) {
+  const std::string target = SettingsFileTarget(path);
+  return ParentFolder(target) + "/." + FileNameOf(target) + ".lock";
+}
+
+std::string SettingsFileTarget(const std::string& path) {
+  // As many links as the kernel follows in one path before it gives up.
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      return current;
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer)
+      return current;
+    const std::string target(buffer, static_cast<std::size_t>(length));
+    current = target.front() == '/' || current.find('/') == std::string::npos
+                  ? target
+                  : ParentFolder(current) + "/" + target;
+  }
+  ThrowWriteError(path, ELOOP);
+}
+
+void RemoveInterruptedSaves(const std::string& path) {
+  std::string target;
+  try {
+    target = SettingsFileTarget(path);
+  } catch (const SettingsWriteError&) {
+    return;
+  }
+  const std::string folder = ParentFolder(target);
+  const std::string name = FileNameOf(target);
+  DIR* dir = opendir(folder.c_str());
+  if (!dir)
+    return;
+  while (const dirent* entry = readdir(dir)) {
+    if (IsTemporaryOf(entry->d_name, name))
+      unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
+}
 
 std::string SettingsFilePathFor(const std::string& executableFolder) {
   if (!executableFolder.empty() && access(executableFolder.c_str(), W_OK) == 0) {
@@ -143,46 +257,81 @@ std::string SettingsFilePath(const std::string& override) {
 }
 
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a pipe would wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT)
       return std::nullopt;
-    throw SettingsReadError("cannot read \"" + Utf8ToCp932(path) + "\": " + ReasonText(errno));
+    ThrowReadError(path, ReasonText(errno));
   }
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0)
+    ThrowReadError(path, ReasonText(errno));
+  if (S_ISDIR(info.st_mode))
+    ThrowReadError(path, ReasonText(EISDIR));
+  if (!S_ISREG(info.st_mode))
+    ThrowReadError(path, std::string(kNotRegularFile));
+  const std::string tooLarge = "larger than " + std::to_string(kMaxSettingsFileSize >> 20) +
+                               " MB, more than any settings file holds";
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxSettingsFileSize)
+    ThrowReadError(path, tooLarge);
+
+  // Read to the end, not just st_size bytes: the file may have grown meanwhile.
   std::string bytes;
-  char buffer[65536];
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (used == bytes.size()) {
+      if (used > kMaxSettingsFileSize)
+        ThrowReadError(path, tooLarge);
+      bytes.resize(std::min(bytes.size() * 2, kMaxSettingsFileSize + 1));
+    }
+    const ssize_t count = read(fd, bytes.data() + used, bytes.size() - used);
     if (count < 0 && errno == EINTR)
       continue;
-    if (count < 0) {
-      const int error = errno;
-      close(fd);
-      throw SettingsReadError("cannot read \"" + Utf8ToCp932(path) + "\": " + ReasonText(error));
-    }
+    if (count < 0)
+      ThrowReadError(path, ReasonText(errno));
     if (count == 0)
       break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
+    used += static_cast<std::size_t>(count);
   }
-  close(fd);
+  bytes.resize(used);
   return bytes;
 }
 
 void WriteSettingsFile(const std::string& path, const std::string& image) {
-  const std::string target = ReplacedFile(path);
+  WriteSettingsFile(path, [&](const SettingsImageSink& sink) { sink(image); });
+}
+
+void WriteSettingsFile(const std::string& path, const SettingsImageSource& source) {
+  const std::string target = SettingsFileTarget(path);
+  struct stat old {};
+  const bool replacing = stat(target.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode))
+    ThrowWriteError(path, EISDIR);
+  if (replacing && !S_ISREG(old.st_mode))
+    ThrowWriteError(path, std::string(kNotRegularFile));
+
   const std::string folder = ParentFolder(target);
-  std::string name =
-      target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
   // mkstemp creates the file with permissions 0600, so the password is never readable by others.
-  std::string pattern = folder + "/." + name + ".XXXXXX";
+  std::string pattern = folder + "/." + FileNameOf(target) + ".XXXXXX";
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0)
     ThrowWriteError(path, errno);
   TemporaryFile temporary(pattern, fd);
 
+  if (replacing)
+    KeepOwner(temporary.Fd(), old);
+  // After fchown, which may clear mode bits.
   if (fchmod(temporary.Fd(), 0600) != 0)
     ThrowWriteError(path, errno);
-  if (const int error = WriteAll(temporary.Fd(), image))
+  BufferedWriter writer(temporary.Fd());
+  source([&](std::string_view piece) { writer.Add(piece); });
+  if (const int error = writer.Flush())
     ThrowWriteError(path, error);
   if (fsync(temporary.Fd()) != 0)
     ThrowWriteError(path, errno);

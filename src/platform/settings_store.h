@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -13,8 +16,9 @@ class SettingsWriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The file exists but could not be read (a folder, no permission). The message names the file
-// and the system's reason; it is code page 932 text like every core message.
+// The file exists but could not be read (a folder, a device or pipe, no permission, larger
+// than any settings file could be). The message names the file and the reason; it is code
+// page 932 text like every core message.
 class SettingsReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -29,15 +33,47 @@ std::string SettingsFilePath(const std::string& override = {});
 // The same rule with `executableFolder` standing for the program's folder.
 std::string SettingsFilePathFor(const std::string& executableFolder);
 
+// No settings file comes near this size; a larger "file" is a mistake (a disk image, a device)
+// that must not be read into memory.
+inline constexpr std::size_t kMaxSettingsFileSize = std::size_t{256} << 20;
+
 // The file's bytes, or nothing when it does not exist; SettingsReadError when it exists but
-// cannot be read.
+// cannot be read, is no regular file (a pipe would block, a device never end) or is larger
+// than kMaxSettingsFileSize.
 std::optional<std::string> ReadSettingsFile(const std::string& path);
+
+// A file image made piece by piece: the source hands each piece, in order, to the sink.
+using SettingsImageSink = std::function<void(std::string_view piece)>;
+using SettingsImageSource = std::function<void(const SettingsImageSink& sink)>;
 
 // Writes through a temporary file in the same folder, flushed and renamed over the old one,
 // with permissions 0600 from its creation on (the file holds the password): a crash or a full
-// disk never leaves a truncated file. When `path` is a symbolic link, the file it points to is
-// replaced and the link stays. On failure the old file is intact, no temporary file is left
-// and SettingsWriteError is raised.
+// disk never leaves a truncated file. The new file keeps the old one's owner and group where
+// this process may set them, so that a save by root leaves a service's file readable to the
+// service. When `path` is a symbolic link (also one whose target does not exist yet), the
+// file it points to is written and the link stays. A path that names something other than a
+// regular file is refused. On failure the old file is intact, no temporary file is left and
+// SettingsWriteError is raised.
 void WriteSettingsFile(const std::string& path, const std::string& image);
+// The same with the image produced piece by piece, so that a large table is never held as
+// one text.
+void WriteSettingsFile(const std::string& path, const SettingsImageSource& source);
+
+// The file a save of `path` replaces: `path` with every symbolic link of its last component
+// followed, a dangling one included. SettingsWriteError for a loop of links.
+std::string SettingsFileTarget(const std::string& path);
+
+// The companion file beside the settings file that SettingsFileLock locks: ".NAME.lock" in the
+// folder of SettingsFileTarget(path).
+std::string SettingsLockFilePath(const std::string& path);
+
+// The error for a file that could not be made: "ファイル "%s" を作成できません。%s" with the
+// path and the system's reason for `error`.
+SettingsWriteError CannotCreateFileError(const std::string& path, int error);
+
+// Removes the temporary files that saves of `path` interrupted by a crash left beside it. Only
+// the holder of the file's lock (SettingsFileLock) may call it: no other program is saving
+// then. Failures are ignored; a temporary that stays is removed at a later start.
+void RemoveInterruptedSaves(const std::string& path);
 
 }  // namespace velmora

@@ -38,7 +38,7 @@ int PresentStateImage(const TVelmoraCommands& record) {
 }
 
 CommandRow PresentRow(TVelmoraCommands& record) {
-  if (record.RemoteDataHash.empty() || record.Bitpattern.empty())
+  if (record.RemoteDataHash.empty())
     record.UpdateDerivedTexts();
   CommandRow row;
   for (int column = 0; column < kCommandColumnCount; ++column) {

@@ -91,9 +91,17 @@ class CommandScan::Pass {
   Pass(CommandScan& scan, std::string controlAddress)
       : scan_(scan), controlAddress_(std::move(controlAddress)) {}
 
-  void Run() {
+  void Run(bool resetCommands) {
     Progress(0, 0);
-    TVivuHtmlParser parser(Fetch(kPageTunerList));
+    std::string tunerList = Fetch(kPageTunerList);
+    if (resetCommands) {
+      if (!result_.failedPages.empty()) {
+        result_.resetNotDone = true;
+        return;
+      }
+      scan_.table_.Clear();
+    }
+    TVivuHtmlParser parser(std::move(tunerList));
     Register(NewRecord(ccTest, kMethodTest, kTextReceiveTest, "Command", 0));
     ReadTunerList(parser);
     for (std::size_t i = 0; i < tuners_.size(); ++i) {
@@ -115,10 +123,20 @@ class CommandScan::Pass {
   }
 
   ScanResult& Result() { return result_; }
+  // The page fetched last: the one being read.
+  const std::string& CurrentUrl() const { return currentUrl_; }
 
  private:
+  // The page, or the empty page when it gave no success answer (noted in the result).
   std::string Fetch(std::string_view page) {
-    return scan_.fetcher_.GetHTML(controlAddress_ + std::string(page));
+    currentUrl_ = controlAddress_ + std::string(page);
+    std::string text = scan_.fetcher_.GetHTML(currentUrl_);
+    const int status = scan_.fetcher_.LastStatus();
+    if (status < 200 || status > 299) {
+      result_.failedPages.push_back(
+          {currentUrl_, status, status == 0 ? scan_.fetcher_.LastError() : std::string()});
+    }
+    return text;
   }
 
   void Progress(int tunerIndex, int tunerCount) {
@@ -184,6 +202,7 @@ class CommandScan::Pass {
 
   CommandScan& scan_;
   std::string controlAddress_;
+  std::string currentUrl_;
   ScanResult result_;
   std::vector<CommandPtr> tuners_;
 };
@@ -193,19 +212,17 @@ CommandScan::CommandScan(IPageFetcher& fetcher, CommandTable& table, IScanQuesti
     : fetcher_(fetcher), table_(table), questions_(questions), progress_(progress) {}
 
 ScanResult CommandScan::Run(const std::string& controlAddress, bool resetCommands) {
-  if (resetCommands) {
-    if (!questions_.ConfirmReset()) {
-      ScanResult cancelled;
-      cancelled.cancelled = true;
-      return cancelled;
-    }
-    table_.Clear();
+  if (resetCommands && !questions_.ConfirmReset()) {
+    ScanResult cancelled;
+    cancelled.cancelled = true;
+    return cancelled;
   }
   Pass pass(*this, controlAddress);
   try {
-    pass.Run();
+    pass.Run(resetCommands);
   } catch (const EVivuError& error) {
     pass.Result().error = error.what();
+    pass.Result().errorUrl = pass.CurrentUrl();
   }
   return pass.Result();
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "command_table/command_table.h"
 #include "web/page_fetcher.h"
@@ -27,15 +28,29 @@ class IScanProgress {
   virtual void OnPage(int tunerIndex, int tunerCount) = 0;
 };
 
+// A page of the scan that gave no success answer; the scan read it as the empty page.
+struct ScanPageFailure {
+  std::string url;
+  int status = 0;      // the answer's status, 0 when no answer came
+  std::string reason;  // why no answer came, as the fetcher says (empty when unknown)
+};
+
 struct ScanResult {
-  bool cancelled = false;      // the reset question was answered No: nothing changed
+  bool cancelled = false;  // the reset question was answered No: nothing changed
+  // A reset was asked for, but the tuner list could not be fetched (failedPages names it): the
+  // table was not cleared and nothing changed. A reset throws away every learned signal, memo
+  // and hot key, so it waits until the recorder has answered.
+  bool resetNotDone = false;
   int tunersFound = 0;         // tuner links with a name on the tuner list
   int channelsRegistered = 0;  // channel records registered (added or merged)
   int recordsAdded = 0;        // records appended at the end of the table
   int recordsMerged = 0;       // records that updated their twin in place
-  // The message (code page 932) of the tokenizer error that ended the scan early; the records
-  // registered until then stay in the table.
+  // Pages that gave no success answer, in the order fetched.
+  std::vector<ScanPageFailure> failedPages;
+  // The message (code page 932) of the tokenizer error that ended the scan early, and the page
+  // it was found in; the records registered until then stay in the table.
   std::optional<std::string> error;
+  std::string errorUrl;
 };
 
 // The command scan: reads the recorder's tuner list and each tuner's page and registers one
@@ -51,7 +66,8 @@ class CommandScan {
               IScanProgress* progress = nullptr);
 
   // `controlAddress` is the base URL every page text is appended to; with `resetCommands`
-  // the table is cleared first, if the question is answered Yes.
+  // the table is cleared first, if the question is answered Yes and the recorder's tuner list
+  // could be fetched.
   ScanResult Run(const std::string& controlAddress, bool resetCommands);
 
  private:

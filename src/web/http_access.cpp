@@ -36,7 +36,7 @@ std::string HttpAccess::GetHTML(const std::string& url) {
   HttpResponse first = transport_.Get(url, {});
   const int firstStatus = StatusOf(first);
   if (firstStatus != kStatusUnauthorized) {
-    RecordStatus(firstStatus);
+    RecordOutcome(first);
     return PageOf(first);
   }
   std::vector<std::string> lines;
@@ -48,7 +48,7 @@ std::string HttpAccess::GetHTML(const std::string& url) {
   // Unanswered challenges are repeated too, without credentials: a fetch that met a 401
   // always costs two requests.
   HttpResponse second = transport_.Get(url, lines);
-  RecordStatus(StatusOf(second));
+  RecordOutcome(second);
   return PageOf(second);
 }
 
@@ -78,13 +78,22 @@ std::string HttpAccess::AuthorizationFor(const HttpResponse& challenge,
 
 int HttpAccess::LastStatus() const {
   const std::lock_guard lock(statusMutex_);
-  const auto found = lastStatus_.find(std::this_thread::get_id());
-  return found == lastStatus_.end() ? 0 : found->second;
+  const auto found = lastOutcome_.find(std::this_thread::get_id());
+  return found == lastOutcome_.end() ? 0 : found->second.status;
 }
 
-void HttpAccess::RecordStatus(int status) {
+std::string HttpAccess::LastError() const {
   const std::lock_guard lock(statusMutex_);
-  lastStatus_[std::this_thread::get_id()] = status;
+  const auto found = lastOutcome_.find(std::this_thread::get_id());
+  return found == lastOutcome_.end() ? std::string() : found->second.error;
+}
+
+void HttpAccess::RecordOutcome(const HttpResponse& response) {
+  const int status = StatusOf(response);
+  const std::lock_guard lock(statusMutex_);
+  Outcome& outcome = lastOutcome_[std::this_thread::get_id()];
+  outcome.status = status;
+  outcome.error = status == 0 ? response.Error : std::string();
 }
 
 void SendCmd(IPageFetcher& fetcher, std::string_view controlAddress, std::string_view page) {

@@ -42,18 +42,24 @@ class HttpAccess : public IPageFetcher {
   // The status code of the last complete answer this thread received through GetHTML, 0
   // when its last fetch got none (no connection, a time-out, a broken answer).
   int LastStatus() const override;
+  // The transport's reason when this thread's last fetch got no answer.
+  std::string LastError() const override;
 
  private:
+  struct Outcome {
+    int status = 0;
+    std::string error;
+  };
   // The value of the Authorization line for the challenges of a 401, or empty when the
   // challenge is not answered.
   std::string AuthorizationFor(const HttpResponse& challenge, const std::string& url) const;
-  void RecordStatus(int status);
+  void RecordOutcome(const HttpResponse& response);
 
   IHttpTransport& transport_;
   const ICredentialsProvider& credentials_;
   CnonceSource cnonce_;
   mutable std::mutex statusMutex_;
-  std::unordered_map<std::thread::id, int> lastStatus_;  // few threads ever call
+  std::unordered_map<std::thread::id, Outcome> lastOutcome_;  // few threads ever call
 };
 
 // SendCmd(page): GetHTML of the control address followed by `page`, the page dropped.

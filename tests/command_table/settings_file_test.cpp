@@ -5,6 +5,7 @@
 #include <random>
 
 #include "command_table/command_category.h"
+#include "command_table/ini_file.h"
 #include "command_table/settings_fields.h"
 #include "matching/md5.h"
 
@@ -197,7 +198,7 @@ TEST_F(SettingsFileTest, EveryRecordFieldSurvivesASaveAndALoad) {
   ASSERT_EQ(table.Count(), 1U);
   EXPECT_EQ(Texts(Row(0)), changed);
   EXPECT_EQ(Row(0).RemoteDataHash, record->RemoteDataHashText());
-  EXPECT_EQ(Row(0).Bitpattern, record->BitpatternText());
+  EXPECT_EQ(Row(0).PackedBits.words, record->PackedBits.words);
   EXPECT_EQ(Row(0).IdentityKey(), record->IdentityKey());
 }
 
@@ -262,7 +263,8 @@ TEST_F(SettingsFileTest, EveryOtherSectionIsACommandTheEmptyNameIncluded) {
   EXPECT_EQ(Row(1).Caption, "c");
   EXPECT_EQ(Texts(Row(2)), Texts(TVelmoraCommands{})) << "a section without keys";
   EXPECT_EQ(Row(2).RemoteDataHash, EmptyDataHash);
-  EXPECT_EQ(Row(2).Bitpattern, std::string(1920, '0'));
+  EXPECT_EQ(Row(2).PackedBits.words, PackedPattern::From(RemoteDataBlock{}).words);
+  EXPECT_EQ(Row(2).PackedBits.length, 1920);
 }
 
 struct RemoteDataCase {
@@ -429,8 +431,9 @@ TEST_F(SettingsFileTest, UnreadableAndOutOfRangeValuesGiveTheirDefaults) {
 TEST_F(SettingsFileTest, HostileInputLoadsWithDefaultsAndStaysStable) {
   std::mt19937 random(42);
   std::string image;
+  // Random bytes but NUL, which would make it no settings file at all.
   for (int i = 0; i < 200'000; ++i)
-    image += static_cast<char>(random());
+    image += static_cast<char>(random() % 255 + 1);
   image += "\r\n[@AppData]\r\nMatchLength=" + std::string(100'000, '9') + "\r\nCOMPort=2\r\n";
   image += "[c]\r\nCaption=" + std::string(1'000'000, '\xff') +
            "\r\nRemoteData=" + std::string(100'000, 'A') + "\r\n";
@@ -457,6 +460,144 @@ TEST_F(SettingsFileTest, ALoadedFileSavesToAStableImage) {
   EXPECT_NE(first.find("MatchThreshold=0.123456789012346\r\n"), std::string::npos);
   EXPECT_EQ(Save(), first);
   EXPECT_EQ(table.Count(), 1U) << "both records have one key once the caption is stripped";
+}
+
+TEST_F(SettingsFileTest, ARepeatedSectionContinuesTheFirstWhoseFirstLineOfAKeyCounts) {
+  Load(
+      "[@AppData]\r\nCOMPort=2\r\nCOMPort=3\r\n"
+      "[a]\r\nCaption=x\r\ncaption=z\r\n"
+      "[@APPDATA]\r\nCOMPort=4\r\nResvThrough=9\r\n"
+      "[b]\r\nCaption=b\r\n"
+      "[A]\r\nCaption=y\r\nMemo=m\r\nMatchLength=1\r\n");
+  EXPECT_EQ(settings.app.COMPort, 2);
+  EXPECT_EQ(settings.app.ResvThrough, 9);
+  EXPECT_EQ(settings.app.MatchLength, 700) << "a key of @AppData in a command section";
+  ASSERT_EQ(table.Count(), 2U);
+  EXPECT_EQ(Row(0).Caption, "x");
+  EXPECT_EQ(Row(0).Memo, "m");
+  EXPECT_EQ(Row(1).Caption, "b");
+}
+
+struct ForeignImageCase {
+  const char* name;
+  std::string image;
+  bool refused;
+};
+
+class ForeignImageTest : public SettingsFileTest,
+                         public ::testing::WithParamInterface<ForeignImageCase> {};
+
+// Reading such an image as settings would give the defaults and an empty table, and the next
+// save would overwrite what the file holds.
+TEST_P(ForeignImageTest, IsRefusedAndChangesNothing) {
+  settings.app.COMPort = 7;
+  if (!GetParam().refused) {
+    EXPECT_NO_THROW(LoadSettings(GetParam().image, settings, table));
+    return;
+  }
+  EXPECT_THROW(LoadSettings(GetParam().image, settings, table), NotSettingsFileError);
+  EXPECT_EQ(settings.app.COMPort, 7);
+  EXPECT_EQ(table.Count(), 0U);
+}
+
+const ForeignImageCase kForeignImages[] = {
+    {"Utf16LittleEndian", "\xFF\xFE[\0@\0", true},
+    {"Utf16BigEndian", "\xFE\xFF\0[\0@", true},
+    {"Utf32LittleEndian", std::string("\xFF\xFE\0\0", 4), true},
+    {"Utf32BigEndian", std::string("\0\0\xFE\xFF", 4), true},
+    {"NulInTheMiddle", std::string("[a]\r\nCaption=x\0y\r\n", 19), true},
+    {"TextWithoutSections", "some notes\r\nkey=value\r\n", true},
+    {"OnlyAComment", ";[a]\r\n", true},
+    {"Empty", "", false},
+    {"OnlyBlanks", " \t\r\n\r\n", false},
+    {"Utf8ByteOrderMarkThenSections", "\xEF\xBB\xBF[@AppData]\r\n[a]\r\n", false},
+    {"AnEmptySectionName", "[]\r\n", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, ForeignImageTest, ::testing::ValuesIn(kForeignImages),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The reading and writing of the format through IniFile, which holds the whole file: the one-pass
+// reader and the piecewise writer must give the same image for any input.
+template <class Record>
+void ReadThroughIniFile(const IniFile& file, std::size_t section,
+                        const SectionLayout<Record>& layout, Record& record) {
+  for (const auto& field : layout.fields) {
+    if (const auto value = file.Value(section, field.key)) {
+      ParseFieldValue(record, field,
+                      field.type == FieldType::kPassword ? UnscramblePassword(*value) : *value);
+    }
+  }
+}
+
+template <class Record>
+void WriteThroughIniFile(IniFile& file, std::size_t section, const SectionLayout<Record>& layout,
+                         const Record& record) {
+  for (const auto& field : layout.fields) {
+    const std::string text = FieldValueText(record, field);
+    file.Write(section, field.key,
+               field.type == FieldType::kPassword ? ScramblePassword(text) : text);
+  }
+}
+
+std::string ThroughIniFile(std::string_view image) {
+  const IniFile file = IniFile::Parse(image);
+  Settings settings;
+  ReadThroughIniFile(file, file.FindSection("@AppData"), kAppDataLayout, settings.app);
+  ReadThroughIniFile(file, file.FindSection("@Popup"), kPopupLayout, settings.popup);
+  IniFile out;
+  WriteThroughIniFile(out, out.AddSection("@AppData"), kAppDataLayout, settings.app);
+  WriteThroughIniFile(out, out.AddSection("@Popup"), kPopupLayout, settings.popup);
+  for (std::size_t section = 0; section < file.SectionCount(); ++section) {
+    if (file.SectionName(section).starts_with('@'))
+      continue;
+    TVelmoraCommands record;
+    ReadThroughIniFile(file, section, kCommandLayout, record);
+    WriteThroughIniFile(out, out.AddSection(record.IdentityKey()), kCommandLayout, record);
+  }
+  return out.Image();
+}
+
+TEST_F(SettingsFileTest, GivesTheImageThatReadingAndWritingTheWholeFileGives) {
+  // Lines drawn from the pieces the reader tells apart: section names in several letter cases,
+  // repeated sections and keys, unknown keys, blanks, comments, line breaks of every kind.
+  const std::string names[] = {"@AppData", "@appdata", "@Popup", "@Other",  "a",
+                               "A",        "b",        "",       "\x83\x41"};
+  const std::string keys[] = {
+      "COMPort",      "comport",    "Caption",        "CAPTION",  "Memo",   "Category", "Command",
+      "Subscription", "RemoteData", "AccessPassword", "FontName", "HotKey", "Unknown",  ""};
+  const std::string values[] = {"1", "$FF", "x", " padded ", "", "0A0B", "sHLtT5QW", "=", "-3"};
+  const std::string breaks[] = {"\r\n", "\n", "\r", "\r\r\n"};
+  std::mt19937 random(3);
+  auto pick = [&](const auto& options) { return options[random() % std::size(options)]; };
+  for (int round = 0; round < 300; ++round) {
+    std::string image;
+    for (int line = 0, lines = static_cast<int>(random() % 40); line < lines; ++line) {
+      switch (random() % 6) {
+        case 0:
+          image += "[" + pick(names) + "]";
+          break;
+        case 1:
+          image += ";" + pick(keys) + "=" + pick(values);
+          break;
+        case 2:
+          image += "  ";
+          break;
+        default:
+          image += pick(keys) + "=" + pick(values);
+          break;
+      }
+      image += pick(breaks);
+    }
+    Settings loaded;
+    CommandTable loadedTable;
+    try {
+      LoadSettings(image, loaded, loadedTable);
+    } catch (const NotSettingsFileError&) {
+      continue;  // no section among the lines
+    }
+    ASSERT_EQ(SaveSettings(loaded, loadedTable), ThroughIniFile(image)) << image;
+  }
 }
 
 }  // namespace

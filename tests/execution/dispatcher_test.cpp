@@ -406,10 +406,10 @@ TEST_F(DispatcherTest, WithoutADisplayItSaysSoOnce) {
 }
 
 TEST_F(DispatcherTest, ProgramsKeysAndOtherKinds) {
-  dispatcher_.RunCommand(Record(6, "Cmd", "/bin/echo 'a b'"));
+  EXPECT_TRUE(dispatcher_.RunCommand(Record(6, "Cmd", "/bin/echo 'a b'")));
   EXPECT_EQ(launcher_.lines, std::vector<std::string>{"/bin/echo 'a b'"});
   launcher_.succeed = false;
-  dispatcher_.RunCommand(Record(6, "Cmd", "/nonexistent"));
+  EXPECT_FALSE(dispatcher_.RunCommand(Record(6, "Cmd", "/nonexistent")));
   ASSERT_EQ(log_.size(), 1U);
   EXPECT_NE(log_[0].find("/nonexistent"), std::string::npos);
 

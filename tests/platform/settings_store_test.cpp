@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "command_table/core_texts.h"
 #include "platform/cp932_codec.h"
@@ -21,7 +23,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder per test, removed afterwards.
 class SettingsStoreTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "velmora-store-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -94,13 +96,148 @@ TEST_F(SettingsStoreTest, ReplacesAnOldFileAndTightensItsPermissions) {
   EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
 }
 
-TEST_F(SettingsStoreTest, WritesThroughASymbolicLinkAndKeepsTheLink) {
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> links;  // link -> target, made in order
+  bool targetExists;
+};
+
+class SettingsLinkTest : public SettingsStoreTest,
+                         public ::testing::WithParamInterface<LinkCase> {};
+
+// The save writes the file the link names and leaves every link a link, also when the file does
+// not exist yet.
+TEST_P(SettingsLinkTest, WritesTheTargetAndKeepsTheLinks) {
   fs::create_directory(PathOf("real"));
-  Put(PathOf("real/a.ini"), "old");
-  fs::create_symlink(PathOf("real/a.ini"), PathOf("link.ini"));
+  if (GetParam().targetExists)
+    Put(PathOf("real/a.ini"), "old");
+  for (const auto& [link, target] : GetParam().links)
+    fs::create_symlink(target[0] == '/' ? PathOf(target + 1) : target, PathOf(link));
   WriteSettingsFile(PathOf("link.ini"), "new");
-  EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
+  for (const auto& [link, target] : GetParam().links)
+    EXPECT_TRUE(fs::is_symlink(PathOf(link))) << link;
   EXPECT_EQ(ReadSettingsFile(PathOf("real/a.ini")), "new");
+  EXPECT_EQ(ReadSettingsFile(PathOf("link.ini")), "new");
+  EXPECT_EQ(SettingsFileTarget(PathOf("link.ini")), PathOf("real/a.ini"));
+}
+
+// A leading "/" stands for this test's folder.
+const LinkCase kLinkCases[] = {
+    {"Absolute", {{"link.ini", "/real/a.ini"}}, true},
+    {"Relative", {{"link.ini", "real/a.ini"}}, true},
+    {"Dangling", {{"link.ini", "real/a.ini"}}, false},
+    {"ChainOfTwo", {{"middle.ini", "real/a.ini"}, {"link.ini", "middle.ini"}}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, SettingsLinkTest, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SettingsStoreTest, ALoopOfLinksIsReported) {
+  fs::create_symlink(PathOf("b.ini"), PathOf("a.ini"));
+  fs::create_symlink(PathOf("a.ini"), PathOf("b.ini"));
+  EXPECT_THROW(WriteSettingsFile(PathOf("a.ini"), "x"), SettingsWriteError);
+  EXPECT_TRUE(fs::is_symlink(PathOf("a.ini")));
+}
+
+struct NotAFileCase {
+  const char* name;
+  std::function<std::string(SettingsStoreTest&)> make;  // makes it, returns its path
+  const char* reason;
+  bool writable;  // a regular file, only too large to read: a save may replace it
+};
+
+class SettingsNotAFileTest : public SettingsStoreTest,
+                             public ::testing::WithParamInterface<NotAFileCase> {};
+
+// A pipe would block the program, a device never end, a huge file fill the memory: each is
+// refused at once, for reading and for writing, and stays as it is.
+TEST_P(SettingsNotAFileTest, IsRefusedAndLeftAlone) {
+  const std::string path = GetParam().make(*this);
+  try {
+    ReadSettingsFile(path);
+    ADD_FAILURE() << "read";
+  } catch (const SettingsReadError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+  }
+  if (!GetParam().writable && path.starts_with(folder_.string())) {
+    EXPECT_THROW(WriteSettingsFile(path, "new"), SettingsWriteError);
+    EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(Names().size(), 1U) << "no temporary file is left";
+  }
+}
+
+const NotAFileCase kNotAFileCases[] = {
+    {"Fifo",
+     [](SettingsStoreTest& t) {
+       const std::string path = t.PathOf("a.ini");
+       EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+       return path;
+     },
+     "not a regular file", false},
+    {"Device", [](SettingsStoreTest&) { return std::string("/dev/zero"); }, "not a regular file",
+     false},
+    {"LinkToDevice",
+     [](SettingsStoreTest& t) {
+       fs::create_symlink("/dev/zero", t.PathOf("a.ini"));
+       return t.PathOf("a.ini");
+     },
+     "not a regular file", false},
+    {"Oversized",
+     [](SettingsStoreTest& t) {
+       // Sparse: no disk space is used.
+       const std::string path = t.PathOf("a.ini");
+       SettingsStoreTest::Put(path, "");
+       fs::resize_file(path, kMaxSettingsFileSize + 1);
+       return path;
+     },
+     "larger than 256 MB", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, SettingsNotAFileTest, ::testing::ValuesIn(kNotAFileCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(SettingsStoreTest, ALargeFileUnderTheLimitIsReadWhole) {
+  Put(PathOf("a.ini"), "");
+  fs::resize_file(PathOf("a.ini"), 1 << 20);
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini"))->size(), 1U << 20);
+}
+
+TEST_F(SettingsStoreTest, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root may give a file to another user";
+  constexpr uid_t kService = 65534;  // nobody
+  Put(PathOf("a.ini"), "old");
+  ASSERT_EQ(chown(PathOf("a.ini").c_str(), kService, kService), 0);
+  WriteSettingsFile(PathOf("a.ini"), "new");
+  struct stat info {};
+  ASSERT_EQ(stat(PathOf("a.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kService);
+  EXPECT_EQ(info.st_gid, kService);
+  EXPECT_EQ(info.st_mode & 07777, 0600U);
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "new");
+}
+
+// The pieces of an image arrive in order, small and large, and only whole images are renamed.
+TEST_F(SettingsStoreTest, WritesAnImageHandedOverInPieces) {
+  const std::string large(300'000, 'L');
+  WriteSettingsFile(PathOf("a.ini"), [&](const SettingsImageSink& sink) {
+    sink("[S]\r\n");
+    sink(large);
+    for (int i = 0; i < 100'000; ++i)
+      sink("k");
+  });
+  EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "[S]\r\n" + large + std::string(100'000, 'k'));
+}
+
+TEST_F(SettingsStoreTest, RemovesOnlyTheTemporariesOfInterruptedSavesOfThisFile) {
+  for (const char* name : {"a.ini", ".a.ini.Xy3Zq9", ".a.ini.000000", ".a.ini.lock", ".a.ini.Xy3Zq",
+                           ".a.ini.Xy3Zq9z", ".b.ini.Xy3Zq9", "a.ini.Xy3Zq9", ".a.ini.Xy-Zq9"}) {
+    Put(PathOf(name), "x");
+  }
+  RemoveInterruptedSaves(PathOf("a.ini"));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{".a.ini.Xy-Zq9", ".a.ini.Xy3Zq", ".a.ini.Xy3Zq9z",
+                                      ".a.ini.lock", ".b.ini.Xy3Zq9", "a.ini", "a.ini.Xy3Zq9"}));
 }
 
 TEST_F(SettingsStoreTest, AMissingFolderIsReportedWithTheProgramsMessage) {

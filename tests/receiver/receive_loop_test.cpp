@@ -434,7 +434,6 @@ TEST_F(ReceiveLoopTest, LearningTwiceKeepsTheSecondSignal) {
     auto access = table.Lock();
     EXPECT_EQ(target->RemoteData, second);
     EXPECT_EQ(target->RemoteDataHash, MD5Digest(second.data(), second.size()));
-    EXPECT_EQ(target->Bitpattern, Bits(second));
     EXPECT_EQ(target->PackedBits.words, PackedPattern::From(second).words);
   }
   EXPECT_EQ(state.LearningTarget(), target) << "learning stays armed";

@@ -24,7 +24,7 @@ TEST(RowPresenterTest, ColumnsOfAChannelCommand) {
   EXPECT_EQ(row.KindIcon, 1);
   EXPECT_EQ(row.StateImage, kStateImageNone);
   // Shown once, the derived texts are stored.
-  EXPECT_EQ(record.Bitpattern, std::string(1920, '0'));
+  EXPECT_FALSE(record.PackedBits.IsEmpty());
 }
 
 TEST(RowPresenterTest, KindIconsStateImagesAndTheTunerColumn) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,24 +125,104 @@ const RefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Resets, CliScanRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(CliScanCommand, MalformedPageStopsTheScanKeepsAndSavesWhatCameBefore) {
-  RecorderSimProcess sim({"--tuners", "2", "--channels", "3", "--malformed", "gt:cnt?d=2"});
+struct MalformedCase {
+  const char* name;
+  const char* fault;   // --malformed
+  const char* detail;  // what follows the message's prefix
+};
+
+class CliScanMalformed : public CliScanCommand,
+                         public ::testing::WithParamInterface<MalformedCase> {};
+
+TEST_P(CliScanMalformed, StopsTheScanNamesThePageAndSavesWhatCameBefore) {
+  RecorderSimProcess sim({"--tuners", "2", "--channels", "3", "--malformed",
+                          GetParam().fault + std::string(":cnt?d=2")});
   WriteSettings(sim.BaseUrl());
   const auto result = Cli({});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("scan stopped: HTMLの解析に失敗しました:> "), std::string::npos)
+  EXPECT_NE(result.err.find("scan stopped at " + sim.BaseUrl() +
+                            "cnt?d=2: HTMLの解析に失敗しました:" + GetParam().detail),
+            std::string::npos)
       << result.err;
   // The kept record, the test record, two tuners, tuner 1 with its three channels, and
   // tuner 2's buttons and channel steps.
   EXPECT_EQ(SavedTable().size(), 1u + 1u + 2u + 9u + 6u);
 }
 
-TEST_F(CliScanCommand, UnreachableRecorderStillRegistersTheFixedCommands) {
-  WriteSettings("http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()) + "/nobody/");
+const MalformedCase kMalformedCases[] = {
+    {"GreaterThanInText", "gt", "> "},
+    {"EndInsideATag", "cut", " (the page ends inside a tag)\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, CliScanMalformed, ::testing::ValuesIn(kMalformedCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A recorder that does not serve the tuner list: nothing listens, it refuses the password, or
+// it fails. Without a reset the scan still registers the fixed commands and saves them; with
+// one, the table is not cleared and the file not touched. Either way the exit code is 1 and
+// the reason is named.
+struct UnservedCase {
+  const char* name;
+  std::vector<std::string> recorder;  // velmora-recorder-sim's options; empty: nothing listens
+  const char* reason;                 // after the tuner list's URL
+  bool reset;
+};
+
+class CliScanUnserved : public CliScanCommand,
+                        public ::testing::WithParamInterface<UnservedCase> {};
+
+TEST_P(CliScanUnserved, ChangesNothingOnAResetAndSaysWhy) {
+  std::optional<RecorderSimProcess> sim;
+  std::string address =
+      "http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()) + "/nobody/";
+  if (!GetParam().recorder.empty()) {
+    sim.emplace(GetParam().recorder, "the recorder's password");
+    address = sim->BaseUrl();
+  }
+  WriteSettings(address);
+  const std::string before = ReadSettingsFile(settingsPath_).value_or("");
+  const auto result = Cli(GetParam().reset ? std::vector<std::string>{"--reset", "--yes"}
+                                           : std::vector<std::string>{});
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  std::string reason = GetParam().reason;
+  reason.replace(reason.find("URL"), 3, address);
+  EXPECT_NE(result.err.find("scan: " + reason), std::string::npos) << result.err;
+  if (GetParam().reset) {
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("the table was not reset and nothing was changed"),
+              std::string::npos);
+    EXPECT_EQ(ReadSettingsFile(settingsPath_).value_or(""), before);
+  } else {
+    EXPECT_NE(result.out.find("  commands now:    38\n"), std::string::npos) << result.out;
+    const auto saved = SavedTable();
+    ASSERT_EQ(saved.size(), 1u + 37u);
+    EXPECT_EQ(saved[0]->Memo, "a memo");
+  }
+}
+
+// "URL" stands for the control address.
+const UnservedCase kUnservedCases[] = {
+    {"Unreachable", {}, "no answer from URLcnt?d=0: Couldn't connect to server", false},
+    {"UnreachableReset", {}, "no answer from URLcnt?d=0: Couldn't connect to server", true},
+    {"Refusing", {"--auth", "basic"}, "status 401 from URLcnt?d=0", false},
+    {"RefusingReset", {"--auth", "basic"}, "status 401 from URLcnt?d=0", true},
+    {"Failing", {"--status", "500:cnt?d=0"}, "status 500 from URLcnt?d=0", false},
+    {"FailingReset", {"--status", "500:cnt?d=0"}, "status 500 from URLcnt?d=0", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Recorders, CliScanUnserved, ::testing::ValuesIn(kUnservedCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(CliScanCommand, ATunerPageThatFailsIsNamedAndTheRestRegistered) {
+  RecorderSimProcess sim({"--tuners", "2", "--channels", "3", "--status", "500:cnt?d=1"});
+  WriteSettings(sim.BaseUrl());
   const auto result = Cli({});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_NE(result.err.find("no tuner found"), std::string::npos) << result.err;
-  EXPECT_EQ(SavedTable().size(), 1u + 37u);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("scan: status 500 from " + sim.BaseUrl() + "cnt?d=1\n"),
+            std::string::npos)
+      << result.err;
+  // Tuner 1 gets its buttons and steps but no channel; tuner 2 everything.
+  EXPECT_EQ(SavedTable().size(), 1u + 1u + 2u + 6u + 9u + 36u);
 }
 
 }  // namespace

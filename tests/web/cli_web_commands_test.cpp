@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "command_table/command_table.h"
 #include "command_table/settings.h"
@@ -68,13 +69,63 @@ TEST_F(CliWebCommands, TestConnectionFailsWithAWrongPasswordWithoutShowingIt) {
   EXPECT_EQ((result.out + result.err).find("wrong password"), std::string::npos);
 }
 
-TEST_F(CliWebCommands, TestConnectionFailsWhenNothingListens) {
-  WriteSettings("http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()) + "/nobody/", "");
+TEST_F(CliWebCommands, TestConnectionFailsWhenNothingListensAndSaysWhy) {
+  const std::string address =
+      "http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort()) + "/nobody/";
+  WriteSettings(address, "");
   const auto result = Cli({"test-connection"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "接続に失敗しました。\n");
-  EXPECT_NE(result.err.find("no answer"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("no answer from " + address + "cnt?test=0: Couldn't connect to server"),
+            std::string::npos)
+      << result.err;
 }
+
+// Why no page came, for each way an answer can fail to come.
+struct NoAnswerCase {
+  const char* name;
+  std::vector<std::string> recorder;  // velmora-recorder-sim's options, or
+  std::string rawAnswer;              // one scripted raw answer of a plain server
+  const char* reason;
+};
+
+class CliFetchNoAnswer : public CliWebCommands,
+                         public ::testing::WithParamInterface<NoAnswerCase> {};
+
+TEST_P(CliFetchNoAnswer, NamesTheReason) {
+  std::optional<RecorderSimProcess> sim;
+  std::optional<testing::RawCaptureServer> server;
+  std::string address;
+  if (!GetParam().recorder.empty()) {
+    sim.emplace(GetParam().recorder);
+    address = sim->BaseUrl();
+  } else {
+    server.emplace(std::vector<std::string>{GetParam().rawAnswer});
+    address = "http://127.0.0.1:" + std::to_string(server->Port()) + "/nobody/";
+  }
+  WriteSettings(address, "");
+  const auto result = Cli({"fetch", "cnt?d=0"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("fetch: no answer from " + address + "cnt?d=0: " + GetParam().reason),
+            std::string::npos)
+      << result.err;
+}
+
+const NoAnswerCase kNoAnswerCases[] = {
+    {"DroppedMidAnswer", {"--drop", "cnt?d=0"}, "", "Transferred a partial file"},
+    {"BadGzip",
+     {},
+     "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n\r\nnot gzip at all",
+     "Unrecognized or bad HTTP Content or Transfer-Encoding"},
+    {"TooLarge",
+     {},
+     "HTTP/1.1 200 OK\r\nContent-Length: 16777300\r\n\r\n" + std::string(16777300, 'x'),
+     "the answer is larger than 16777216 bytes"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, CliFetchNoAnswer, ::testing::ValuesIn(kNoAnswerCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CliWebCommands, FetchPrintsThePageInUtf8) {
   RecorderSimProcess sim({"--auth", "basic"}, kPassword);

@@ -183,6 +183,41 @@ TEST_F(ScanFixture, UnreachableRecorderGivesOnlyTestGlobalsAndSlots) {
   EXPECT_EQ(result.tunersFound, 0);
   EXPECT_EQ(result.recordsAdded, 37);
   EXPECT_FALSE(result.error);
+  EXPECT_FALSE(result.resetNotDone);
+  ASSERT_EQ(result.failedPages.size(), 1U);
+  EXPECT_EQ(result.failedPages[0].url, kAddress + "cnt?d=0");
+  EXPECT_EQ(result.failedPages[0].status, 404);
+}
+
+// A reset throws away every learned signal: it waits for the recorder's tuner list.
+TEST_F(ScanFixture, AResetWithoutTheTunerListChangesNothing) {
+  ScriptRecorder(fetcher, kAddress, kSmallRecorder);
+  Scan();
+  table.At(3)->Memo = "kept";
+  const std::vector<Row> before = Rows(table);
+  ScriptedPageFetcher unreachable;
+  int cleared = 0;
+  table.AddClearListener([&] { ++cleared; });
+  const ScanResult result = CommandScan(unreachable, table, questions).Run(kAddress, true);
+  EXPECT_TRUE(result.resetNotDone);
+  EXPECT_EQ(cleared, 0);
+  EXPECT_EQ(Rows(table), before);
+  EXPECT_EQ(table.At(3)->Memo, "kept");
+  EXPECT_EQ(result.recordsAdded + result.recordsMerged, 0);
+  EXPECT_EQ(unreachable.Requests(), Urls({"cnt?d=0"}));
+}
+
+TEST_F(ScanFixture, ATunerPageThatFailsIsNamedAndTheScanGoesOn) {
+  ScriptRecorder(fetcher, kAddress, kSmallRecorder);
+  ScriptedPageFetcher withoutTuner1;  // the first tuner's page answers 404
+  for (const std::string& url : Urls({"cnt?d=0", "cnt?d=12"}))
+    withoutTuner1.SetPage(url, fetcher.GetHTML(url));
+  const ScanResult result = CommandScan(withoutTuner1, table, questions).Run(kAddress, true);
+  EXPECT_FALSE(result.resetNotDone);
+  ASSERT_EQ(result.failedPages.size(), 1U);
+  EXPECT_EQ(result.failedPages[0].url, kAddress + "cnt?d=1");
+  EXPECT_EQ(result.tunersFound, 2);
+  EXPECT_EQ(result.channelsRegistered, 1);
 }
 
 TEST_F(ScanFixture, MalformedTunerPageEndsTheScanKeepingWhatWasRegistered) {
@@ -192,6 +227,7 @@ TEST_F(ScanFixture, MalformedTunerPageEndsTheScanKeepingWhatWasRegistered) {
   const ScanResult result = Scan();
   ASSERT_TRUE(result.error);
   EXPECT_EQ(*result.error, kPrefix + "> rest<b>" + testing::ChannelLink("BS2"));
+  EXPECT_EQ(result.errorUrl, kAddress + "cnt?d=12");
   EXPECT_EQ(Rows(table),
             Join({TestRow(),
                   {{0, 0, kTerrestrial, "cnt?d=1", 0, "", ""}, {0, 0, "BS", "cnt?d=12", 0, "", ""}},
@@ -205,6 +241,7 @@ TEST_F(ScanFixture, TunerListEndingInsideATagKeepsTheTunersBeforeIt) {
   const ScanResult result = Scan();
   ASSERT_TRUE(result.error);
   EXPECT_EQ(*result.error, kPrefix);
+  EXPECT_EQ(result.errorUrl, kAddress + "cnt?d=0");
   EXPECT_EQ(Rows(table), Join({TestRow(), {{0, 0, "One", "cnt?d=1", 0, "", ""}}}));
   EXPECT_EQ(fetcher.Requests(), Urls({"cnt?d=0"}));
 }

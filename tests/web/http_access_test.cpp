@@ -52,6 +52,7 @@ struct FailureCase {
   const char* name;
   HttpResponse response;
   int lastStatus;
+  const char* lastError;  // the transport's reason, kept only when no answer came
 };
 
 class HttpAccessFailures : public HttpAccessTest,
@@ -62,23 +63,29 @@ TEST_P(HttpAccessFailures, GiveAnEmptyPageAfterOneRequest) {
   EXPECT_EQ(access_.GetHTML(kUrl), "");
   EXPECT_EQ(transport_.Requests().size(), 1U);
   EXPECT_EQ(access_.LastStatus(), GetParam().lastStatus);
+  EXPECT_EQ(access_.LastError(), GetParam().lastError);
+  transport_.Push(ScriptedHttpTransport::Answer(200, "ok"));
+  access_.GetHTML(kUrl);
+  EXPECT_EQ(access_.LastError(), "");
 }
 
 HttpResponse Broken(int status) {
   HttpResponse response = ScriptedHttpTransport::Answer(status, "<html>half");
   response.Completed = false;
+  response.Error = "Transferred a partial file";
   return response;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HttpAccessFailures,
-    ::testing::Values(FailureCase{"NotFound", ScriptedHttpTransport::Answer(404, "<html>404"), 404},
-                      FailureCase{"ServerError", ScriptedHttpTransport::Answer(500, "x"), 500},
-                      FailureCase{"Redirect", ScriptedHttpTransport::Answer(302, "x"), 302},
-                      FailureCase{"NoConnection", ScriptedHttpTransport::Failure(), 0},
-                      // A broken answer (dropped connection, body over the limit) is no answer.
-                      FailureCase{"Broken", Broken(200), 0},
-                      FailureCase{"BrokenChallenge", Broken(401), 0}),
+    ::testing::Values(
+        FailureCase{"NotFound", ScriptedHttpTransport::Answer(404, "<html>404"), 404, ""},
+        FailureCase{"ServerError", ScriptedHttpTransport::Answer(500, "x"), 500, ""},
+        FailureCase{"Redirect", ScriptedHttpTransport::Answer(302, "x"), 302, ""},
+        FailureCase{"NoConnection", ScriptedHttpTransport::Failure(), 0, "connection refused"},
+        // A broken answer (dropped connection, body over the limit) is no answer.
+        FailureCase{"Broken", Broken(200), 0, "Transferred a partial file"},
+        FailureCase{"BrokenChallenge", Broken(401), 0, "Transferred a partial file"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(HttpAccessTest, OtherSuccessStatusesGiveTheBody) {

@@ -72,7 +72,7 @@ TEST(RegisterCommandTest, MergeTakesTheActionFieldsAndKeepsSignalMemoHotKeyAndPl
   EXPECT_EQ(existing->RemoteData, LearnedData());
   EXPECT_EQ(existing->RemoteDataHash, existing->RemoteDataHashText());
   EXPECT_TRUE(existing->HasLearnedSignal());
-  EXPECT_EQ(existing->Bitpattern, existing->BitpatternText());
+  EXPECT_EQ(existing->PackedBits.words, PackedPattern::From(LearnedData()).words);
 }
 
 TEST(RegisterCommandTest, SlotsMergeByCaptionAndTakeOverTheEmptyCommand) {
