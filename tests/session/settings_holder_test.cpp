@@ -10,7 +10,9 @@ namespace velmora {
 namespace {
 
 TEST(SettingsHolderTest, ReadersNeverSeeHalfAChangeAndNoWriteIsLost) {
-  SettingsHolder holder;
+  Settings initial;
+  initial.app.ResvThrough = initial.app.MatchLength;
+  SettingsHolder holder(initial);
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
   // Every writer keeps the two values equal; a reader must always find them so.

@@ -197,7 +197,9 @@ TEST_F(ScanFixture, AResetWithoutTheTunerListChangesNothing) {
   const std::vector<Row> before = Rows(table);
   ScriptedPageFetcher unreachable;
   int cleared = 0;
-  table.AddClearListener([&] { ++cleared; });
+  table.Subscribe([&](const TableChange& change) {
+    cleared += change.What == TableChange::Kind::kReset ? 1 : 0;
+  });
   const ScanResult result = CommandScan(unreachable, table, questions).Run(kAddress, true);
   EXPECT_TRUE(result.resetNotDone);
   EXPECT_EQ(cleared, 0);
