@@ -54,7 +54,9 @@ class TimingPort final : public ISerialPort {
     port_.StartAsyncRead(op, buffer, count);
   }
   int WaitAsync(SerialAsyncOperation& op) override { return port_.WaitAsync(op); }
+  void DiscardInput() override { port_.DiscardInput(); }
   void AbortAll() override { port_.AbortAll(); }
+  void ResumeTransfers() override { port_.ResumeTransfers(); }
   void RequestWaitAbort() override { port_.RequestWaitAbort(); }
 
   std::atomic<SteadyClock::time_point> blockRead{};
@@ -214,8 +216,7 @@ void EndToEnd(benchmark::State& state) {
     state.SetIterationTime(overhead);
     overheads.push_back(overhead);
     // Let the end-marker exchange finish before the next press.
-    const auto settled = SteadyClock::now() + std::chrono::milliseconds(400);
-    ui.RunUntil([settled] { return SteadyClock::now() >= settled; });
+    ui.RunUntil([] { return false; }, SteadyClock::now() + std::chrono::milliseconds(400));
   }
   loop.KThdComp1().RequestStop();
   link.AbortReceive();

@@ -57,7 +57,9 @@ class IdlePort final : public ISerialPort {
   std::unique_ptr<SerialAsyncOperation> CreateAsync() override { return nullptr; }
   void StartAsyncRead(SerialAsyncOperation&, std::uint8_t*, int) override {}
   int WaitAsync(SerialAsyncOperation&) override { return 0; }
+  void DiscardInput() override {}
   void AbortAll() override {}
+  void ResumeTransfers() override {}
   void RequestWaitAbort() override {}
 
  private:
@@ -125,7 +127,7 @@ class UiThread {
       TaskQueueDispatcher queue;
       queue_ = &queue;
       ready = true;
-      queue.RunUntil([this] { return stop_.load(); }, std::chrono::milliseconds(1));
+      queue.RunUntil([this] { return stop_.load(); });
       queue.RunPending();
     });
     while (!ready)
@@ -133,6 +135,7 @@ class UiThread {
   }
   ~UiThread() {
     stop_ = true;
+    queue_->Post([] {});  // the queue looks at stop_ after a task
     thread_.join();
   }
   IUiDispatcher& Dispatcher() { return *queue_; }

@@ -55,9 +55,8 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
   };
   session.State().FindMode = true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-  const bool completed = session.Receive(parsed.Value("device"), [&] {
-    return finished || std::chrono::steady_clock::now() >= deadline;
-  });
+  const bool completed = session.Receive(
+      parsed.Value("device"), [&] { return finished; }, deadline);
   if (!completed)
     return 130;
   if (!finished)

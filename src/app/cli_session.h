@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/cli_context.h"
@@ -39,10 +41,12 @@ class CliSession final : public IReceiveHost, public INotifier {
   TaskQueueDispatcher& Ui() { return ui_; }
 
   // Reception: opens the port as configured (`device` overrides the settings), starts the
-  // receive thread and runs hand-overs on this thread until `done()` or a stop signal
-  // (SIGINT, SIGTERM). Then stops in order: stop request, abort of a pending receive, the
-  // thread's end. Returns false when it ended because of a signal.
-  bool Receive(const std::string& device, const std::function<bool()>& done);
+  // receive thread and runs hand-overs on this thread until `done()`, `deadline` or a stop
+  // signal (SIGINT, SIGTERM); `done` is looked at after every hand-over. Then stops in
+  // order: stop request, abort of the exchange or pause in progress and of the recorder
+  // requests in flight, the thread's end. Returns false when it ended because of a signal.
+  bool Receive(const std::string& device, const std::function<bool()>& done,
+               std::optional<std::chrono::steady_clock::time_point> deadline = {});
 
   // Where log lines go: the output (listen), the error stream (find, learn) or nowhere.
   enum class LogTarget { kOut, kErr, kNone };
@@ -94,7 +98,9 @@ class CliSession final : public IReceiveHost, public INotifier {
   std::mutex outputMutex_;
 };
 
-// Set by SIGINT and SIGTERM once CliSession::Receive has installed its handlers.
-bool StopSignalReceived();
+// The device path of reception and the LED test: `deviceOption` (--device) when given, else
+// the SerialDevice setting, which the settings file holds in code page 932 and the system
+// takes as a UTF-8 file name. Empty: the COMPort number names the device.
+std::string SerialDevicePath(CliContext& context, const std::string& deviceOption);
 
 }  // namespace velmora

@@ -319,7 +319,7 @@ TEST_F(DeviceLinkTest, AbortReceiveActsOnlyWhileReceiving) {
   // A device that never sends "S": the read blocks until the abort.
   device.NoStart = true;
   port.SetBlockWhenStarved(true);
-  link.Receiving = true;
+  link.BeginReceiving();
   std::optional<std::string> error;
   std::thread receiver([&] {
     RemoteDataBlock buffer{};

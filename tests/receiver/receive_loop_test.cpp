@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -101,12 +102,14 @@ class CloseFailingPort final : public ISerialPort {
   SerialTimeouts Timeouts() const override { return inner_.Timeouts(); }
   int Write(const std::uint8_t* data, int count) override { return inner_.Write(data, count); }
   int Read(std::uint8_t* buffer, int count) override { return inner_.Read(buffer, count); }
+  void DiscardInput() override { inner_.DiscardInput(); }
   std::unique_ptr<SerialAsyncOperation> CreateAsync() override { return inner_.CreateAsync(); }
   void StartAsyncRead(SerialAsyncOperation& operation, std::uint8_t* buffer, int count) override {
     inner_.StartAsyncRead(operation, buffer, count);
   }
   int WaitAsync(SerialAsyncOperation& operation) override { return inner_.WaitAsync(operation); }
   void AbortAll() override { inner_.AbortAll(); }
+  void ResumeTransfers() override { inner_.ResumeTransfers(); }
   void RequestWaitAbort() override { inner_.RequestWaitAbort(); }
 
  private:
@@ -496,7 +499,7 @@ TEST_F(ReceiveLoopTest, EndMarkerThatNeverComesReopensThePort) {
       host.SetSettings(moved);
   };
 
-  RunUntilLogged("Receive Success", 2);
+  RunUntilLogged("Waiting End", 2);
 
   const std::vector<std::string> messages = host.Messages();
   const auto waiting = std::find(messages.begin(), messages.end(), "Waiting Start");
@@ -549,7 +552,17 @@ TEST_F(ReceiveLoopTest, LineErrorsAfterOpeningCountAsNotReady) {
   port.SetLineErrors(kLineErrorFrame);
   RunUntilLogged("Open COM");
   EXPECT_EQ(FirstMessages(2), (std::vector<std::string>{"Dummy Wait", "Open COM"}));
-  EXPECT_EQ(port.OpenCount(), 1) << "the second try finds the port open and reads the flags only";
+  // A port with line errors is not left open (and locked) unprepared: the second try opens
+  // it afresh.
+  std::vector<FakeSerialPort::Call> openings;
+  for (const auto& event : port.Events()) {
+    if (event.call == FakeSerialPort::Call::kOpen || event.call == FakeSerialPort::Call::kClose)
+      openings.push_back(event.call);
+  }
+  ASSERT_GE(openings.size(), 3U);
+  EXPECT_EQ(std::vector(openings.begin(), openings.begin() + 3),
+            (std::vector{FakeSerialPort::Call::kOpen, FakeSerialPort::Call::kClose,
+                         FakeSerialPort::Call::kOpen}));
 }
 
 TEST_F(ReceiveLoopTest, DeviceThatVanishesIsOpenedAgainWhenItIsBack) {
@@ -635,12 +648,221 @@ TEST_F(ReceiveLoopTest, LogWindowKeepsHandedOverLinesOnlyWhileLoggingIsEnabled) 
 }
 
 TEST_F(ReceiveLoopTest, StoppingClosesThePortWithoutALogLine) {
-  // Asked to stop at the start of the cycle after the one that opened the port.
+  // Asked to stop right after the port opened: the cycle looks again once Receiving is set
+  // and ends before it receives.
   RunUntilLogged("Open COM");
   EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(state.PortOpen);
   EXPECT_EQ(host.Calls().back().what, "StopAnimation");
-  EXPECT_EQ(host.Messages().back(), "Receive End");
+  EXPECT_EQ(host.Messages().back(), "Open COM");
+}
+
+// Where a stop lands in a cycle: right after the port was opened (before Receiving is set),
+// in the n-th pause after "Receive Start" (the LED flash has two, the receive exchange five),
+// or just before the n-th transfer of a kind, after the link has looked for an abort.
+struct StopMoment {
+  const char* name;
+  int pause = 0;
+  FakeSerialPort::Call transfer = FakeSerialPort::Call::kOpen;
+  int nth = 0;
+  std::string writtenInCycle;  // the bytes written after the dummy send, up to the stop
+  int yesToLed = 0;
+};
+
+void PrintTo(const StopMoment& moment, std::ostream* out) {
+  *out << moment.name;
+}
+
+class StopMomentTest : public ReceiveLoopTest, public ::testing::WithParamInterface<StopMoment> {};
+
+TEST_P(StopMomentTest, StopEndsTheLoopThereQuietlyAndRunsNothing) {
+  using Call = FakeSerialPort::Call;
+  const StopMoment& moment = GetParam();
+  const RemoteDataBlock x = Signal(1);
+  table.Append(Record("Power", x));
+  device.QueuePress(x, 500);
+  device.YesToLed = moment.yesToLed;
+
+  std::atomic<bool> stop{false};
+  std::uint32_t stoppedAt = 0;
+  const auto requestStop = [&] {
+    stoppedAt = clock.TickCount();
+    stop = true;          // the stop request first,
+    link.AbortReceive();  // then the abort, as the main window does
+  };
+  bool armed = false;
+  int pauses = 0;
+  std::map<Call, int> transfers;
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Open COM" && moment.pause == 0 && moment.nth == 0)
+      requestStop();
+    if (message == "Receive Start")
+      armed = true;
+  };
+  clock.SetOnSleep([&](int) {
+    Settle();
+    if (armed && !stop && ++pauses == moment.pause)
+      requestStop();
+  });
+  port.SetBeforeTransfer([&](Call call) {
+    if (armed && !stop && call == moment.transfer && ++transfers[call] == moment.nth)
+      requestStop();
+  });
+
+  loop.Run([&] {
+    ui.Pump();
+    return stop.load();
+  });
+
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(clock.TickCount() - stoppedAt, 0U) << "the loop went on after the stop";
+  std::vector<std::uint8_t> written{0x00, 'i'};
+  written.insert(written.end(), moment.writtenInCycle.begin(), moment.writtenInCycle.end());
+  EXPECT_EQ(port.Written(), written);
+  for (const std::string& message : host.Messages()) {
+    EXPECT_TRUE(message == "Open COM" || message == "Receive Start") << message;
+  }
+  EXPECT_TRUE(runner.Calls().empty()) << "nothing received after a stop is matched";
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(state.PortOpen);
+}
+
+const StopMoment kStopMoments[] = {
+    {"BeforeReceiving", 0, FakeSerialPort::Call::kOpen, 0, ""},
+    {"LedPauseBeforeRequest", 1, FakeSerialPort::Call::kOpen, 0, ""},
+    {"LedPauseAfterRequest", 2, FakeSerialPort::Call::kOpen, 0, "i"},
+    {"ReceivePauseBeforeRequest", 3, FakeSerialPort::Call::kOpen, 0, "i"},
+    {"ReceivePauseAfterRequest", 4, FakeSerialPort::Call::kOpen, 0, "ir"},
+    {"PauseBeforeWaitingForStart", 5, FakeSerialPort::Call::kOpen, 0, "ir"},
+    {"PauseBeforeData", 6, FakeSerialPort::Call::kOpen, 0, "ir"},
+    {"PauseBeforeEndMarker", 7, FakeSerialPort::Call::kOpen, 0, "ir"},
+    {"BeforeLedRequest", 0, FakeSerialPort::Call::kWrite, 1, ""},
+    {"BeforeReceiveRequest", 0, FakeSerialPort::Call::kWrite, 2, "i"},
+    {"BeforeLedReply", 0, FakeSerialPort::Call::kRead, 1, "i"},
+    {"BeforeAcceptance", 0, FakeSerialPort::Call::kRead, 2, "ir"},
+    {"BeforeStart", 0, FakeSerialPort::Call::kRead, 3, "ir"},
+    {"BeforeData", 0, FakeSerialPort::Call::kRead, 4, "ir"},
+    {"BeforeEndMarkerRead", 0, FakeSerialPort::Call::kStartAsyncRead, 1, "ir"},
+    // A device that answers every "i" with "Y": the twentieth request's second pause.
+    {"DeviceThatKeepsAnsweringYes", 40, FakeSerialPort::Call::kOpen, 0, std::string(20, 'i'),
+     1000000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopMomentTest, ::testing::ValuesIn(kStopMoments),
+                         [](const auto& moment) { return std::string(moment.param.name); });
+
+TEST_F(ReceiveLoopTest, StopWhileWaitingForAButtonEndsQuietlyWithTheButtonDown) {
+  std::atomic<bool> stop{false};
+  std::thread owner;
+  host.OnLog = [&](const std::string& message) {
+    if (message != "Open COM")
+      return;
+    port.SetBlockWhenStarved(true);
+    owner = std::thread([&] {
+      while (!port.HasBlockedRead())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      stop = true;
+      link.AbortReceive();
+    });
+  };
+
+  loop.Run([&] {
+    ui.Pump();
+    return stop.load();
+  });
+  owner.join();
+
+  // No "Receive Error": the device has not failed, and the port closes as the loop ends.
+  EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Open COM", "Receive Start"}));
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(ReceiveLoopTest, StopDuringAnEndMarkerWaitDoesNotWaitItOut) {
+  const RemoteDataBlock x = Signal(1);
+  table.Append(Record("Power", x));
+  device.EndDelay.reset();
+  device.QueuePress(x);
+  std::atomic<bool> stop{false};
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Waiting Start") {
+      stop = true;
+      link.AbortReceive();
+    }
+  };
+
+  loop.Run([&] {
+    ui.Pump();
+    return stop.load();
+  });
+
+  EXPECT_EQ(runner.Runs(), std::vector<std::string>{"Power"}) << "it came before the stop";
+  // The wait is cut short, not run to its limit ("Waiting Abort") and the port reopened.
+  EXPECT_EQ(MessagesFrom("Waiting Start", 3),
+            (std::vector<std::string>{"Waiting Start", "Waiting End"}));
+  EXPECT_EQ(port.OpenCount(), 1);
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(ReceiveLoopTest, ReleaseInTheMiddleOfTheExchangeClosesThePortQuietly) {
+  int pauses = 0;
+  bool armed = false;
+  device.QueuePress(Signal(1), 500);
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Receive Start")
+      armed = true;
+  };
+  clock.SetOnSleep([&](int) {
+    Settle();
+    // In the pause after the receive request.
+    if (armed && ++pauses == 4) {
+      host.ButtonDown = false;
+      link.AbortReceive();
+    }
+  });
+
+  RunUntilLogged("Dummy Wait");
+
+  EXPECT_EQ(host.Messages(),
+            (std::vector<std::string>{"Open COM", "Receive Start", "Close COM", "Dummy Wait"}));
+}
+
+TEST_F(ReceiveLoopTest, DeviceGoneDuringThePreparationIsOpenedAgainWhenItIsBack) {
+  bool preparing = false;
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Dummy Wait" && host.Count("Log Dummy Wait") == 2)
+      port.SetOpenError("");
+  };
+  clock.SetOnSleep([&](int) {
+    Settle();
+    // The first pause of the dummy send, right after the first opening.
+    if (!preparing && port.OpenCount() == 1) {
+      preparing = true;
+      port.Vanish();
+      port.SetOpenError("fake: no such device");
+    }
+  });
+
+  RunUntilLogged("Open COM");
+
+  EXPECT_EQ(FirstMessages(3), (std::vector<std::string>{"Dummy Wait", "Dummy Wait", "Open COM"}));
+  EXPECT_EQ(port.OpenCount(), 2) << "the dead port was closed, not left open";
+}
+
+TEST_F(ReceiveLoopTest, StrayBytesWhileWaitingForAButtonDoNotMisalignTheNextSignal) {
+  const RemoteDataBlock x = Signal(1);
+  table.Append(Record("Power", x));
+  // The press comes five seconds after the receive request; ten stray bytes come before it,
+  // while the exchange waits for "S".
+  device.QueuePress(x, 5000);
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Receive Start" && host.Count("Log Receive Start") == 1)
+      port.QueueInput(std::vector<std::uint8_t>(10, 0x5A), 700);
+  };
+
+  RunUntil([&] { return !runner.Runs().empty() || host.Count("Log Receive Start") > 3; });
+
+  EXPECT_EQ(runner.Runs(), std::vector<std::string>{"Power"});
+  EXPECT_EQ(host.Count("Log Receive Start"), 2) << "the signal came in the next exchange";
 }
 
 }  // namespace

@@ -130,10 +130,9 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
           (void)found;
         }
         return runner.Calls().size() + static_cast<std::size_t>(host.Count("SelectListItem")) >=
-                   static_cast<std::size_t>(kPassesWanted) ||
-               std::chrono::steady_clock::now() > limit;
+               static_cast<std::size_t>(kPassesWanted);
       },
-      1ms);
+      limit);
   done = true;
   editor.join();
 
