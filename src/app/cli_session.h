@@ -12,7 +12,7 @@
 #include "execution/dispatcher.h"
 #include "execution/notifier.h"
 #include "receiver/device_link.h"
-#include "receiver/receive_host.h"
+#include "receiver/quiet_receive_host.h"
 #include "receiver/receive_loop.h"
 #include "receiver/receive_state.h"
 #include "receiver/task_queue_dispatcher.h"
@@ -29,7 +29,7 @@ class XTestKeySynthesizer;
 // The program's core wired as the desktop program wires it, with the command-line program's
 // main thread as the user-interface thread: the recorder link, the desktop adapters, the
 // dispatcher and, on demand, reception. Log lines and popup texts go to the context's output.
-class CliSession final : public IReceiveHost, public INotifier {
+class CliSession final : public QuietReceiveHost, public INotifier {
  public:
   explicit CliSession(CliContext& context);
   ~CliSession() override;
@@ -57,23 +57,12 @@ class CliSession final : public IReceiveHost, public INotifier {
   // Called on this thread after each learned signal.
   std::function<void()> OnLearned;
 
-  // IReceiveHost
+  // IReceiveHost: what the command-line program shows of reception; no lamps, no list.
   bool ReceptionButtonDown() override { return receiving_; }
   ReceiveSettings CurrentReceiveSettings() override;
   bool LoggingEnabled() override { return Log != LogTarget::kNone; }
-  void SetStatusLamp(LampColor) override {}
-  void RememberStatusLamp() override {}
-  void SetReceiveLamp(LampColor) override {}
-  void SetStatusText(const std::string&) override {}
-  void ShowTrayImage(int) override {}
-  void StartTimer1() override {}
-  void StartTimer2() override {}
-  void StartTimer5(int) override {}
-  void StartAnimation() override {}
-  void StopAnimation() override {}
   void SelectListItem() override;
   void ListKeyUp() override;
-  void RepaintList() override {}
   void AppendLogLine(const std::string& line) override;
   void ShowFindResult(const std::string& message) override;
 

@@ -87,7 +87,7 @@ void ReceiveLoop::Run(const std::function<bool()>& stopQuery) {
     } catch (const std::exception& error) {
       // Reception must not stop: the error is logged and the next cycle begins.
       LogError(error);
-      link_.Pause(kErrorPause);
+      Pause(kErrorPause);
     }
   }
   stopQuery_ = nullptr;
@@ -101,7 +101,7 @@ void ReceiveLoop::Run(const std::function<bool()>& stopQuery) {
 void ReceiveLoop::Cycle() {
   ManagePort();
   if (!state_.PortOpen) {
-    link_.Pause(kClosedPortPause);
+    Pause(kClosedPortPause);
     if (!StopRequested())
       LogLine("Dummy Wait");
     return;
@@ -210,6 +210,12 @@ void ReceiveLoop::DropPort() {
   Post([this] { host_.StopAnimation(); });
 }
 
+void ReceiveLoop::Pause(int milliseconds) {
+  // The abort that came with a stop request may have been taken by an exchange already.
+  if (!StopRequested())
+    link_.Pause(milliseconds);
+}
+
 void ReceiveLoop::ClosePortQuietly() {
   try {
     link_.MyComClose();
@@ -230,7 +236,7 @@ bool ReceiveLoop::ThroughCycle() {
     Post([this, through] { host_.StartTimer5(through); });
     throughLamp_ = true;
   }
-  link_.Pause(kThroughPause);
+  Pause(kThroughPause);
   return true;
 }
 
@@ -312,10 +318,10 @@ void ReceiveLoop::WaitForEndMarker() {
           ClosePortQuietly();
         state_.PortOpen = reopened;
         LogLine("Waiting Abort");
-        link_.Pause(kAfterAbortPause);
+        Pause(kAfterAbortPause);
         break;
       }
-      link_.Pause(kEndMarkerPoll);
+      Pause(kEndMarkerPoll);
     }
     EndWaiter(false);
     link_.ReleasePendingEndRead();

@@ -71,6 +71,8 @@ class ReceiveLoop {
   void DropPort();
   // Closes the port, whatever state it is in, without a word.
   void ClosePortQuietly();
+  // A pause of the loop: none once a stop is requested, and an abort cuts it short.
+  void Pause(int milliseconds);
   bool ThroughCycle();
   void Learn(const CommandPtr& target, const RemoteDataBlock& buffer);
   void Match(const RemoteDataBlock& buffer);

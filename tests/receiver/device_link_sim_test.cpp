@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "irdevice_sim_process.h"
 #include "platform/serial_port_posix.h"
 #include "platform/system_clock.h"
 #include "receiver/device_link.h"
+#include "support/irdevice_sim_process.h"
 
 namespace velmora {
 namespace {

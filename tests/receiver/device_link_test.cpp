@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "fakes/fake_clock.h"
-#include "fakes/fake_ir_device.h"
-#include "fakes/fake_serial_port.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_ir_device.h"
+#include "support/fakes/fake_serial_port.h"
 
 namespace velmora {
 namespace {

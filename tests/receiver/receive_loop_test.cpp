@@ -15,16 +15,17 @@
 #include <vector>
 
 #include "command_table/core_texts.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_command_runner.h"
-#include "fakes/fake_ir_device.h"
-#include "fakes/fake_log_clock.h"
-#include "fakes/fake_serial_port.h"
-#include "fakes/owner_thread_dispatcher.h"
-#include "fakes/recording_receive_host.h"
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
 #include "matching/md5.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_command_runner.h"
+#include "support/fakes/fake_ir_device.h"
+#include "support/fakes/fake_log_clock.h"
+#include "support/fakes/fake_serial_port.h"
+#include "support/fakes/owner_thread_dispatcher.h"
+#include "support/fakes/recording_receive_host.h"
+#include "support/fakes/test_signals.h"
 
 namespace velmora {
 namespace {
@@ -35,16 +36,9 @@ using testing::FakeIrDevice;
 using testing::FakeLogClock;
 using testing::FakeSerialPort;
 using testing::OwnerThreadDispatcher;
+using testing::Record;
 using testing::RecordingReceiveHost;
-
-// A signal after a quiet lead-in of four zero bytes.
-RemoteDataBlock Signal(unsigned seed) {
-  RemoteDataBlock block{};
-  std::mt19937 random(seed);
-  for (std::size_t i = 4; i < 200; ++i)
-    block[i] = static_cast<std::uint8_t>(random());
-  return block;
-}
+using testing::Signal;
 
 // The same signal with every tenth bit flipped in a stretch after its first level change:
 // too different for the bit comparison, close enough for the cosine comparison.
@@ -53,13 +47,6 @@ RemoteDataBlock Blurred(RemoteDataBlock block) {
     block[static_cast<std::size_t>(bit / 8)] ^= static_cast<std::uint8_t>(0x80U >> (bit % 8));
   }
   return block;
-}
-
-CommandPtr Record(const std::string& caption, const RemoteDataBlock& data = {}) {
-  auto record = std::make_shared<TVelmoraCommands>();
-  record->Caption = caption;
-  record->SetRemoteData(data);
-  return record;
 }
 
 std::string Bits(const RemoteDataBlock& data) {
@@ -657,16 +644,18 @@ TEST_F(ReceiveLoopTest, StoppingClosesThePortWithoutALogLine) {
   EXPECT_EQ(host.Messages().back(), "Open COM");
 }
 
-// Where a stop lands in a cycle: right after the port was opened (before Receiving is set),
-// in the n-th pause after "Receive Start" (the LED flash has two, the receive exchange five),
-// or just before the n-th transfer of a kind, after the link has looked for an abort.
+// Where a stop lands: right after the port was opened (before Receiving is set), in the n-th
+// pause after "Receive Start" (the LED flash has two, the receive exchange five), or just
+// before the n-th transfer of a kind, after the link has looked for an abort. With
+// `preparing`, pauses and transfers count from the opening instead: the dummy send.
 struct StopMoment {
   const char* name;
   int pause = 0;
   FakeSerialPort::Call transfer = FakeSerialPort::Call::kOpen;
   int nth = 0;
-  std::string writtenInCycle;  // the bytes written after the dummy send, up to the stop
+  std::string written;  // after the dummy send's 0x00, every byte written up to the stop
   int yesToLed = 0;
+  bool preparing = false;
 };
 
 void PrintTo(const StopMoment& moment, std::ostream* out) {
@@ -690,7 +679,7 @@ TEST_P(StopMomentTest, StopEndsTheLoopThereQuietlyAndRunsNothing) {
     stop = true;          // the stop request first,
     link.AbortReceive();  // then the abort, as the main window does
   };
-  bool armed = false;
+  bool armed = moment.preparing;
   int pauses = 0;
   std::map<Call, int> transfers;
   host.OnLog = [&](const std::string& message) {
@@ -716,8 +705,8 @@ TEST_P(StopMomentTest, StopEndsTheLoopThereQuietlyAndRunsNothing) {
 
   ASSERT_TRUE(stop);
   EXPECT_EQ(clock.TickCount() - stoppedAt, 0U) << "the loop went on after the stop";
-  std::vector<std::uint8_t> written{0x00, 'i'};
-  written.insert(written.end(), moment.writtenInCycle.begin(), moment.writtenInCycle.end());
+  std::vector<std::uint8_t> written{0x00};
+  written.insert(written.end(), moment.written.begin(), moment.written.end());
   EXPECT_EQ(port.Written(), written);
   for (const std::string& message : host.Messages()) {
     EXPECT_TRUE(message == "Open COM" || message == "Receive Start") << message;
@@ -728,23 +717,25 @@ TEST_P(StopMomentTest, StopEndsTheLoopThereQuietlyAndRunsNothing) {
 }
 
 const StopMoment kStopMoments[] = {
-    {"BeforeReceiving", 0, FakeSerialPort::Call::kOpen, 0, ""},
-    {"LedPauseBeforeRequest", 1, FakeSerialPort::Call::kOpen, 0, ""},
-    {"LedPauseAfterRequest", 2, FakeSerialPort::Call::kOpen, 0, "i"},
-    {"ReceivePauseBeforeRequest", 3, FakeSerialPort::Call::kOpen, 0, "i"},
-    {"ReceivePauseAfterRequest", 4, FakeSerialPort::Call::kOpen, 0, "ir"},
-    {"PauseBeforeWaitingForStart", 5, FakeSerialPort::Call::kOpen, 0, "ir"},
-    {"PauseBeforeData", 6, FakeSerialPort::Call::kOpen, 0, "ir"},
-    {"PauseBeforeEndMarker", 7, FakeSerialPort::Call::kOpen, 0, "ir"},
-    {"BeforeLedRequest", 0, FakeSerialPort::Call::kWrite, 1, ""},
-    {"BeforeReceiveRequest", 0, FakeSerialPort::Call::kWrite, 2, "i"},
-    {"BeforeLedReply", 0, FakeSerialPort::Call::kRead, 1, "i"},
-    {"BeforeAcceptance", 0, FakeSerialPort::Call::kRead, 2, "ir"},
-    {"BeforeStart", 0, FakeSerialPort::Call::kRead, 3, "ir"},
-    {"BeforeData", 0, FakeSerialPort::Call::kRead, 4, "ir"},
-    {"BeforeEndMarkerRead", 0, FakeSerialPort::Call::kStartAsyncRead, 1, "ir"},
+    {"PreparationPause", 1, FakeSerialPort::Call::kOpen, 0, "", 0, true},
+    {"PreparationRead", 0, FakeSerialPort::Call::kRead, 1, "i", 0, true},
+    {"BeforeReceiving", 0, FakeSerialPort::Call::kOpen, 0, "i"},
+    {"LedPauseBeforeRequest", 1, FakeSerialPort::Call::kOpen, 0, "i"},
+    {"LedPauseAfterRequest", 2, FakeSerialPort::Call::kOpen, 0, "ii"},
+    {"ReceivePauseBeforeRequest", 3, FakeSerialPort::Call::kOpen, 0, "ii"},
+    {"ReceivePauseAfterRequest", 4, FakeSerialPort::Call::kOpen, 0, "iir"},
+    {"PauseBeforeWaitingForStart", 5, FakeSerialPort::Call::kOpen, 0, "iir"},
+    {"PauseBeforeData", 6, FakeSerialPort::Call::kOpen, 0, "iir"},
+    {"PauseBeforeEndMarker", 7, FakeSerialPort::Call::kOpen, 0, "iir"},
+    {"BeforeLedRequest", 0, FakeSerialPort::Call::kWrite, 1, "i"},
+    {"BeforeReceiveRequest", 0, FakeSerialPort::Call::kWrite, 2, "ii"},
+    {"BeforeLedReply", 0, FakeSerialPort::Call::kRead, 1, "ii"},
+    {"BeforeAcceptance", 0, FakeSerialPort::Call::kRead, 2, "iir"},
+    {"BeforeStart", 0, FakeSerialPort::Call::kRead, 3, "iir"},
+    {"BeforeData", 0, FakeSerialPort::Call::kRead, 4, "iir"},
+    {"BeforeEndMarkerRead", 0, FakeSerialPort::Call::kStartAsyncRead, 1, "iir"},
     // A device that answers every "i" with "Y": the twentieth request's second pause.
-    {"DeviceThatKeepsAnsweringYes", 40, FakeSerialPort::Call::kOpen, 0, std::string(20, 'i'),
+    {"DeviceThatKeepsAnsweringYes", 40, FakeSerialPort::Call::kOpen, 0, "i" + std::string(20, 'i'),
      1000000},
 };
 

@@ -6,10 +6,10 @@
 
 #include "platform/cp932_codec.h"
 #include "platform/curl_http_transport.h"
+#include "support/loopback.h"
+#include "support/recorder_sim_process.h"
 #include "web/connection_test.h"
 #include "web/http_access.h"
-#include "web/support/loopback.h"
-#include "web/support/recorder_sim_process.h"
 
 namespace velmora {
 namespace {

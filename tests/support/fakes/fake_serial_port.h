@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fakes/fake_clock.h"
 #include "receiver/serial_port.h"
+#include "support/fakes/fake_clock.h"
 
 namespace velmora::testing {
 
