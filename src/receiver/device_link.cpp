@@ -211,8 +211,8 @@ void DeviceLink::ExchangePause(int milliseconds) {
 }
 
 void DeviceLink::ThrowIfAborted() const {
-  // Outside reception (the options dialog's test) nothing is ever aborted: an abort that
-  // came too late for the exchange it was meant for stays behind in aborted_ until the next.
+  // Only reception's exchanges are aborted, never the options dialog's test: an abort that
+  // lands just as an exchange ends leaves aborted_ set until the next one begins.
   if (receiving_.load() && aborted_.load())
     throw SerialError("The exchange with the infrared device was aborted");
 }
