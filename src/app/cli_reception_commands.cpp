@@ -86,8 +86,9 @@ extern const CliCommand kCliListen{
     "Switches reception on, as the desktop program's receive thread: opens the port (COMPort,\n"
     "or SerialDevice, or --device), receives signal after signal and runs the first command\n"
     "that matches. Log lines with their timestamps and popup texts go to standard output.\n"
-    "SIGINT or SIGTERM stop it in order (stop request, abort of a pending receive, saving the\n"
-    "settings file) with exit code 0. Suitable as a systemd service (Type=simple).\n",
+    "SIGINT or SIGTERM stop it in order within a fraction of a second, wherever it is (stop\n"
+    "request, abort of what it waits for: the device or a recorder request; saving the\n"
+    "settings file), with exit code 0. Suitable as a systemd service (Type=simple).\n",
     RunListen};
 
 extern const CliCommand kCliFind{

@@ -22,10 +22,12 @@
 #include <vector>
 
 #include "command_table/hex_codec.h"
+#include "platform/cp932_codec.h"
 #include "support/child_process.h"
 #include "support/fakes/test_signals.h"
 #include "support/irdevice_sim_process.h"
 #include "support/recorder_sim_process.h"
+#include "support/run_process.h"
 
 namespace velmora {
 namespace {
@@ -243,6 +245,18 @@ TEST_F(CliListenTest, StrayBytesDoNotCostTheNextPress) {
     EXPECT_TRUE(ReadUntil(*listen, kRan, seen)) << count << " stray bytes\n" << seen;
   }
   StopAndCheck(*listen, "after the stray bytes");
+}
+
+TEST_F(CliListenTest, ASerialDeviceSettingOutsideAsciiNamesTheDevice) {
+  // The settings file holds the path in code page 932; the system wants UTF-8.
+  IrDeviceSimProcess sim;
+  const std::filesystem::path device = folder_ / "赤外線受信機";
+  std::filesystem::create_symlink(sim.TerminalPath(), device);
+  std::ofstream(settings_, std::ios::binary)
+      << "[@AppData]\r\nSerialDevice=" << Utf8ToCp932(device.string()) << "\r\n";
+  const testing::ProgramOutcome outcome = testing::RunProgram(
+      {VELMORA_REMOTE_CLI, "--settings", settings_, "find", "--timeout", "2", "--verbose"});
+  EXPECT_NE(outcome.output.find("] Open COM"), std::string::npos) << outcome.output;
 }
 
 }  // namespace
