@@ -333,7 +333,7 @@ std::shared_ptr<PosixSerialPort::ReadRequest> PosixSerialPort::QueueRead(std::ui
   if (fd_ < 0)
     throw SerialError("Cannot read: serial port " + device_ + " is not open");
   if (transfersAborted_)
-    throw SerialError("Reading from serial port " + device_ + " was aborted");
+    FailAborted("Reading from");
   request->totalTimeout = timeouts_.ReadTotalConstant + timeouts_.ReadTotalMultiplier * count;
   request->state = ReadRequest::State::kQueued;
   reads_.push_back(request);
