@@ -16,18 +16,22 @@
 #include "command_table/command_category.h"
 #include "command_table/hex_codec.h"
 #include "execution/dispatcher.h"
-#include "irdevice_sim_process.h"
 #include "platform/curl_http_transport.h"
 #include "platform/serial_port_posix.h"
 #include "platform/system_clock.h"
+#include "receiver/quiet_receive_host.h"
 #include "receiver/receive_loop.h"
 #include "receiver/task_queue_dispatcher.h"
+#include "support/fakes/no_desktop.h"
+#include "support/fakes/test_signals.h"
+#include "support/irdevice_sim_process.h"
 #include "support/recorder_sim_process.h"
 #include "web/http_access.h"
 
 namespace velmora {
 namespace {
 
+using testing::Signal;
 using SteadyClock = std::chrono::steady_clock;
 
 // Notes when a whole signal block has been read.
@@ -54,7 +58,9 @@ class TimingPort final : public ISerialPort {
     port_.StartAsyncRead(op, buffer, count);
   }
   int WaitAsync(SerialAsyncOperation& op) override { return port_.WaitAsync(op); }
+  void DiscardInput() override { port_.DiscardInput(); }
   void AbortAll() override { port_.AbortAll(); }
+  void ResumeTransfers() override { port_.ResumeTransfers(); }
   void RequestWaitAbort() override { port_.RequestWaitAbort(); }
 
   std::atomic<SteadyClock::time_point> blockRead{};
@@ -98,60 +104,20 @@ class TimingTransport final : public IHttpTransport {
   SteadyClock::time_point requestStart_;
 };
 
-class QuietHost final : public IReceiveHost, public INotifier {
+// Reception on at once, with no through time and nothing logged.
+class QuietHost final : public QuietReceiveHost {
  public:
-  bool ReceptionButtonDown() override { return true; }
   ReceiveSettings CurrentReceiveSettings() override {
     ReceiveSettings settings;
     settings.ResvThrough = 0;
     return settings;
   }
-  bool LoggingEnabled() override { return false; }
-  void SetStatusLamp(LampColor) override {}
-  void RememberStatusLamp() override {}
-  void SetReceiveLamp(LampColor) override {}
-  void SetStatusText(const std::string&) override {}
-  void ShowTrayImage(int) override {}
-  void StartTimer1() override {}
-  void StartTimer2() override {}
-  void StartTimer5(int) override {}
-  void StartAnimation() override {}
-  void StopAnimation() override {}
-  void SelectListItem() override {}
-  void ListKeyUp() override {}
-  void RepaintList() override {}
-  void AppendLogLine(const std::string&) override {}
-  void ShowFindResult(const std::string&) override {}
-  void ShowPopupMessage(const std::string&) override {}
-  void ShowPopupProgress(int, int) override {}
-  void ShowSampleMessage() override {}
-};
-
-class NoDesktop final : public ISupportWindowBus, public IKeySynthesizer, public IProgramLauncher {
- public:
-  bool IsAvailable() const override { return false; }
-  std::vector<SupportWindowId> EnumerateSupportWindows() override { return {}; }
-  SupportWindowReply Send(SupportWindowId, std::uint32_t, std::int32_t, std::int32_t) override {
-    return {};
-  }
-  bool Post(SupportWindowId, std::uint32_t, std::int32_t, std::int32_t) override { return false; }
-  bool BringToFront(SupportWindowId) override { return false; }
-  KeyStrokeStatus KeyDownUp(int) override { return KeyStrokeStatus::kUnavailable; }
-  bool Launch(const std::string&, std::string&) override { return false; }
 };
 
 class NoCredentials final : public ICredentialsProvider {
  public:
   AccessCredentials Credentials() const override { return {}; }
 };
-
-RemoteDataBlock Signal(unsigned seed) {
-  RemoteDataBlock block{};
-  std::mt19937 random(seed);
-  for (std::size_t i = 4; i < 200; ++i)
-    block[i] = static_cast<std::uint8_t>(random());
-  return block;
-}
 
 void EndToEnd(benchmark::State& state) {
   testing::IrDeviceSimProcess device({"--quiet"});
@@ -186,9 +152,9 @@ void EndToEnd(benchmark::State& state) {
   TaskQueueDispatcher ui;
   ReceiveState receiveState;
   QuietHost host;
-  NoDesktop desktop;
+  testing::NoDesktop desktop;
   const std::string address = recorder.BaseUrl();
-  Dispatcher dispatcher({http, table, receiveState, desktop, desktop, desktop, host, ui,
+  Dispatcher dispatcher({http, table, receiveState, desktop, desktop, desktop, desktop, ui,
                          [address] {
                            return DispatchSettings{address, false, false};
                          },
@@ -214,8 +180,7 @@ void EndToEnd(benchmark::State& state) {
     state.SetIterationTime(overhead);
     overheads.push_back(overhead);
     // Let the end-marker exchange finish before the next press.
-    const auto settled = SteadyClock::now() + std::chrono::milliseconds(400);
-    ui.RunUntil([settled] { return SteadyClock::now() >= settled; });
+    ui.RunUntil([] { return false; }, SteadyClock::now() + std::chrono::milliseconds(400));
   }
   loop.KThdComp1().RequestStop();
   link.AbortReceive();

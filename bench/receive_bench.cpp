@@ -20,25 +20,18 @@
 #include "receiver/device_link.h"
 #include "receiver/log_buffer.h"
 #include "receiver/match_pass.h"
+#include "receiver/quiet_receive_host.h"
 #include "receiver/receive_loop.h"
 #include "receiver/task_queue_dispatcher.h"
+#include "support/fakes/test_signals.h"
 
 namespace velmora {
 namespace {
 
-RemoteDataBlock Signal(unsigned seed) {
-  RemoteDataBlock block{};
-  std::mt19937 random(seed);
-  for (std::size_t i = 4; i < 200; ++i)
-    block[i] = static_cast<std::uint8_t>(random());
-  return block;
-}
+using testing::Signal;
 
 CommandPtr Record(unsigned seed) {
-  auto record = std::make_shared<TVelmoraCommands>();
-  record->Caption = "Command " + std::to_string(seed);
-  record->SetRemoteData(Signal(seed));
-  return record;
+  return testing::Record("Command " + std::to_string(seed), Signal(seed));
 }
 
 // The processing of a signal touches neither the port nor the clock's pauses.
@@ -57,7 +50,9 @@ class IdlePort final : public ISerialPort {
   std::unique_ptr<SerialAsyncOperation> CreateAsync() override { return nullptr; }
   void StartAsyncRead(SerialAsyncOperation&, std::uint8_t*, int) override {}
   int WaitAsync(SerialAsyncOperation&) override { return 0; }
+  void DiscardInput() override {}
   void AbortAll() override {}
+  void ResumeTransfers() override {}
   void RequestWaitAbort() override {}
 
  private:
@@ -80,27 +75,11 @@ class FixedLogClock final : public ILogClock {
 };
 
 // The main window: lamps and timers do nothing; log lines go into the log window's buffer.
-class BenchHost final : public IReceiveHost {
+class BenchHost final : public QuietReceiveHost {
  public:
   explicit BenchHost(bool logging) : logging_(logging) {}
-  bool ReceptionButtonDown() override { return true; }
-  ReceiveSettings CurrentReceiveSettings() override { return {}; }
   bool LoggingEnabled() override { return logging_; }
-  void SetStatusLamp(LampColor) override {}
-  void RememberStatusLamp() override {}
-  void SetReceiveLamp(LampColor) override {}
-  void SetStatusText(const std::string&) override {}
-  void ShowTrayImage(int) override {}
-  void StartTimer1() override {}
-  void StartTimer2() override {}
-  void StartTimer5(int) override {}
-  void StartAnimation() override {}
-  void StopAnimation() override {}
-  void SelectListItem() override {}
-  void ListKeyUp() override {}
-  void RepaintList() override {}
   void AppendLogLine(const std::string& line) override { log_.Append(line); }
-  void ShowFindResult(const std::string&) override {}
 
  private:
   const bool logging_;
@@ -125,7 +104,7 @@ class UiThread {
       TaskQueueDispatcher queue;
       queue_ = &queue;
       ready = true;
-      queue.RunUntil([this] { return stop_.load(); }, std::chrono::milliseconds(1));
+      queue.RunUntil([this] { return stop_.load(); });
       queue.RunPending();
     });
     while (!ready)
@@ -133,6 +112,7 @@ class UiThread {
   }
   ~UiThread() {
     stop_ = true;
+    queue_->Post([] {});  // the queue looks at stop_ after a task
     thread_.join();
   }
   IUiDispatcher& Dispatcher() { return *queue_; }

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/curl_http_transport.h"
+#include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
 #include "web/http_access.h"
-#include "web/support/recorder_sim_process.h"
 
 namespace velmora {
 namespace {

@@ -2,7 +2,7 @@
 velmora_add_bench(scan_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/scan_bench.cpp LIBS velmora_core)
 
 # The loopback scan needs the recorder simulator and the tests' helper that starts it.
-if(TARGET web_test_support)
+if(TARGET velmora_test_support AND TARGET velmora-recorder-sim)
   velmora_add_bench(scan_sim_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/scan_sim_bench.cpp
-                    LIBS web_test_support velmora_platform velmora_core)
+                    LIBS velmora_test_support velmora_platform velmora_core)
 endif()

@@ -3,7 +3,7 @@
 
 #include "app/cli_command.h"
 #include "app/cli_context.h"
-#include "platform/cp932_codec.h"
+#include "app/cli_session.h"
 #include "platform/serial_port_posix.h"
 #include "platform/system_clock.h"
 #include "receiver/device_link.h"
@@ -16,9 +16,7 @@ int RunFlashLed(CliContext& context, const std::vector<std::string>& args) {
   if (!parsed.positionals.empty())
     throw CliError("flash-led takes no arguments");
   const AppSettings& settings = context.CurrentSettings().app;
-  // The settings file holds code page 932; device paths are UTF-8 file names.
-  const std::string device =
-      parsed.Has("device") ? parsed.Value("device") : Cp932ToUtf8(settings.SerialDevice);
+  const std::string device = SerialDevicePath(context, parsed.Value("device"));
   const std::string path = PortDevicePath(settings.COMPort, device);
 
   PosixSerialPort port;

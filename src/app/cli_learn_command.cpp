@@ -39,10 +39,13 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   session.State().SetLearningTarget(record);
   bool portOpened = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-  const bool completed = session.Receive(parsed.Value("device"), [&] {
-    portOpened = portOpened || session.State().PortOpen;
-    return learned >= count || std::chrono::steady_clock::now() >= deadline;
-  });
+  const bool completed = session.Receive(
+      parsed.Value("device"),
+      [&] {
+        portOpened = portOpened || session.State().PortOpen;
+        return learned >= count;
+      },
+      deadline);
   session.State().SetLearningTarget(nullptr);
 
   if (!completed || learned < count) {

@@ -58,9 +58,8 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
   };
   session.State().FindMode = true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-  const bool completed = session.Receive(parsed.Value("device"), [&] {
-    return finished || std::chrono::steady_clock::now() >= deadline;
-  });
+  const bool completed = session.Receive(
+      parsed.Value("device"), [&] { return finished; }, deadline);
   if (!completed)
     return 130;
   if (!finished)
@@ -93,8 +92,9 @@ extern const CliCommand kCliListen{
     "Switches reception on, as the desktop program's receive thread: opens the port (COMPort,\n"
     "or SerialDevice, or --device), receives signal after signal and runs the first command\n"
     "that matches. Log lines with their timestamps and popup texts go to standard output.\n"
-    "SIGINT or SIGTERM stop it in order (stop request, abort of a pending receive, saving the\n"
-    "settings file) with exit code 0. Suitable as a systemd service (Type=simple).\n"
+    "SIGINT or SIGTERM stop it in order within a fraction of a second, wherever it is (stop\n"
+    "request, abort of what it waits for: the device or a recorder request; saving the\n"
+    "settings file), with exit code 0. Suitable as a systemd service (Type=simple).\n"
     "While it runs it holds the settings file: a command that would save the file (set,\n"
     "learn, scan, another listen or the desktop program) is refused until it ends; commands\n"
     "that only read the file work as always.\n",

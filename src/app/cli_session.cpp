@@ -1,6 +1,5 @@
 #include "app/cli_session.h"
 
-#include <csignal>
 #include <ostream>
 
 #include "command_table/core_texts.h"
@@ -9,31 +8,17 @@
 #include "platform/locale_log_clock.h"
 #include "platform/posix_program_launcher.h"
 #include "platform/serial_port_posix.h"
+#include "platform/stop_signal_watcher.h"
 #include "platform/system_clock.h"
 #include "platform/x11_support_window_bus.h"
 #include "platform/xtest_key_synthesizer.h"
 
 namespace velmora {
-namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void OnStopSignal(int) {
-  stopSignal = 1;
-}
-
-void InstallStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-}  // namespace
-
-bool StopSignalReceived() {
-  return stopSignal != 0;
+std::string SerialDevicePath(CliContext& context, const std::string& deviceOption) {
+  if (!deviceOption.empty())
+    return deviceOption;
+  return Cp932ToUtf8(context.CurrentSettings().app.SerialDevice);
 }
 
 CliSession::CliSession(CliContext& context)
@@ -105,29 +90,33 @@ void CliSession::ShowSampleMessage() {
   PrintLine("Sample: " + Cp932ToUtf8(kTextSampleMessage));
 }
 
-bool CliSession::Receive(const std::string& device, const std::function<bool()>& done) {
+bool CliSession::Receive(const std::string& device, const std::function<bool()>& done,
+                         std::optional<std::chrono::steady_clock::time_point> deadline) {
   PosixSerialPort port;
   SystemClock clock;
-  const std::string serialDevice =
-      device.empty() ? context_.CurrentSettings().app.SerialDevice : device;
-  DeviceLink link(port, clock, [serialDevice] { return serialDevice; });
+  const std::string path = SerialDevicePath(context_, device);
+  DeviceLink link(port, clock, [path] { return path; });
   ReceiveLoop loop(link, clock, context_.Table(), state_, *this, *dispatcher_, ui_, *logClock_);
 
-  stopSignal = 0;
-  InstallStopHandlers();
+  // A signal only has to wake this thread: the task lets it look at what has changed.
+  StopSignalWatcher signals([this] { ui_.Post([] {}); });
   receiving_ = true;
   loop.KThdComp1().Start();
-  ui_.RunUntil([&] { return StopSignalReceived() || done(); });
-  const bool signalled = StopSignalReceived();
+  ui_.RunUntil([&] { return signals.Received() || done(); }, deadline);
+  const bool signalled = signals.Received();
 
-  // Stop in order: the request, the abort of a receive waiting for a button, the end.
-  receiving_ = false;
+  // Stop in order, as the desktop program shuts down (the reception button stays down): the
+  // request, the abort of whatever the loop is waiting for (a button, a pause, a recorder
+  // that does not answer), the end.
   loop.KThdComp1().RequestStop();
   link.AbortReceive();
+  web_.AbortTransfers();
   ui_.RunUntil([&] {
     return !loop.KThdComp1().Running() && !loop.KThdComp2().Running() &&
            !loop.KThdComp4().Running();
   });
+  web_.ResumeTransfers();
+  receiving_ = false;
   return !signalled;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/cli_context.h"
@@ -10,7 +12,7 @@
 #include "execution/dispatcher.h"
 #include "execution/notifier.h"
 #include "receiver/device_link.h"
-#include "receiver/receive_host.h"
+#include "receiver/quiet_receive_host.h"
 #include "receiver/receive_loop.h"
 #include "receiver/receive_state.h"
 #include "receiver/task_queue_dispatcher.h"
@@ -27,7 +29,7 @@ class XTestKeySynthesizer;
 // The program's core wired as the desktop program wires it, with the command-line program's
 // main thread as the user-interface thread: the recorder link, the desktop adapters, the
 // dispatcher and, on demand, reception. Log lines and popup texts go to the context's output.
-class CliSession final : public IReceiveHost, public INotifier {
+class CliSession final : public QuietReceiveHost, public INotifier {
  public:
   explicit CliSession(CliContext& context);
   ~CliSession() override;
@@ -39,10 +41,12 @@ class CliSession final : public IReceiveHost, public INotifier {
   TaskQueueDispatcher& Ui() { return ui_; }
 
   // Reception: opens the port as configured (`device` overrides the settings), starts the
-  // receive thread and runs hand-overs on this thread until `done()` or a stop signal
-  // (SIGINT, SIGTERM). Then stops in order: stop request, abort of a pending receive, the
-  // thread's end. Returns false when it ended because of a signal.
-  bool Receive(const std::string& device, const std::function<bool()>& done);
+  // receive thread and runs hand-overs on this thread until `done()`, `deadline` or a stop
+  // signal (SIGINT, SIGTERM); `done` is looked at after every hand-over. Then stops in
+  // order: stop request, abort of the exchange or pause in progress and of the recorder
+  // requests in flight, the thread's end. Returns false when it ended because of a signal.
+  bool Receive(const std::string& device, const std::function<bool()>& done,
+               std::optional<std::chrono::steady_clock::time_point> deadline = {});
 
   // Where log lines go: the output (listen), the error stream (find, learn) or nowhere.
   enum class LogTarget { kOut, kErr, kNone };
@@ -53,23 +57,12 @@ class CliSession final : public IReceiveHost, public INotifier {
   // Called on this thread after each learned signal.
   std::function<void()> OnLearned;
 
-  // IReceiveHost
+  // IReceiveHost: what the command-line program shows of reception; no lamps, no list.
   bool ReceptionButtonDown() override { return receiving_; }
   ReceiveSettings CurrentReceiveSettings() override;
   bool LoggingEnabled() override { return Log != LogTarget::kNone; }
-  void SetStatusLamp(LampColor) override {}
-  void RememberStatusLamp() override {}
-  void SetReceiveLamp(LampColor) override {}
-  void SetStatusText(const std::string&) override {}
-  void ShowTrayImage(int) override {}
-  void StartTimer1() override {}
-  void StartTimer2() override {}
-  void StartTimer5(int) override {}
-  void StartAnimation() override {}
-  void StopAnimation() override {}
   void SelectListItem() override;
   void ListKeyUp() override;
-  void RepaintList() override {}
   void AppendLogLine(const std::string& line) override;
   void ShowFindResult(const std::string& message) override;
 
@@ -94,7 +87,9 @@ class CliSession final : public IReceiveHost, public INotifier {
   std::mutex outputMutex_;
 };
 
-// Set by SIGINT and SIGTERM once CliSession::Receive has installed its handlers.
-bool StopSignalReceived();
+// The device path of reception and the LED test: `deviceOption` (--device) when given, else
+// the SerialDevice setting, which the settings file holds in code page 932 and the system
+// takes as a UTF-8 file name. Empty: the COMPort number names the device.
+std::string SerialDevicePath(CliContext& context, const std::string& deviceOption);
 
 }  // namespace velmora

@@ -11,6 +11,14 @@ CliWebAccess::CliWebAccess(CliContext& context)
 
 CliWebAccess::~CliWebAccess() = default;
 
+void CliWebAccess::AbortTransfers() {
+  transport_->AbortTransfers();
+}
+
+void CliWebAccess::ResumeTransfers() {
+  transport_->ResumeTransfers();
+}
+
 std::string CliWebAccess::ControlAddress() const {
   return context_.CurrentSettings().app.ControlAddress;
 }

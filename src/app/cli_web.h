@@ -23,6 +23,9 @@ class CliWebAccess final : public ICredentialsProvider {
   CliWebAccess& operator=(const CliWebAccess&) = delete;
 
   HttpAccess& Access() { return *access_; }
+  // Ends the requests in flight at once and refuses new ones, until ResumeTransfers().
+  void AbortTransfers();
+  void ResumeTransfers();
   // The ControlAddress setting, read afresh.
   std::string ControlAddress() const;
 

@@ -275,10 +275,7 @@ void Dispatcher::RunKeyStroke(const Action& action) {
       Log("HotKey: no key for virtual-key code " + std::to_string(action.HotKey & 0xFF));
       break;
     case KeyStrokeStatus::kUnavailable:
-      if (!toldNoKeys_) {
-        Log("No X display: key strokes do nothing");
-        toldNoKeys_ = true;
-      }
+      supportWindows_.TellNoDisplay();
       break;
   }
 }

@@ -111,7 +111,6 @@ class Dispatcher : public ICommandRunner {
   std::mutex logMutex_;
   std::vector<std::string> pendingLog_;
   SupportWindowControl supportWindows_;
-  bool toldNoKeys_ = false;
   TKThdComp sampleWorker_;
 };
 

@@ -21,10 +21,7 @@ SupportWindowControl::SupportWindowControl(ISupportWindowBus& bus, INotifier& no
 
 SupportWindowId SupportWindowControl::FindSupportWindow() {
   if (!bus_.IsAvailable()) {
-    if (!toldUnavailable_) {
-      log_("No X display: support-window commands and key strokes do nothing");
-      toldUnavailable_ = true;
-    }
+    TellNoDisplay();
     supportWindows_.clear();
     return 0;
   }
@@ -54,6 +51,13 @@ SupportWindowId SupportWindowControl::FindSupportWindow() {
   return result;
 }
 
+void SupportWindowControl::TellNoDisplay() {
+  if (toldNoDisplay_)
+    return;
+  log_("No X display: support-window commands and key strokes do nothing");
+  toldNoDisplay_ = true;
+}
+
 std::int32_t SupportWindowControl::Send(int message, std::int32_t wParam, std::int32_t lParam) {
   const SupportWindowReply reply =
       bus_.Send(supportWindow_, static_cast<std::uint32_t>(message), wParam, lParam);
@@ -79,7 +83,9 @@ void SupportWindowControl::Run(int message, std::int32_t subscription) {
       return;
     switch (message) {
       case kMessageVolume:
-        Send(message, subscription * 10, 0);
+        // In the 32-bit arithmetic of the message: a hand-edited value out of range wraps
+        // around instead of overflowing.
+        Send(message, static_cast<std::int32_t>(static_cast<std::uint32_t>(subscription) * 10U), 0);
         notifier_.ShowPopupProgress(Send(kMessageVolumeRead, 0, 1), 100);
         break;
       case kMessageMute: {

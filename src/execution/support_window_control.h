@@ -26,6 +26,10 @@ class SupportWindowControl {
   // The window to use, or 0 for none; remembers the windows found now.
   SupportWindowId FindSupportWindow();
 
+  // Without an X display neither support-window commands nor key strokes can act: said once,
+  // whichever of them finds out first.
+  void TellNoDisplay();
+
   const std::vector<SupportWindowId>& SupportWindows() const { return supportWindows_; }
   SupportWindowId SupportWindow() const { return supportWindow_; }
 
@@ -39,7 +43,7 @@ class SupportWindowControl {
   LogSink log_;
   std::vector<SupportWindowId> supportWindows_;
   SupportWindowId supportWindow_ = 0;
-  bool toldUnavailable_ = false;
+  bool toldNoDisplay_ = false;
 };
 
 }  // namespace velmora

@@ -1,9 +1,13 @@
 #include "platform/curl_http_transport.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <mutex>
+#include <set>
 #include <string_view>
 
 namespace velmora {
@@ -74,6 +78,10 @@ struct CurlHttpTransport::Impl {
 
   CurlTransportOptions options;
   CURLSH* share = nullptr;
+  // AbortTransfers: every socket the handles hold is shut down, and no new one is made.
+  std::atomic<bool> aborted{false};
+  std::mutex socketsMutex;
+  std::set<curl_socket_t> sockets;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> shareLocks;
   std::mutex poolMutex;
   std::vector<std::unique_ptr<Handle>> idle;
@@ -83,6 +91,29 @@ struct CurlHttpTransport::Impl {
   }
   static void UnlockShare(CURL*, curl_lock_data data, void* user) {
     static_cast<Impl*>(user)->shareLocks[static_cast<std::size_t>(data)].unlock();
+  }
+
+  static curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+    auto* impl = static_cast<Impl*>(user);
+    // Under the lock, so that an abort either finds the socket or keeps it from being made.
+    const std::lock_guard lock(impl->socketsMutex);
+    if (impl->aborted)
+      return CURL_SOCKET_BAD;
+    const curl_socket_t fd =
+        socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd != CURL_SOCKET_BAD)
+      impl->sockets.insert(fd);
+    return fd;
+  }
+  static int CloseSocket(void* user, curl_socket_t fd) {
+    auto* impl = static_cast<Impl*>(user);
+    // Under the lock, so that an abort never shuts down a number reused by someone else.
+    const std::lock_guard lock(impl->socketsMutex);
+    impl->sockets.erase(fd);
+    return close(fd);
+  }
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Impl*>(user)->aborted ? 1 : 0;
   }
 
   std::unique_ptr<Handle> Acquire() {
@@ -115,6 +146,13 @@ struct CurlHttpTransport::Impl {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, handle->error.data());
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     return handle;
   }
 
@@ -143,9 +181,25 @@ CurlHttpTransport::~CurlHttpTransport() {
   curl_share_cleanup(impl_->share);
 }
 
+void CurlHttpTransport::AbortTransfers() {
+  impl_->aborted = true;
+  const std::lock_guard lock(impl_->socketsMutex);
+  // The request waiting on a socket wakes at once with the connection gone; curl closes it.
+  for (const curl_socket_t fd : impl_->sockets)
+    shutdown(fd, SHUT_RDWR);
+}
+
+void CurlHttpTransport::ResumeTransfers() {
+  impl_->aborted = false;
+}
+
 HttpResponse CurlHttpTransport::Get(const std::string& url,
                                     const std::vector<std::string>& extraHeaderLines) {
   HttpResponse response;
+  if (impl_->aborted) {
+    response.Error = "the request was aborted";
+    return response;
+  }
   std::unique_ptr<Impl::Handle> handle = impl_->Acquire();
   if (!handle) {
     response.Error = "cannot create a curl handle";

@@ -20,9 +20,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The length of one wait slice: the abort request of a wait is looked at this often.
-constexpr int kSliceMilliseconds = 100;
-
 std::string SystemText(int error) {
   return std::generic_category().message(error) + " (errno " + std::to_string(error) + ")";
 }
@@ -160,6 +157,7 @@ void PosixSerialPort::Open() {
   }
   lineCountersSupported_ = ReadLineCounters(fd, lineCounters_);
   DrainWakeFd(wakeFd_);
+  transfersAborted_ = false;
   fd_ = fd;
 }
 
@@ -224,6 +222,8 @@ int PosixSerialPort::Write(const std::uint8_t* data, int count) {
   waitAbortRequested_ = false;
   const std::uint64_t generation = abortGeneration_.load();
   const int fd = OpenFd();
+  if (transfersAborted_)
+    FailAborted("Writing to");
   int total = 0;
   {
     std::lock_guard lock(mutex_);
@@ -245,12 +245,9 @@ int PosixSerialPort::Write(const std::uint8_t* data, int count) {
       FailVanished(errno);
     if (bounded && SteadyClock::now() >= deadline)
       break;
-    WaitForSlice(
-        fd, POLLOUT,
-        bounded ? std::min(kSliceMilliseconds, MillisecondsUntil(deadline)) : kSliceMilliseconds);
-    if (abortGeneration_.load() != generation) {
-      throw SerialError("Writing to serial port " + device_ + " was aborted");
-    }
+    WaitForEvent(fd, POLLOUT, bounded ? MillisecondsUntil(deadline) : -1);
+    if (abortGeneration_.load() != generation || transfersAborted_)
+      FailAborted("Writing to");
     if (waitAbortRequested_.exchange(false)) {
       throw SerialError("The wait for serial port " + device_ + " was aborted");
     }
@@ -262,23 +259,19 @@ int PosixSerialPort::Read(std::uint8_t* buffer, int count) {
   if (count <= 0)
     return 0;
   std::lock_guard io(ioMutex_);
-  auto request = std::make_shared<ReadRequest>();
-  request->buffer = buffer;
-  request->count = count;
-  {
-    std::lock_guard lock(mutex_);
-    if (fd_ < 0)
-      throw SerialError("Cannot read: serial port " + device_ + " is not open");
-    request->totalTimeout = timeouts_.ReadTotalConstant + timeouts_.ReadTotalMultiplier * count;
-    request->state = ReadRequest::State::kQueued;
-    reads_.push_back(request);
-  }
+  const std::shared_ptr<ReadRequest> request = QueueRead(buffer, count);
   // The caller's buffer is gone once this returns, whichever way.
   struct Release {
     ReadRequest& request;
     ~Release() { request.released = true; }
   } release{*request};
   return WaitForRead(request);
+}
+
+void PosixSerialPort::DiscardInput() {
+  std::lock_guard lock(mutex_);
+  if (fd_ >= 0)
+    tcflush(fd_, TCIFLUSH);
 }
 
 std::unique_ptr<SerialAsyncOperation> PosixSerialPort::CreateAsync() {
@@ -292,16 +285,7 @@ void PosixSerialPort::StartAsyncRead(SerialAsyncOperation& operation, std::uint8
     throw std::invalid_argument("StartAsyncRead: an operation of another port");
   if (async->request)
     async->request->released = true;
-  auto request = std::make_shared<ReadRequest>();
-  request->buffer = buffer;
-  request->count = count;
-  std::lock_guard lock(mutex_);
-  if (fd_ < 0)
-    throw SerialError("Cannot read: serial port " + device_ + " is not open");
-  request->totalTimeout = timeouts_.ReadTotalConstant + timeouts_.ReadTotalMultiplier * count;
-  request->state = ReadRequest::State::kQueued;
-  reads_.push_back(request);
-  async->request = std::move(request);
+  async->request = QueueRead(buffer, count);
 }
 
 int PosixSerialPort::WaitAsync(SerialAsyncOperation& operation) {
@@ -317,14 +301,20 @@ int PosixSerialPort::WaitAsync(SerialAsyncOperation& operation) {
 void PosixSerialPort::AbortAll() {
   {
     std::lock_guard lock(mutex_);
+    transfersAborted_ = true;
     CancelReads("Reading from serial port " + device_ + " was aborted");
     ++abortGeneration_;
   }
   WakeWaiter();
 }
 
+void PosixSerialPort::ResumeTransfers() {
+  transfersAborted_ = false;
+}
+
 void PosixSerialPort::RequestWaitAbort() {
   waitAbortRequested_ = true;
+  WakeWaiter();
 }
 
 int PosixSerialPort::OpenFd() const {
@@ -332,6 +322,22 @@ int PosixSerialPort::OpenFd() const {
   if (fd_ < 0)
     throw SerialError("Serial port " + device_ + " is not open");
   return fd_;
+}
+
+std::shared_ptr<PosixSerialPort::ReadRequest> PosixSerialPort::QueueRead(std::uint8_t* buffer,
+                                                                         int count) {
+  auto request = std::make_shared<ReadRequest>();
+  request->buffer = buffer;
+  request->count = count;
+  std::lock_guard lock(mutex_);
+  if (fd_ < 0)
+    throw SerialError("Cannot read: serial port " + device_ + " is not open");
+  if (transfersAborted_)
+    FailAborted("Reading from");
+  request->totalTimeout = timeouts_.ReadTotalConstant + timeouts_.ReadTotalMultiplier * count;
+  request->state = ReadRequest::State::kQueued;
+  reads_.push_back(request);
+  return request;
 }
 
 int PosixSerialPort::WaitForRead(const std::shared_ptr<ReadRequest>& target) {
@@ -356,13 +362,14 @@ int PosixSerialPort::WaitForRead(const std::shared_ptr<ReadRequest>& target) {
       throw SerialError("Serial port " + device_ + " is not open");
     if (ServeOldestRead(fd))
       continue;
-    int slice = kSliceMilliseconds;
+    int timeout = 0;
     {
       std::lock_guard lock(mutex_);
+      // The oldest read has its deadline: serving it started its timer.
       if (!reads_.empty())
-        slice = std::min(slice, MillisecondsUntil(reads_.front()->deadline));
+        timeout = MillisecondsUntil(reads_.front()->deadline);
     }
-    WaitForSlice(fd, POLLIN, std::max(slice, 1));
+    WaitForEvent(fd, POLLIN, timeout);
     {
       std::lock_guard lock(mutex_);
       if (target->state != ReadRequest::State::kQueued)
@@ -424,12 +431,16 @@ std::shared_ptr<PosixSerialPort::ReadRequest> PosixSerialPort::OldestRead() {
   return reads_.front();
 }
 
-void PosixSerialPort::WaitForSlice(int fd, short events, int milliseconds) {
+void PosixSerialPort::WaitForEvent(int fd, short events, int milliseconds) {
   pollfd fds[2] = {{fd, events, 0}, {wakeFd_, POLLIN, 0}};
   if (poll(fds, 2, milliseconds) > 0 && (fds[1].revents & POLLIN) != 0) {
     // Only the thread holding ioMutex_ waits here, so nobody else needs this wake-up.
     DrainWakeFd(wakeFd_);
   }
+}
+
+void PosixSerialPort::FailAborted(const std::string& what) {
+  throw SerialError(what + " serial port " + device_ + " was aborted");
 }
 
 void PosixSerialPort::FailVanished(int error) {

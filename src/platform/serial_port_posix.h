@@ -17,8 +17,9 @@ namespace velmora {
 // (a blocking Read, or WaitAsync), so an asynchronous read that nobody waits for leaves its
 // bytes on the line until a later read or its release.
 //
-// Waits run in 100 ms slices. AbortAll and Close wake a blocked wait at once through an
-// eventfd; RequestWaitAbort is noticed at the end of the current slice.
+// A wait blocks on the device and on an eventfd until bytes come, its time-out passes or
+// another thread wakes it (AbortAll, Close, RequestWaitAbort): a port that waits for a button
+// costs no wake-ups, and an abort is acted on at once.
 class PosixSerialPort final : public ISerialPort {
  public:
   PosixSerialPort();
@@ -38,12 +39,14 @@ class PosixSerialPort final : public ISerialPort {
 
   int Write(const std::uint8_t* data, int count) override;
   int Read(std::uint8_t* buffer, int count) override;
+  void DiscardInput() override;
 
   std::unique_ptr<SerialAsyncOperation> CreateAsync() override;
   void StartAsyncRead(SerialAsyncOperation& operation, std::uint8_t* buffer, int count) override;
   int WaitAsync(SerialAsyncOperation& operation) override;
 
   void AbortAll() override;
+  void ResumeTransfers() override;
   void RequestWaitAbort() override;
 
  private:
@@ -58,11 +61,15 @@ class PosixSerialPort final : public ISerialPort {
   };
 
   int OpenFd() const;
+  // Queues a read of `count` bytes behind the reads started before it.
+  std::shared_ptr<ReadRequest> QueueRead(std::uint8_t* buffer, int count);
   int WaitForRead(const std::shared_ptr<ReadRequest>& target);
   // Moves available bytes into the oldest unfinished read; false when nothing was there.
   bool ServeOldestRead(int fd);
   std::shared_ptr<ReadRequest> OldestRead();
-  void WaitForSlice(int fd, short events, int milliseconds);
+  // Blocks until `events` on the device, a wake-up or `milliseconds` (-1: no limit).
+  void WaitForEvent(int fd, short events, int milliseconds);
+  [[noreturn]] void FailAborted(const std::string& what);
   [[noreturn]] void FailVanished(int error);
   // Fails every queued read with `reason`; mutex_ is held.
   void CancelReads(const std::string& reason);
@@ -81,7 +88,10 @@ class PosixSerialPort final : public ISerialPort {
   std::deque<std::shared_ptr<ReadRequest>> reads_;
   bool lineCountersSupported_ = false;
   LineCounters lineCounters_;
+  // Raised by AbortAll and Close, so that a write in progress notices them.
   std::atomic<std::uint64_t> abortGeneration_{0};
+  // Set by AbortAll: transfers are refused until ResumeTransfers or a fresh opening.
+  std::atomic<bool> transfersAborted_{false};
   std::atomic<bool> waitAbortRequested_{false};
 };
 

@@ -24,4 +24,8 @@ void SystemClock::Sleep(int milliseconds) {
   }
 }
 
+bool SystemClock::SleepUnlessWoken(int milliseconds, WakeSignal& wake) {
+  return wake.WaitFor(milliseconds);
+}
+
 }  // namespace velmora

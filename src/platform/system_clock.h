@@ -10,6 +10,7 @@ class SystemClock final : public IClock {
  public:
   std::uint32_t TickCount() override;
   void Sleep(int milliseconds) override;
+  bool SleepUnlessWoken(int milliseconds, WakeSignal& wake) override;
 };
 
 }  // namespace velmora

@@ -65,36 +65,39 @@ bool DeviceLink::MyComSetTimeOut(int milliseconds) {
 
 void DeviceLink::MyComDummySend() {
   MyCom_SendCommand(kCommandZero);
-  clock_.Sleep(kCommandPause);
+  ExchangePause(kCommandPause);
   MyCom_SendCommand(kCommandLed);
-  clock_.Sleep(kCommandPause);
+  ExchangePause(kCommandPause);
   // Whatever the device said since it was opened is stale; the read lasts its time-out.
   std::array<std::uint8_t, kDummyReadSize> discard{};
+  ThrowIfAborted();
   port_.Read(discard.data(), kDummyReadSize);
 }
 
 void DeviceLink::MyComLedFlash() {
+  port_.DiscardInput();
   std::uint8_t reply = 0;
   do {
-    clock_.Sleep(kCommandPause);
+    ExchangePause(kCommandPause);
     MyCom_SendCommand(kCommandLed);
-    clock_.Sleep(kCommandPause);
+    ExchangePause(kCommandPause);
     // "Y" asks for the request again; the acknowledgement, any other byte or silence ends it.
   } while (MyCom_WaitForReplyFromDevice(kReplyYes, reply, nullptr));
 }
 
 bool DeviceLink::ReceiveBlock(RemoteDataBlock& buffer) {
+  port_.DiscardInput();
   std::uint8_t reply = 0;
-  clock_.Sleep(kCommandPause);
+  ExchangePause(kCommandPause);
   MyCom_SendCommand(kCommandReceive);
-  clock_.Sleep(kCommandPause);
+  ExchangePause(kCommandPause);
   if (!MyCom_WaitForReplyFromDevice(kReplyYes, reply, nullptr))
     return false;
-  clock_.Sleep(kCommandPause);
+  ExchangePause(kCommandPause);
   // Under the loop's time-out this is where the exchange waits for a button to be pressed.
   if (!MyCom_WaitForReplyFromDevice(kReplyStart, reply, nullptr))
     return false;
-  clock_.Sleep(kBeforeDataPause);
+  ExchangePause(kBeforeDataPause);
   return MyCom_DataReceiveFromDevice(buffer.data(), static_cast<int>(buffer.size()));
 }
 
@@ -107,7 +110,7 @@ bool DeviceLink::MyComReceiveAsync(RemoteDataBlock& buffer) {
     PendingEndRead = port_.CreateAsync();
     pending = PendingEndRead.get();
   }
-  clock_.Sleep(kBeforeEndPause);
+  ExchangePause(kBeforeEndPause);
   std::uint8_t reply = 0;
   return MyCom_WaitForReplyFromDevice(kReplyEnd, reply, pending);
 }
@@ -132,6 +135,7 @@ void DeviceLink::MyComWaitAsync() {
 bool DeviceLink::MyComTransmit(int channel, const RemoteDataBlock& data) {
   if (channel < 0 || channel >= kTransmitChannels)
     return false;
+  port_.DiscardInput();
   std::uint8_t reply = 0;
   MyCom_SendCommand(kCommandTransmit);
   if (!MyCom_WaitForReplyFromDevice(kReplyYes, reply, nullptr))
@@ -145,11 +149,13 @@ bool DeviceLink::MyComTransmit(int channel, const RemoteDataBlock& data) {
 }
 
 void DeviceLink::MyCom_SendCommand(std::uint8_t command) {
+  ThrowIfAborted();
   port_.Write(&command, 1);
 }
 
 bool DeviceLink::MyCom_WaitForReplyFromDevice(std::uint8_t expected, std::uint8_t& reply,
                                               SerialAsyncOperation* pending) {
+  ThrowIfAborted();
   if (pending) {
     // Nobody looks at the end marker's value: it only has to be taken off the line.
     port_.StartAsyncRead(*pending, &EndMarkerByte, 1);
@@ -163,16 +169,52 @@ bool DeviceLink::MyCom_WaitForReplyFromDevice(std::uint8_t expected, std::uint8_
 }
 
 bool DeviceLink::MyCom_DataReceiveFromDevice(std::uint8_t* buffer, int count) {
+  ThrowIfAborted();
   return port_.Read(buffer, count) == count;
 }
 
 bool DeviceLink::MyCom_DataTransmitToDevice(const std::uint8_t* buffer, int count) {
+  ThrowIfAborted();
   return port_.Write(buffer, count) == count;
 }
 
+void DeviceLink::BeginReceiving() {
+  aborted_ = false;
+  port_.ResumeTransfers();
+  receiving_ = true;
+}
+
+void DeviceLink::EndReceiving() {
+  receiving_ = false;
+  aborted_ = false;
+  port_.ResumeTransfers();
+  // A raise meant for this exchange must not cut the loop's next pause short: whoever aborted
+  // has already changed what the loop looks at next.
+  wake_.Take();
+}
+
 void DeviceLink::AbortReceive() {
-  if (Receiving.load())
+  if (receiving_.load()) {
+    aborted_ = true;
     port_.AbortAll();
+  }
+  wake_.Raise();
+}
+
+bool DeviceLink::Pause(int milliseconds) {
+  return clock_.SleepUnlessWoken(milliseconds, wake_);
+}
+
+void DeviceLink::ExchangePause(int milliseconds) {
+  Pause(milliseconds);
+  ThrowIfAborted();
+}
+
+void DeviceLink::ThrowIfAborted() const {
+  // Only reception's exchanges are aborted, never the options dialog's test: an abort that
+  // lands just as an exchange ends leaves aborted_ set until the next one begins.
+  if (receiving_.load() && aborted_.load())
+    throw SerialError("The exchange with the infrared device was aborted");
 }
 
 void DeviceLink::KThdComp4Execute() {

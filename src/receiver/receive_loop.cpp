@@ -80,31 +80,30 @@ void ReceiveLoop::KThdComp1Execute(TKThdComp& sender) {
 void ReceiveLoop::Run(const std::function<bool()>& stopQuery) {
   lastSignal_ = 0;
   throughLamp_ = false;
+  stopQuery_ = &stopQuery;
   while (!stopQuery()) {
     try {
       Cycle();
     } catch (const std::exception& error) {
       // Reception must not stop: the error is logged and the next cycle begins.
       LogError(error);
-      clock_.Sleep(kErrorPause);
+      Pause(kErrorPause);
     }
   }
-  if (state_.PortOpen) {
-    try {
-      link_.MyComClose();
-    } catch (const std::exception&) {
-      // The port is given up either way.
-    }
-    state_.PortOpen = false;
+  stopQuery_ = nullptr;
+  const bool wasOpen = state_.PortOpen;
+  ClosePortQuietly();
+  state_.PortOpen = false;
+  if (wasOpen)
     Post([this] { host_.StopAnimation(); });
-  }
 }
 
 void ReceiveLoop::Cycle() {
   ManagePort();
   if (!state_.PortOpen) {
-    clock_.Sleep(kClosedPortPause);
-    LogLine("Dummy Wait");
+    Pause(kClosedPortPause);
+    if (!StopRequested())
+      LogLine("Dummy Wait");
     return;
   }
   link_.ReleasePendingEndRead();
@@ -113,20 +112,34 @@ void ReceiveLoop::Cycle() {
 
   throughLamp_ = false;
   buffer_.fill(0);
-  link_.Receiving = true;
+  link_.BeginReceiving();
+  // A stop or a release of the button just before Receiving was set found no exchange to
+  // abort: look again now that an abort can no longer be missed.
+  const bool receive = !StopRequested() && host_.ReceptionButtonDown();
   bool exchanged = false;
   std::string exchangeError;
-  try {
-    LogLine("Receive Start");
-    link_.MyComLedFlash();
-    // The result does not count: the buffer is judged by its content.
-    link_.MyComReceiveAsync(buffer_);
-    LogLine("Receive End");
-    exchanged = true;
-  } catch (const std::exception& error) {
-    exchangeError = error.what();
+  if (receive) {
+    try {
+      LogLine("Receive Start");
+      link_.MyComLedFlash();
+      // The result does not count: the buffer is judged by its content.
+      link_.MyComReceiveAsync(buffer_);
+      LogLine("Receive End");
+      exchanged = true;
+    } catch (const std::exception& error) {
+      exchangeError = error.what();
+    }
   }
-  link_.Receiving = false;
+  const bool aborted = link_.ReceiveAborted();
+  link_.EndReceiving();
+  if (!receive)
+    return;
+  if (StopRequested()) {
+    // Nothing that comes after a stop request is matched or run; the port closes as the
+    // loop ends, and with it the end-marker read.
+    link_.ReleasePendingEndRead();
+    return;
+  }
 
   try {
     ProcessReceivedBlock(buffer_);
@@ -135,39 +148,55 @@ void ReceiveLoop::Cycle() {
     LogError(error);
   }
 
-  if (!exchanged && host_.ReceptionButtonDown()) {
-    // The exchange failed while reception stays on: the device is gone or the line is
-    // broken. The port is given up so that the next cycles open it again, every second
-    // until the device is back. (Releasing the button aborts the exchange too; then the
-    // next cycle closes the port.)
-    LogLine("Receive Error: " + exchangeError);
-    DropPort();
+  if (!exchanged) {
+    if (!aborted && host_.ReceptionButtonDown()) {
+      // The exchange failed while reception stays on: the device is gone or the line is
+      // broken. The port is given up so that the next cycles open it again, every second
+      // until the device is back. An exchange cut short on purpose (a stop, a release of
+      // the button) ends quietly, and the next cycle closes the port.
+      LogLine("Receive Error: " + exchangeError);
+      DropPort();
+    }
     return;
   }
-  if (exchanged && link_.HasPendingEndRead())
+  if (link_.HasPendingEndRead())
     WaitForEndMarker();
 }
 
 void ReceiveLoop::ManagePort() {
   const bool buttonDown = host_.ReceptionButtonDown();
-  if (!state_.PortOpen && buttonDown) {
-    try {
-      if (link_.MyComOpen(host_.CurrentReceiveSettings().COMPort)) {
-        link_.MyComSetTimeOut(kPrepareTimeOut);
-        link_.MyComDummySend();
-        link_.MyComSetTimeOut(kReceiveTimeOut);
-        Post([this] { host_.StartAnimation(); });
-        state_.PortOpen = true;
-        LogLine("Open COM");
-      }
-    } catch (const std::exception&) {
-      // A missing device or a port in use: "Dummy Wait", and another try in a second.
-    }
-  }
+  if (!state_.PortOpen && buttonDown)
+    OpenPort();
   if (state_.PortOpen && !buttonDown) {
     DropPort();
     LogLine("Close COM");
   }
+}
+
+void ReceiveLoop::OpenPort() {
+  bool prepared = false;
+  // The preparation reads for a whole second: an abort cuts it short like an exchange.
+  link_.BeginReceiving();
+  try {
+    if (!StopRequested() && link_.MyComOpen(host_.CurrentReceiveSettings().COMPort)) {
+      link_.MyComSetTimeOut(kPrepareTimeOut);
+      link_.MyComDummySend();
+      link_.MyComSetTimeOut(kReceiveTimeOut);
+      prepared = true;
+    }
+  } catch (const std::exception&) {
+    // A missing device or a port in use: "Dummy Wait", and another try in a second.
+  }
+  link_.EndReceiving();
+  if (!prepared) {
+    // Line errors, a device gone during the preparation, an abort: the port must not stay
+    // open (and locked) unprepared, or the next try would find it open and never recover.
+    ClosePortQuietly();
+    return;
+  }
+  Post([this] { host_.StartAnimation(); });
+  state_.PortOpen = true;
+  LogLine("Open COM");
 }
 
 void ReceiveLoop::DropPort() {
@@ -179,6 +208,20 @@ void ReceiveLoop::DropPort() {
   }
   state_.PortOpen = false;
   Post([this] { host_.StopAnimation(); });
+}
+
+void ReceiveLoop::Pause(int milliseconds) {
+  // The abort that came with a stop request may have been taken by an exchange already.
+  if (!StopRequested())
+    link_.Pause(milliseconds);
+}
+
+void ReceiveLoop::ClosePortQuietly() {
+  try {
+    link_.MyComClose();
+  } catch (const std::exception&) {
+    // The port is given up either way.
+  }
 }
 
 bool ReceiveLoop::ThroughCycle() {
@@ -193,7 +236,7 @@ bool ReceiveLoop::ThroughCycle() {
     Post([this, through] { host_.StartTimer5(through); });
     throughLamp_ = true;
   }
-  clock_.Sleep(kThroughPause);
+  Pause(kThroughPause);
   return true;
 }
 
@@ -262,7 +305,7 @@ void ReceiveLoop::WaitForEndMarker() {
     const std::uint32_t start = clock_.TickCount();
     endMarkerWaiter_.Start();
     started = true;
-    while (endMarkerWaiter_.Running()) {
+    while (endMarkerWaiter_.Running() && !StopRequested()) {
       if (clock_.TickCount() - start > kEndMarkerLimit) {
         link_.RequestWaitAbort();
         link_.MyComClose();
@@ -272,25 +315,32 @@ void ReceiveLoop::WaitForEndMarker() {
         } catch (const std::exception&) {
           // The next cycles try again every second.
         }
+        if (!reopened)
+          ClosePortQuietly();
         state_.PortOpen = reopened;
         LogLine("Waiting Abort");
-        clock_.Sleep(kAfterAbortPause);
+        Pause(kAfterAbortPause);
         break;
       }
-      clock_.Sleep(kEndMarkerPoll);
+      Pause(kEndMarkerPoll);
     }
-    // After an abort the waiter ends within one slice of its wait.
-    while (endMarkerWaiter_.Running())
-      clock_.Sleep(kWaiterEndPoll);
+    EndWaiter(false);
     link_.ReleasePendingEndRead();
     LogLine("Waiting End");
   } catch (const std::exception&) {
     // The pending read must not be released while the waiter still waits for it.
-    if (started) {
+    if (started)
+      EndWaiter(true);
+  }
+}
+
+void ReceiveLoop::EndWaiter(bool abortWait) {
+  // After a close the waiter ends at once. A stop (or an error) does not wait for the end
+  // marker: the abort request is repeated, since a wait that only begins now clears it.
+  while (endMarkerWaiter_.Running()) {
+    if (abortWait || StopRequested())
       link_.RequestWaitAbort();
-      while (endMarkerWaiter_.Running())
-        clock_.Sleep(kWaiterEndPoll);
-    }
+    link_.Pause(kWaiterEndPoll);
   }
 }
 

@@ -25,9 +25,11 @@ namespace velmora {
 // learned into the armed record, or compared with every record in table order and the first
 // that matches is run. Every step is written to the log.
 //
-// The owner starts KThdComp1(); to stop, it requests a stop, aborts a receive in progress
-// (DeviceLink::AbortReceive) and keeps processing hand-overs until KThdComp1() no longer
-// runs, before destroying the loop.
+// The owner starts KThdComp1(); to stop, it requests a stop, then calls
+// DeviceLink::AbortReceive (which cuts an exchange or a pause of the loop short), and keeps
+// processing hand-overs until KThdComp1() no longer runs, before destroying the loop. The
+// loop then ends within a fraction of a second wherever it was, quietly, and nothing it
+// receives after the stop request is matched or run.
 class ReceiveLoop {
  public:
   ReceiveLoop(DeviceLink& link, IClock& clock, CommandTable& table, ReceiveState& state,
@@ -60,13 +62,24 @@ class ReceiveLoop {
   class PassLog;
 
   void Cycle();
+  bool StopRequested() const { return stopQuery_ != nullptr && (*stopQuery_)(); }
   void ManagePort();
+  // Opens the port and prepares the device; whatever fails after the opening closes the
+  // port again, so that the next try really opens it.
+  void OpenPort();
   // Closes the port (a failure to close is logged) and counts it as closed.
   void DropPort();
+  // Closes the port, whatever state it is in, without a word.
+  void ClosePortQuietly();
+  // A pause of the loop: none once a stop is requested, and an abort cuts it short.
+  void Pause(int milliseconds);
   bool ThroughCycle();
   void Learn(const CommandPtr& target, const RemoteDataBlock& buffer);
   void Match(const RemoteDataBlock& buffer);
   void WaitForEndMarker();
+  // Waits until the end-marker waiter has ended (its end is noticed on the UI thread),
+  // cutting its wait short when `abortWait` or a stop request says so.
+  void EndWaiter(bool abortWait);
   void LogError(const std::exception& error);
   void Post(std::function<void()> task) { ui_.Post(std::move(task)); }
 
@@ -83,6 +96,8 @@ class ReceiveLoop {
   // for the current through time.
   std::uint32_t lastSignal_ = 0;
   bool throughLamp_ = false;
+  // The stop query of the running loop, so that a cycle can look at it between its steps.
+  const std::function<bool()>* stopQuery_ = nullptr;
   RemoteDataBlock buffer_{};
 
   // Declared last: their workers use everything above, and the destructors join them first.

@@ -42,9 +42,10 @@ class SerialAsyncOperation {
 };
 
 // The serial port the infrared device hangs on: 115200 bit/s, 8N1, no flow control, DTR and
-// RTS inactive, opened exclusively. Every operation but AbortAll, RequestWaitAbort and Close
-// is called by one thread at a time; those three may be called from any thread while a read
-// or a wait is blocked (Close aborts it first and closes once it has ended).
+// RTS inactive, opened exclusively. Every operation but AbortAll, ResumeTransfers,
+// RequestWaitAbort and Close is called by one thread at a time; those four may be called from
+// any thread while a read or a wait is blocked (Close aborts it first and closes once it has
+// ended).
 class ISerialPort {
  public:
   virtual ~ISerialPort() = default;
@@ -54,7 +55,8 @@ class ISerialPort {
   virtual void SetDevice(const std::string& path) = 0;
   virtual const std::string& Device() const = 0;
   // Opens and applies the line settings and time-outs; does nothing when already open.
-  // Raises SerialError when the port cannot be opened.
+  // Raises SerialError when the port cannot be opened. A fresh opening lets transfers run
+  // again after AbortAll.
   virtual void Open() = 0;
   // Aborts every read and write in progress, then closes; nothing when closed.
   virtual void Close() = 0;
@@ -69,16 +71,21 @@ class ISerialPort {
   // arrive are in the buffer either way. An abort or a vanished device raises SerialError.
   virtual int Write(const std::uint8_t* data, int count) = 0;
   virtual int Read(std::uint8_t* buffer, int count) = 0;
+  // Throws away the bytes that have arrived and that no read has taken yet.
+  virtual void DiscardInput() = 0;
 
-  // Asynchronous read: started at once; WaitAsync waits for it in 100 ms slices, stops early
-  // when RequestWaitAbort() was called during the wait (raising SerialError), and gives the
-  // count read. The buffer must outlive the operation.
+  // Asynchronous read: started at once; WaitAsync waits for it, ends at once with SerialError
+  // when RequestWaitAbort() is called during the wait, and gives the count read. The buffer
+  // must outlive the operation.
   virtual std::unique_ptr<SerialAsyncOperation> CreateAsync() = 0;
   virtual void StartAsyncRead(SerialAsyncOperation& operation, std::uint8_t* buffer, int count) = 0;
   virtual int WaitAsync(SerialAsyncOperation& operation) = 0;
 
-  // Aborts every read and write in progress, both directions; safe from any thread.
+  // Aborts every read and write in progress, both directions, and refuses every transfer
+  // started after it (SerialError) until ResumeTransfers() or the next opening: an abort
+  // that lands just before a read begins must not be lost. Safe from any thread.
   virtual void AbortAll() = 0;
+  virtual void ResumeTransfers() = 0;
   // Sets the abort request of the wait in progress; every wait clears it when it begins.
   virtual void RequestWaitAbort() = 0;
 };

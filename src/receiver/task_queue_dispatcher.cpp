@@ -76,17 +76,25 @@ std::size_t TaskQueueDispatcher::RunPending(std::chrono::milliseconds timeout) {
   return count;
 }
 
-void TaskQueueDispatcher::RunUntil(const std::function<bool()>& done,
-                                   std::chrono::milliseconds poll) {
-  while (!done()) {
+bool TaskQueueDispatcher::RunUntil(const std::function<bool()>& done,
+                                   std::optional<TimePoint> deadline) {
+  for (;;) {
+    if (done())
+      return true;
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      queued_.wait_for(lock, poll, [&] { return !tasks_.empty() || shutDown_; });
+      const auto ready = [&] { return !tasks_.empty() || shutDown_; };
+      if (deadline) {
+        if (!queued_.wait_until(lock, *deadline, ready)) {
+          lock.unlock();
+          return done();
+        }
+      } else {
+        queued_.wait(lock, ready);
+      }
       if (shutDown_)
-        return;
-      if (tasks_.empty())
-        continue;
+        return done();
       task = std::move(tasks_.front());
       tasks_.pop_front();
     }

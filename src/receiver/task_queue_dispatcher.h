@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "receiver/ui_dispatcher.h"
@@ -13,7 +14,8 @@ namespace velmora {
 
 // A user-interface thread without a window system: the thread that constructs the queue owns
 // it and runs the tasks that other threads hand over, whenever it calls RunPending() or
-// RunUntil(). The command-line program's main thread is such a thread.
+// RunUntil(). The command-line program's main thread is such a thread. While it waits for
+// tasks it sleeps: only a task (or a deadline) wakes it.
 class TaskQueueDispatcher final : public IUiDispatcher {
  public:
   TaskQueueDispatcher();
@@ -31,10 +33,12 @@ class TaskQueueDispatcher final : public IUiDispatcher {
   // gives the number run. An exception from a posted task ends the call and reaches the
   // owner; the tasks behind it stay queued.
   std::size_t RunPending(std::chrono::milliseconds timeout = std::chrono::milliseconds(0));
-  // Owner thread only. Runs tasks until `done()` is true; `done` is checked after every task
-  // and at least every `poll`.
-  void RunUntil(const std::function<bool()>& done,
-                std::chrono::milliseconds poll = std::chrono::milliseconds(10));
+  // Owner thread only. Runs tasks until `done()` is true, or until `deadline` when one is
+  // given; gives whether `done()` became true. `done` is checked at the start and after every
+  // task, never on a timer: whatever changes its answer must post a task (an empty one will
+  // do) so that the owner looks again.
+  using TimePoint = std::chrono::steady_clock::time_point;
+  bool RunUntil(const std::function<bool()>& done, std::optional<TimePoint> deadline = {});
   // Stops taking tasks: what is queued is dropped, and waiting Invoke calls return.
   void Shutdown();
 

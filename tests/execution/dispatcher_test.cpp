@@ -6,8 +6,8 @@
 
 #include "command_table/core_texts.h"
 #include "matching/bit_pattern.h"
-#include "receiver/fakes/owner_thread_dispatcher.h"
-#include "web/fakes/scripted_page_fetcher.h"
+#include "support/fakes/owner_thread_dispatcher.h"
+#include "support/fakes/scripted_page_fetcher.h"
 #include "web/vivu_html_parser.h"
 
 namespace velmora {
@@ -346,6 +346,9 @@ TEST_F(DispatcherTest, SupportWindowMessagesAndWhatTheyShow) {
   const Case cases[] = {
       {"32770", +1, 32770, 10, "60/100"},
       {"32770", -1, 32770, -10, "50/100"},
+      // A hand-edited value out of range wraps around in 32 bits (0x7FFFFFFF * 10).
+      {"32770", INT32_MAX, 32770, -10, "40/100"},
+      {"32770", INT32_MIN, 32770, 0, "40/100"},
       {"32772", 0, 32772, 0, std::string(kTextMute)},
       {"32772", 0, 32772, 0, std::string(kTextMuteOff)},
       {"32774", 0, 32774, 0, std::string(kTextLeftAudio)},
@@ -398,10 +401,11 @@ TEST_F(DispatcherTest, WithoutADisplayItSaysSoOnce) {
   bus_.available = false;
   keys_.status = KeyStrokeStatus::kUnavailable;
   for (int i = 0; i < 3; ++i) {
-    dispatcher_.RunCommand(Record(2, "Vol", "32770", 1));
     dispatcher_.RunCommand(Record(7, "Key", "A"));
+    dispatcher_.RunCommand(Record(2, "Vol", "32770", 1));
   }
-  EXPECT_EQ(log_.size(), 2U);
+  EXPECT_EQ(log_, std::vector<std::string>{
+                      "No X display: support-window commands and key strokes do nothing"});
   EXPECT_TRUE(notifier_.shown.empty());
 }
 

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <thread>
 
-#include "child_process.h"
-#include "irdevice_sim_process.h"
 #include "matching/bit_pattern.h"
+#include "support/child_process.h"
+#include "support/irdevice_sim_process.h"
 #include "support/recorder_sim_process.h"
 
 namespace velmora {

@@ -9,7 +9,8 @@
 #include "execution/dispatcher.h"
 #include "matching/bit_pattern.h"
 #include "platform/curl_http_transport.h"
-#include "receiver/fakes/owner_thread_dispatcher.h"
+#include "support/fakes/no_desktop.h"
+#include "support/fakes/owner_thread_dispatcher.h"
 #include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
 #include "web/http_access.h"
@@ -19,24 +20,9 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::NoDesktop;
 using testing::OwnerThreadDispatcher;
 using testing::RecorderSimProcess;
-
-class NoDesktop : public ISupportWindowBus, public IKeySynthesizer, public IProgramLauncher {
- public:
-  bool IsAvailable() const override { return false; }
-  std::vector<SupportWindowId> EnumerateSupportWindows() override { return {}; }
-  SupportWindowReply Send(SupportWindowId, std::uint32_t, std::int32_t, std::int32_t) override {
-    return {};
-  }
-  bool Post(SupportWindowId, std::uint32_t, std::int32_t, std::int32_t) override { return false; }
-  bool BringToFront(SupportWindowId) override { return false; }
-  KeyStrokeStatus KeyDownUp(int) override { return KeyStrokeStatus::kUnavailable; }
-  bool Launch(const std::string&, std::string& error) override {
-    error = "not here";
-    return false;
-  }
-};
 
 class PopupTexts : public INotifier {
  public:

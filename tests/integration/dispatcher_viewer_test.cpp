@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "child_process.h"
 #include "command_table/core_texts.h"
 #include "execution/dispatcher.h"
 #include "platform/x11_support_window_bus.h"
-#include "receiver/fakes/owner_thread_dispatcher.h"
-#include "web/fakes/scripted_page_fetcher.h"
+#include "support/child_process.h"
+#include "support/fakes/owner_thread_dispatcher.h"
+#include "support/fakes/scripted_page_fetcher.h"
 #include "xvfb_server.h"
 
 namespace velmora {

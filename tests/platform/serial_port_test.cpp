@@ -196,12 +196,27 @@ void ExpectBlockedReadEndsWithError(PosixSerialPort& port, const std::function<v
 
 TEST_F(PosixSerialPortTest, AbortAllFromAnotherThreadEndsABlockedRead) {
   ExpectBlockedReadEndsWithError(port, [this] { port.AbortAll(); });
-  // The port stays usable: an abort acts only on what is in progress.
   EXPECT_TRUE(port.IsOpen());
   port.SetTimeouts(ReadTimeout(2000));
   peer.Send("O");
   std::uint8_t byte = 0;
+  // A read that only begins after the abort is refused too, so that an abort landing just
+  // before a read cannot be missed; once transfers resume, the port is usable again.
+  EXPECT_THROW(port.Read(&byte, 1), SerialError);
+  EXPECT_THROW(port.Write(&byte, 1), SerialError);
+  port.ResumeTransfers();
   EXPECT_EQ(port.Read(&byte, 1), 1);
+  EXPECT_EQ(byte, 'O');
+}
+
+TEST_F(PosixSerialPortTest, DiscardInputDropsWhatCameUnread) {
+  port.SetTimeouts(ReadTimeout(1000));
+  peer.Send(std::string(1000, '\x5A'));
+  Settle();
+  port.DiscardInput();
+  peer.Send("O");
+  std::uint8_t byte = 0;
+  ASSERT_EQ(port.Read(&byte, 1), 1);
   EXPECT_EQ(byte, 'O');
 }
 
@@ -331,7 +346,7 @@ TEST_F(PosixSerialPortTest, AbortAllFailsAPendingAsynchronousRead) {
   EXPECT_THROW(port.WaitAsync(*operation), SerialError);
 }
 
-TEST_F(PosixSerialPortTest, WaitAbortRequestEndsAWaitWithinASlice) {
+TEST_F(PosixSerialPortTest, WaitAbortRequestEndsAWaitAtOnce) {
   port.SetTimeouts(ReadTimeout(60000));
   auto operation = port.CreateAsync();
   std::uint8_t marker = 0;

@@ -13,7 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "xvfb_server.h"
 // Last: Xlib's macros.
 #include "test_display.h"

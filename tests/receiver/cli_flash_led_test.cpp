@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "irdevice_sim_process.h"
-#include "run_program.h"
+#include "support/irdevice_sim_process.h"
+#include "support/run_process.h"
 
 namespace velmora {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "irdevice_sim_process.h"
 #include "matching/md5.h"
 #include "matching/remote_data.h"
-#include "run_program.h"
+#include "support/irdevice_sim_process.h"
+#include "support/run_process.h"
 
 namespace velmora {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "irdevice_sim_process.h"
 #include "platform/serial_port_posix.h"
 #include "platform/system_clock.h"
 #include "receiver/device_link.h"
+#include "support/irdevice_sim_process.h"
 
 namespace velmora {
 namespace {
@@ -159,7 +159,7 @@ TEST_F(DeviceLinkSimTest, AbortReceiveEndsTheWaitForAButtonAtOnce) {
   link.MyComLedFlash();
   EXPECT_EQ(sim.Received("i"), 1);
 
-  link.Receiving = true;
+  link.BeginReceiving();
   std::optional<std::string> error;
   std::jthread receiver([&] {
     RemoteDataBlock buffer{};
@@ -176,7 +176,7 @@ TEST_F(DeviceLinkSimTest, AbortReceiveEndsTheWaitForAButtonAtOnce) {
   const auto abortedAt = SteadyClock::now();
   link.AbortReceive();
   receiver.join();
-  link.Receiving = false;
+  link.EndReceiving();
   EXPECT_TRUE(error.has_value());
   EXPECT_LT(SteadyClock::now() - abortedAt, kPromptly);
   // The port stays open and usable.

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "fakes/fake_clock.h"
-#include "fakes/fake_ir_device.h"
-#include "fakes/fake_serial_port.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_ir_device.h"
+#include "support/fakes/fake_serial_port.h"
 
 namespace velmora {
 namespace {
@@ -319,7 +319,7 @@ TEST_F(DeviceLinkTest, AbortReceiveActsOnlyWhileReceiving) {
   // A device that never sends "S": the read blocks until the abort.
   device.NoStart = true;
   port.SetBlockWhenStarved(true);
-  link.Receiving = true;
+  link.BeginReceiving();
   std::optional<std::string> error;
   std::thread receiver([&] {
     RemoteDataBlock buffer{};

@@ -8,21 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_command_runner.h"
 #include "matching/compare.h"
+#include "support/fakes/fake_command_runner.h"
+#include "support/fakes/test_signals.h"
 
 namespace velmora {
 namespace {
 
 using testing::FakeCommandRunner;
-
-RemoteDataBlock Signal(unsigned seed) {
-  RemoteDataBlock block{};
-  std::mt19937 random(seed);
-  for (std::size_t i = 4; i < 200; ++i)
-    block[i] = static_cast<std::uint8_t>(random());
-  return block;
-}
+using testing::Record;
+using testing::Signal;
 
 // "R7" and the like. (Built by appending: GCC 12 warns wrongly about adding a literal and a
 // temporary string.)
@@ -30,13 +25,6 @@ std::string Numbered(int number) {
   std::string caption = "R";
   caption += std::to_string(number);
   return caption;
-}
-
-CommandPtr Record(const std::string& caption, const RemoteDataBlock& data) {
-  auto record = std::make_shared<TVelmoraCommands>();
-  record->Caption = caption;
-  record->SetRemoteData(data);
-  return record;
 }
 
 // Collects the lines; like the real log it reads the table, which would deadlock if the

@@ -8,22 +8,24 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "command_table/core_texts.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_command_runner.h"
-#include "fakes/fake_ir_device.h"
-#include "fakes/fake_log_clock.h"
-#include "fakes/fake_serial_port.h"
-#include "fakes/owner_thread_dispatcher.h"
-#include "fakes/recording_receive_host.h"
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
 #include "matching/md5.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_command_runner.h"
+#include "support/fakes/fake_ir_device.h"
+#include "support/fakes/fake_log_clock.h"
+#include "support/fakes/fake_serial_port.h"
+#include "support/fakes/owner_thread_dispatcher.h"
+#include "support/fakes/recording_receive_host.h"
+#include "support/fakes/test_signals.h"
 
 namespace velmora {
 namespace {
@@ -34,16 +36,9 @@ using testing::FakeIrDevice;
 using testing::FakeLogClock;
 using testing::FakeSerialPort;
 using testing::OwnerThreadDispatcher;
+using testing::Record;
 using testing::RecordingReceiveHost;
-
-// A signal after a quiet lead-in of four zero bytes.
-RemoteDataBlock Signal(unsigned seed) {
-  RemoteDataBlock block{};
-  std::mt19937 random(seed);
-  for (std::size_t i = 4; i < 200; ++i)
-    block[i] = static_cast<std::uint8_t>(random());
-  return block;
-}
+using testing::Signal;
 
 // The same signal with every tenth bit flipped in a stretch after its first level change:
 // too different for the bit comparison, close enough for the cosine comparison.
@@ -52,13 +47,6 @@ RemoteDataBlock Blurred(RemoteDataBlock block) {
     block[static_cast<std::size_t>(bit / 8)] ^= static_cast<std::uint8_t>(0x80U >> (bit % 8));
   }
   return block;
-}
-
-CommandPtr Record(const std::string& caption, const RemoteDataBlock& data = {}) {
-  auto record = std::make_shared<TVelmoraCommands>();
-  record->Caption = caption;
-  record->SetRemoteData(data);
-  return record;
 }
 
 std::string Bits(const RemoteDataBlock& data) {
@@ -101,12 +89,14 @@ class CloseFailingPort final : public ISerialPort {
   SerialTimeouts Timeouts() const override { return inner_.Timeouts(); }
   int Write(const std::uint8_t* data, int count) override { return inner_.Write(data, count); }
   int Read(std::uint8_t* buffer, int count) override { return inner_.Read(buffer, count); }
+  void DiscardInput() override { inner_.DiscardInput(); }
   std::unique_ptr<SerialAsyncOperation> CreateAsync() override { return inner_.CreateAsync(); }
   void StartAsyncRead(SerialAsyncOperation& operation, std::uint8_t* buffer, int count) override {
     inner_.StartAsyncRead(operation, buffer, count);
   }
   int WaitAsync(SerialAsyncOperation& operation) override { return inner_.WaitAsync(operation); }
   void AbortAll() override { inner_.AbortAll(); }
+  void ResumeTransfers() override { inner_.ResumeTransfers(); }
   void RequestWaitAbort() override { inner_.RequestWaitAbort(); }
 
  private:
@@ -495,7 +485,7 @@ TEST_F(ReceiveLoopTest, EndMarkerThatNeverComesReopensThePort) {
       host.SetSettings(moved);
   };
 
-  RunUntilLogged("Receive Success", 2);
+  RunUntilLogged("Waiting End", 2);
 
   const std::vector<std::string> messages = host.Messages();
   const auto waiting = std::find(messages.begin(), messages.end(), "Waiting Start");
@@ -548,7 +538,17 @@ TEST_F(ReceiveLoopTest, LineErrorsAfterOpeningCountAsNotReady) {
   port.SetLineErrors(kLineErrorFrame);
   RunUntilLogged("Open COM");
   EXPECT_EQ(FirstMessages(2), (std::vector<std::string>{"Dummy Wait", "Open COM"}));
-  EXPECT_EQ(port.OpenCount(), 1) << "the second try finds the port open and reads the flags only";
+  // A port with line errors is not left open (and locked) unprepared: the second try opens
+  // it afresh.
+  std::vector<FakeSerialPort::Call> openings;
+  for (const auto& event : port.Events()) {
+    if (event.call == FakeSerialPort::Call::kOpen || event.call == FakeSerialPort::Call::kClose)
+      openings.push_back(event.call);
+  }
+  ASSERT_GE(openings.size(), 3U);
+  EXPECT_EQ(std::vector(openings.begin(), openings.begin() + 3),
+            (std::vector{FakeSerialPort::Call::kOpen, FakeSerialPort::Call::kClose,
+                         FakeSerialPort::Call::kOpen}));
 }
 
 TEST_F(ReceiveLoopTest, DeviceThatVanishesIsOpenedAgainWhenItIsBack) {
@@ -634,12 +634,225 @@ TEST_F(ReceiveLoopTest, LogWindowKeepsHandedOverLinesOnlyWhileLoggingIsEnabled) 
 }
 
 TEST_F(ReceiveLoopTest, StoppingClosesThePortWithoutALogLine) {
-  // Asked to stop at the start of the cycle after the one that opened the port.
+  // Asked to stop right after the port opened: the cycle looks again once Receiving is set
+  // and ends before it receives.
   RunUntilLogged("Open COM");
   EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(state.PortOpen);
   EXPECT_EQ(host.Calls().back().what, "StopAnimation");
-  EXPECT_EQ(host.Messages().back(), "Receive End");
+  EXPECT_EQ(host.Messages().back(), "Open COM");
+}
+
+// Where a stop lands: right after the port was opened (before Receiving is set), in the n-th
+// pause after "Receive Start" (the LED flash has two, the receive exchange five), or just
+// before the n-th transfer of a kind, after the link has looked for an abort. With
+// `preparing`, pauses and transfers count from the opening instead: the dummy send.
+struct StopMoment {
+  const char* name;
+  int pause = 0;
+  FakeSerialPort::Call transfer = FakeSerialPort::Call::kOpen;
+  int nth = 0;
+  std::string written;  // after the dummy send's 0x00, every byte written up to the stop
+  int yesToLed = 0;
+  bool preparing = false;
+};
+
+void PrintTo(const StopMoment& moment, std::ostream* out) {
+  *out << moment.name;
+}
+
+class StopMomentTest : public ReceiveLoopTest, public ::testing::WithParamInterface<StopMoment> {};
+
+TEST_P(StopMomentTest, StopEndsTheLoopThereQuietlyAndRunsNothing) {
+  using Call = FakeSerialPort::Call;
+  const StopMoment& moment = GetParam();
+  const RemoteDataBlock x = Signal(1);
+  table.Append(Record("Power", x));
+  device.QueuePress(x, 500);
+  device.YesToLed = moment.yesToLed;
+
+  std::atomic<bool> stop{false};
+  std::uint32_t stoppedAt = 0;
+  const auto requestStop = [&] {
+    stoppedAt = clock.TickCount();
+    stop = true;          // the stop request first,
+    link.AbortReceive();  // then the abort, as the main window does
+  };
+  bool armed = moment.preparing;
+  int pauses = 0;
+  std::map<Call, int> transfers;
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Open COM" && moment.pause == 0 && moment.nth == 0)
+      requestStop();
+    if (message == "Receive Start")
+      armed = true;
+  };
+  clock.SetOnSleep([&](int) {
+    Settle();
+    if (armed && !stop && ++pauses == moment.pause)
+      requestStop();
+  });
+  port.SetBeforeTransfer([&](Call call) {
+    if (armed && !stop && call == moment.transfer && ++transfers[call] == moment.nth)
+      requestStop();
+  });
+
+  loop.Run([&] {
+    ui.Pump();
+    return stop.load();
+  });
+
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(clock.TickCount() - stoppedAt, 0U) << "the loop went on after the stop";
+  std::vector<std::uint8_t> written{0x00};
+  written.insert(written.end(), moment.written.begin(), moment.written.end());
+  EXPECT_EQ(port.Written(), written);
+  for (const std::string& message : host.Messages()) {
+    EXPECT_TRUE(message == "Open COM" || message == "Receive Start") << message;
+  }
+  EXPECT_TRUE(runner.Calls().empty()) << "nothing received after a stop is matched";
+  EXPECT_FALSE(port.IsOpen());
+  EXPECT_FALSE(state.PortOpen);
+}
+
+const StopMoment kStopMoments[] = {
+    {"PreparationPause", 1, FakeSerialPort::Call::kOpen, 0, "", 0, true},
+    {"PreparationRead", 0, FakeSerialPort::Call::kRead, 1, "i", 0, true},
+    {"BeforeReceiving", 0, FakeSerialPort::Call::kOpen, 0, "i"},
+    {"LedPauseBeforeRequest", 1, FakeSerialPort::Call::kOpen, 0, "i"},
+    {"LedPauseAfterRequest", 2, FakeSerialPort::Call::kOpen, 0, "ii"},
+    {"ReceivePauseBeforeRequest", 3, FakeSerialPort::Call::kOpen, 0, "ii"},
+    {"ReceivePauseAfterRequest", 4, FakeSerialPort::Call::kOpen, 0, "iir"},
+    {"PauseBeforeWaitingForStart", 5, FakeSerialPort::Call::kOpen, 0, "iir"},
+    {"PauseBeforeData", 6, FakeSerialPort::Call::kOpen, 0, "iir"},
+    {"PauseBeforeEndMarker", 7, FakeSerialPort::Call::kOpen, 0, "iir"},
+    {"BeforeLedRequest", 0, FakeSerialPort::Call::kWrite, 1, "i"},
+    {"BeforeReceiveRequest", 0, FakeSerialPort::Call::kWrite, 2, "ii"},
+    {"BeforeLedReply", 0, FakeSerialPort::Call::kRead, 1, "ii"},
+    {"BeforeAcceptance", 0, FakeSerialPort::Call::kRead, 2, "iir"},
+    {"BeforeStart", 0, FakeSerialPort::Call::kRead, 3, "iir"},
+    {"BeforeData", 0, FakeSerialPort::Call::kRead, 4, "iir"},
+    {"BeforeEndMarkerRead", 0, FakeSerialPort::Call::kStartAsyncRead, 1, "iir"},
+    // A device that answers every "i" with "Y": the twentieth request's second pause.
+    {"DeviceThatKeepsAnsweringYes", 40, FakeSerialPort::Call::kOpen, 0, "i" + std::string(20, 'i'),
+     1000000},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, StopMomentTest, ::testing::ValuesIn(kStopMoments),
+                         [](const auto& moment) { return std::string(moment.param.name); });
+
+TEST_F(ReceiveLoopTest, StopWhileWaitingForAButtonEndsQuietlyWithTheButtonDown) {
+  std::atomic<bool> stop{false};
+  std::thread owner;
+  host.OnLog = [&](const std::string& message) {
+    if (message != "Open COM")
+      return;
+    port.SetBlockWhenStarved(true);
+    owner = std::thread([&] {
+      while (!port.HasBlockedRead())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      stop = true;
+      link.AbortReceive();
+    });
+  };
+
+  loop.Run([&] {
+    ui.Pump();
+    return stop.load();
+  });
+  owner.join();
+
+  // No "Receive Error": the device has not failed, and the port closes as the loop ends.
+  EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Open COM", "Receive Start"}));
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(ReceiveLoopTest, StopDuringAnEndMarkerWaitDoesNotWaitItOut) {
+  const RemoteDataBlock x = Signal(1);
+  table.Append(Record("Power", x));
+  device.EndDelay.reset();
+  device.QueuePress(x);
+  std::atomic<bool> stop{false};
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Waiting Start") {
+      stop = true;
+      link.AbortReceive();
+    }
+  };
+
+  loop.Run([&] {
+    ui.Pump();
+    return stop.load();
+  });
+
+  EXPECT_EQ(runner.Runs(), std::vector<std::string>{"Power"}) << "it came before the stop";
+  // The wait is cut short, not run to its limit ("Waiting Abort") and the port reopened.
+  EXPECT_EQ(MessagesFrom("Waiting Start", 3),
+            (std::vector<std::string>{"Waiting Start", "Waiting End"}));
+  EXPECT_EQ(port.OpenCount(), 1);
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(ReceiveLoopTest, ReleaseInTheMiddleOfTheExchangeClosesThePortQuietly) {
+  int pauses = 0;
+  bool armed = false;
+  device.QueuePress(Signal(1), 500);
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Receive Start")
+      armed = true;
+  };
+  clock.SetOnSleep([&](int) {
+    Settle();
+    // In the pause after the receive request.
+    if (armed && ++pauses == 4) {
+      host.ButtonDown = false;
+      link.AbortReceive();
+    }
+  });
+
+  RunUntilLogged("Dummy Wait");
+
+  EXPECT_EQ(host.Messages(),
+            (std::vector<std::string>{"Open COM", "Receive Start", "Close COM", "Dummy Wait"}));
+}
+
+TEST_F(ReceiveLoopTest, DeviceGoneDuringThePreparationIsOpenedAgainWhenItIsBack) {
+  bool preparing = false;
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Dummy Wait" && host.Count("Log Dummy Wait") == 2)
+      port.SetOpenError("");
+  };
+  clock.SetOnSleep([&](int) {
+    Settle();
+    // The first pause of the dummy send, right after the first opening.
+    if (!preparing && port.OpenCount() == 1) {
+      preparing = true;
+      port.Vanish();
+      port.SetOpenError("fake: no such device");
+    }
+  });
+
+  RunUntilLogged("Open COM");
+
+  EXPECT_EQ(FirstMessages(3), (std::vector<std::string>{"Dummy Wait", "Dummy Wait", "Open COM"}));
+  EXPECT_EQ(port.OpenCount(), 2) << "the dead port was closed, not left open";
+}
+
+TEST_F(ReceiveLoopTest, StrayBytesWhileWaitingForAButtonDoNotMisalignTheNextSignal) {
+  const RemoteDataBlock x = Signal(1);
+  table.Append(Record("Power", x));
+  // The press comes five seconds after the receive request; ten stray bytes come before it,
+  // while the exchange waits for "S".
+  device.QueuePress(x, 5000);
+  host.OnLog = [&](const std::string& message) {
+    if (message == "Receive Start" && host.Count("Log Receive Start") == 1)
+      port.QueueInput(std::vector<std::uint8_t>(10, 0x5A), 700);
+  };
+
+  RunUntil([&] { return !runner.Runs().empty() || host.Count("Log Receive Start") > 3; });
+
+  EXPECT_EQ(runner.Runs(), std::vector<std::string>{"Power"});
+  EXPECT_EQ(host.Count("Log Receive Start"), 2) << "the signal came in the next exchange";
 }
 
 }  // namespace

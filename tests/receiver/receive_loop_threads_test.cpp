@@ -10,14 +10,15 @@
 #include <string>
 #include <thread>
 
-#include "fakes/fake_clock.h"
-#include "fakes/fake_command_runner.h"
-#include "fakes/fake_ir_device.h"
-#include "fakes/fake_log_clock.h"
-#include "fakes/fake_serial_port.h"
-#include "fakes/recording_receive_host.h"
 #include "receiver/receive_loop.h"
 #include "receiver/task_queue_dispatcher.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_command_runner.h"
+#include "support/fakes/fake_ir_device.h"
+#include "support/fakes/fake_log_clock.h"
+#include "support/fakes/fake_serial_port.h"
+#include "support/fakes/recording_receive_host.h"
+#include "support/fakes/test_signals.h"
 
 namespace velmora {
 namespace {
@@ -28,15 +29,9 @@ using testing::FakeCommandRunner;
 using testing::FakeIrDevice;
 using testing::FakeLogClock;
 using testing::FakeSerialPort;
+using testing::Record;
 using testing::RecordingReceiveHost;
-
-RemoteDataBlock Signal(unsigned seed) {
-  RemoteDataBlock block{};
-  std::mt19937 random(seed);
-  for (std::size_t i = 4; i < 200; ++i)
-    block[i] = static_cast<std::uint8_t>(random());
-  return block;
-}
+using testing::Signal;
 
 // The caption of the records of signal `number`: "S3". (Built by appending: GCC 12 warns
 // wrongly about adding a literal and a temporary string.)
@@ -44,13 +39,6 @@ std::string Named(unsigned number) {
   std::string caption = "S";
   caption += std::to_string(number);
   return caption;
-}
-
-CommandPtr Record(const std::string& caption, const RemoteDataBlock& data) {
-  auto record = std::make_shared<TVelmoraCommands>();
-  record->Caption = caption;
-  record->SetRemoteData(data);
-  return record;
 }
 
 constexpr unsigned kSignals = 8;
@@ -130,10 +118,9 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
           (void)found;
         }
         return runner.Calls().size() + static_cast<std::size_t>(host.Count("SelectListItem")) >=
-                   static_cast<std::size_t>(kPassesWanted) ||
-               std::chrono::steady_clock::now() > limit;
+               static_cast<std::size_t>(kPassesWanted);
       },
-      1ms);
+      limit);
   done = true;
   editor.join();
 

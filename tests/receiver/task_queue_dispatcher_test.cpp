@@ -37,10 +37,11 @@ TEST(TaskQueueDispatcherTest, InvokeWaitsForTheOwnerAndRunsBehindEarlierPosts) {
     ui.Post([&] { order.push_back("posted"); });
     ui.Invoke([&] { order.push_back("invoked"); });
     returned = true;
+    ui.Post([] {});  // the owner looks at `returned` after a task
   });
   std::this_thread::sleep_for(20ms);
   EXPECT_FALSE(returned);
-  ui.RunUntil([&] { return returned.load(); }, 1ms);
+  ui.RunUntil([&] { return returned.load(); });
   worker.join();
   EXPECT_EQ(order, (std::vector<std::string>{"posted", "invoked"}));
 }
@@ -60,8 +61,9 @@ TEST(TaskQueueDispatcherTest, InvokeOnTheOwnerRunsAtOnceAndErrorsReachTheCaller)
       caught = error.what();
     }
     returned = true;
+    ui.Post([] {});
   });
-  ui.RunUntil([&] { return returned.load(); }, 1ms);
+  ui.RunUntil([&] { return returned.load(); });
   worker.join();
   EXPECT_EQ(caught, "failed on the owner");
 }

@@ -21,8 +21,7 @@ class ThreadComponentTest : public ::testing::Test {
  protected:
   // Runs hand-overs until `done()`, at most ten seconds.
   void RunUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    ui.RunUntil([&] { return done() || std::chrono::steady_clock::now() > limit; }, 1ms);
+    ui.RunUntil(done, std::chrono::steady_clock::now() + 10s);
     ASSERT_TRUE(done()) << "gave up after ten seconds";
   }
 

@@ -9,9 +9,9 @@
 #include "command_table/settings.h"
 #include "command_table/settings_file.h"
 #include "platform/settings_store.h"
-#include "web/support/loopback.h"
-#include "web/support/recorder_sim_process.h"
-#include "web/support/run_process.h"
+#include "support/loopback.h"
+#include "support/recorder_sim_process.h"
+#include "support/run_process.h"
 
 namespace velmora {
 namespace {

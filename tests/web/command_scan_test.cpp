@@ -13,9 +13,9 @@
 
 #include "command_table/core_texts.h"
 #include "matching/bit_pattern.h"
+#include "support/fakes/scripted_page_fetcher.h"
 #include "web/fakes/expected_scan_rows.h"
 #include "web/fakes/fake_recorder_pages.h"
-#include "web/fakes/scripted_page_fetcher.h"
 
 namespace velmora {
 namespace {

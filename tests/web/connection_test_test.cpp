@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "command_table/core_texts.h"
-#include "web/fakes/scripted_page_fetcher.h"
+#include "support/fakes/scripted_page_fetcher.h"
 
 namespace velmora {
 namespace {

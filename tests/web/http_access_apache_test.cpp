@@ -14,9 +14,9 @@
 
 #include "matching/md5.h"
 #include "platform/curl_http_transport.h"
+#include "support/loopback.h"
 #include "web/connection_test.h"
 #include "web/http_access.h"
-#include "web/support/loopback.h"
 
 extern char** environ;
 

@@ -6,10 +6,10 @@
 
 #include "platform/cp932_codec.h"
 #include "platform/curl_http_transport.h"
+#include "support/loopback.h"
+#include "support/recorder_sim_process.h"
 #include "web/connection_test.h"
 #include "web/http_access.h"
-#include "web/support/loopback.h"
-#include "web/support/recorder_sim_process.h"
 
 namespace velmora {
 namespace {
@@ -192,6 +192,28 @@ TEST(GetHtmlAgainstSimFailures, ABodyOverTheLimitIsAFailedFetch) {
   EXPECT_FALSE(response.Completed);
   EXPECT_TRUE(response.Body.empty());
   EXPECT_NE(response.Error.find("larger than 1000"), std::string::npos) << response.Error;
+}
+
+TEST(CurlTransportAgainstSim, AbortEndsARequestInFlightAndRefusesLaterOnesUntilResumed) {
+  constexpr int kDelayMs = 20000;
+  RecorderSimProcess sim({"--delay-ms", std::to_string(kDelayMs) + ":cnt?d=0"});
+  CurlHttpTransport transport;
+  HttpResponse waited;
+  std::thread request([&] { waited = transport.Get(sim.BaseUrl() + "cnt?d=0", {}); });
+  // Let the request reach the silent recorder.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto aborted = std::chrono::steady_clock::now();
+  transport.AbortTransfers();
+  request.join();
+  EXPECT_FALSE(waited.Completed);
+  // Not a speed check: without the abort it would end at the 15 s time-out.
+  EXPECT_LT(std::chrono::steady_clock::now() - aborted, std::chrono::milliseconds(5000));
+
+  EXPECT_FALSE(transport.Get(sim.BaseUrl() + "cnt?", {}).Completed);
+  transport.ResumeTransfers();
+  EXPECT_TRUE(transport.Get(sim.BaseUrl() + "cnt?", {}).Completed);
+  EXPECT_EQ(sim.Log(), (std::vector<std::string>{"GET /nobody/cnt? auth=- cookie=no status=200"}))
+      << "the refused request was never sent";
 }
 
 TEST(CurlTransportAgainstSim, DecodesGzipAnswers) {

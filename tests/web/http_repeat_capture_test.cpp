@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "platform/curl_http_transport.h"
+#include "support/loopback.h"
 #include "web/http_access.h"
 #include "web/http_auth.h"
-#include "web/support/loopback.h"
 
 namespace velmora {
 namespace {

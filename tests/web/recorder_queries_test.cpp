@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "command_table/command_category.h"
-#include "web/fakes/scripted_page_fetcher.h"
+#include "support/fakes/scripted_page_fetcher.h"
 #include "web/vivu_html_parser.h"
 
 namespace velmora {

@@ -11,10 +11,10 @@
 #include "matching/bit_pattern.h"
 #include "platform/cp932_codec.h"
 #include "platform/curl_http_transport.h"
+#include "support/loopback.h"
+#include "support/recorder_sim_process.h"
 #include "web/http_access.h"
 #include "web/recorder_queries.h"
-#include "web/support/loopback.h"
-#include "web/support/recorder_sim_process.h"
 #include "web/vivu_html_parser.h"
 
 namespace velmora {

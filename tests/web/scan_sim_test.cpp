@@ -10,11 +10,11 @@
 
 #include "platform/cp932_codec.h"
 #include "platform/curl_http_transport.h"
+#include "support/loopback.h"
+#include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
 #include "web/fakes/expected_scan_rows.h"
 #include "web/http_access.h"
-#include "web/support/loopback.h"
-#include "web/support/recorder_sim_process.h"
 
 namespace velmora {
 namespace {

@@ -32,6 +32,8 @@ constexpr const char* kCommandsText =
     "                       spaces allowed; missing bytes are zero)\n"
     "  clear                forget the presses still waiting for an \"r\"\n"
     "  send HEX             send raw bytes to the program now\n"
+    "  noise N              send N random bytes now, unasked (never Y, O, S or E), as line\n"
+    "                       noise or a device that resets would\n"
     "  fault yes-to-i N     answer the next N \"i\" with \"Y\" (the program asks again)\n"
     "  fault no-start       accept \"r\" with \"Y\" but never send \"S\"\n"
     "  fault short K        send only K of the 240 data bytes, and no \"E\"\n"
@@ -76,6 +78,13 @@ std::string Simulator::Execute(const std::string& line) {
     Log("-> " + HexText(block->data(), count) + " (sent by hand)");
     Send(std::vector<std::uint8_t>(block->begin(), block->begin() + static_cast<long>(count)), 0);
     return "ok sent " + std::to_string(count) + " bytes";
+  }
+  if (command == "noise") {
+    const std::optional<int> count = words.size() == 2 ? Count(words[1], 1000000) : std::nullopt;
+    if (!count)
+      return "error noise needs a byte count N (up to 1000000)";
+    device_.SendNoise(*count);
+    return "ok sent " + std::to_string(*count) + " bytes of noise";
   }
   if (command == "unplug") {
     if (master_ < 0)
@@ -239,7 +248,7 @@ std::string Simulator::UsageText() {
          "  --link PATH       keep a symbolic link PATH pointing at the current terminal\n"
          "                    (removed while unplugged), so the program's device path stays\n"
          "                    the same across unplug and plug\n"
-         "  --seed N          seed of the random bit flips and garbage (default: random)\n"
+         "  --seed N          seed of the random bit flips, garbage and noise (default: random)\n"
          "  --quiet           no log on stderr (by default every byte in and out is logged)\n"
          "  --help            this text\n"
          "\n"

@@ -177,14 +177,7 @@ void IrDevice::HangUpIfArmed() {
 
 void IrDevice::Answer(std::vector<std::uint8_t> bytes, int delayMilliseconds) {
   if (faults_.garbage > 0) {
-    // Never one of the protocol's own letters, so the garbage is always recognisably wrong.
-    std::uniform_int_distribution<int> anyByte(0, 255);
-    std::vector<std::uint8_t> garbage;
-    while (static_cast<int>(garbage.size()) < faults_.garbage) {
-      const auto byte = static_cast<std::uint8_t>(anyByte(random_));
-      if (byte != kYes && byte != kDone && byte != kStart && byte != kEnd)
-        garbage.push_back(byte);
-    }
+    std::vector<std::uint8_t> garbage = RandomBytes(faults_.garbage);
     log_("-> " + std::to_string(garbage.size()) + " garbage bytes " +
          HexText(garbage.data(), garbage.size()) + " (fault garbage)");
     faults_.garbage = 0;
@@ -194,6 +187,25 @@ void IrDevice::Answer(std::vector<std::uint8_t> bytes, int delayMilliseconds) {
     log_("-> " + ByteText(bytes[0]));
   }
   output_.Send(std::move(bytes), delayMilliseconds);
+}
+
+void IrDevice::SendNoise(int count) {
+  std::vector<std::uint8_t> noise = RandomBytes(count);
+  log_("-> " + std::to_string(noise.size()) + " bytes of noise " +
+       HexText(noise.data(), std::min<std::size_t>(noise.size(), 16)) +
+       (noise.size() > 16 ? "..." : ""));
+  output_.Send(std::move(noise), 0);
+}
+
+std::vector<std::uint8_t> IrDevice::RandomBytes(int count) {
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::vector<std::uint8_t> bytes;
+  while (static_cast<int>(bytes.size()) < count) {
+    const auto byte = static_cast<std::uint8_t>(anyByte(random_));
+    if (byte != kYes && byte != kDone && byte != kStart && byte != kEnd)
+      bytes.push_back(byte);
+  }
+  return bytes;
 }
 
 std::string IrDevice::StateName() const {

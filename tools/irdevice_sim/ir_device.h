@@ -62,6 +62,9 @@ class IrDevice {
   void FaultsChanged();
   // A new terminal: whatever exchange was going on is forgotten (queued presses stay).
   void Reset();
+  // Sends `count` random bytes now, unasked, as line noise or a reset device would; the
+  // exchange going on is not disturbed.
+  void SendNoise(int count);
 
   std::string StateName() const;
   std::size_t QueuedPresses() const { return presses_.size(); }
@@ -79,6 +82,9 @@ class IrDevice {
   void OnCommand(std::uint8_t byte);
   void Answer(std::vector<std::uint8_t> bytes, int delayMilliseconds = 0);
   void DeliverQueuedPress();
+  // Random bytes, never one of the protocol's own letters, so they are always recognisably
+  // wrong where a reply is expected.
+  std::vector<std::uint8_t> RandomBytes(int count);
   void HangUpIfArmed();
 
   DeviceOutput& output_;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "web/fakes/scripted_page_fetcher.h"
+#include "support/fakes/scripted_page_fetcher.h"
 #include "web/web_pages.h"
 
 namespace velmora::testing {

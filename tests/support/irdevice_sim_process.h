@@ -1,22 +1,19 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace velmora::testing {
 
 // velmora-irdevice-sim as a child process: started with its control lines on a pipe, its
-// terminal's path read from its first line, stopped (quit, then killed if need be) by the
-// destructor. Set VELMORA_SIM_LOG=1 to see its log on stderr.
+// terminal's path read from its first line, stopped by the destructor. Set VELMORA_SIM_LOG=1
+// to see its log on stderr.
 class IrDeviceSimProcess {
  public:
   explicit IrDeviceSimProcess(const std::vector<std::string>& extraArgs = {});
-  ~IrDeviceSimProcess();
-  IrDeviceSimProcess(const IrDeviceSimProcess&) = delete;
-  IrDeviceSimProcess& operator=(const IrDeviceSimProcess&) = delete;
 
   const std::string& TerminalPath() const { return terminalPath_; }
   // Sends one control line and gives the reply line ("ok ..." or "error ...").
@@ -28,12 +25,10 @@ class IrDeviceSimProcess {
   bool WaitForState(std::string_view state);
 
  private:
-  std::string ReadLine();
+  static std::vector<std::string> Arguments(const std::vector<std::string>& extraArgs);
+  std::string ReadReply();
 
-  pid_t pid_ = -1;
-  int toChild_ = -1;
-  int fromChild_ = -1;
-  std::string buffered_;
+  ChildProcess process_;
   std::string terminalPath_;
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include "support/child_process.h"
 
 namespace velmora::testing {
 
@@ -14,9 +14,6 @@ namespace velmora::testing {
 class RecorderSimProcess {
  public:
   explicit RecorderSimProcess(std::vector<std::string> args, const std::string& password = {});
-  ~RecorderSimProcess();
-  RecorderSimProcess(const RecorderSimProcess&) = delete;
-  RecorderSimProcess& operator=(const RecorderSimProcess&) = delete;
 
   int Port() const { return port_; }
   // The control address: http://127.0.0.1:PORT/nobody/
@@ -33,8 +30,9 @@ class RecorderSimProcess {
   std::string Control(const std::string& target) const;
 
  private:
-  pid_t pid_ = -1;
-  int stdout_ = -1;
+  static ChildOptions Options(const std::string& password);
+
+  ChildProcess process_;
   int port_ = 0;
 };
 

@@ -6,25 +6,26 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "fakes/fake_clock.h"
 #include "receiver/serial_port.h"
+#include "support/fakes/fake_clock.h"
 
 namespace velmora::testing {
 
-// A scripted serial port in virtual time. Input bytes are queued with the tick at which they
-// arrive; a blocking read takes what has arrived by its deadline and moves the clock on to
-// the moment it returns (the last byte it needed, or its deadline). Every call is recorded
-// with the tick it happened at. A responder sees each byte written and may queue replies:
-// that is how a scripted device (FakeIrDevice) answers.
+// A scripted serial port in virtual time. Input bytes are queued in order of the tick at
+// which they arrive; a blocking read takes what has arrived by its deadline and moves the clock on
+// to the moment it returns (the last byte it needed, or its deadline). Every call is recorded with
+// the tick it happened at. A responder sees each byte written and may queue replies: that is how a
+// scripted device (FakeIrDevice) answers.
 //
-// Threads: AbortAll, RequestWaitAbort and Close may come from another thread. A blocking
-// read that starves waits in real time only when SetBlockWhenStarved(true) was asked for
+// Threads: AbortAll, ResumeTransfers, RequestWaitAbort and Close may come from another thread. A
+// blocking read that starves waits in real time only when SetBlockWhenStarved(true) was asked for
 // (to let a test abort it); WaitAsync never moves the clock: it waits in real time until
 // another thread's pauses bring virtual time to the byte or the deadline, or until an
 // abort, and gives up with SerialError after kStallLimit of real time without either.
@@ -38,8 +39,10 @@ class FakeSerialPort final : public ISerialPort {
     kStartAsyncRead,
     kWaitAsync,  // bytes: what the asynchronous read got
     kAbortAll,
+    kResumeTransfers,
     kRequestWaitAbort,
     kSetTimeouts,
+    kDiscardInput,  // bytes: what was thrown away
   };
   struct Event {
     Call call;
@@ -58,8 +61,12 @@ class FakeSerialPort final : public ISerialPort {
   void QueueInput(const std::vector<std::uint8_t>& bytes, std::uint32_t delay = 0) {
     std::lock_guard lock(mutex_);
     const std::uint32_t at = clock_.TickCount() + delay;
+    // In order of arrival: after everything that arrives at or before `at`.
+    auto position = std::find_if(input_.begin(), input_.end(), [&](const Arrival& arrival) {
+      return !Reached(arrival.tick, at);
+    });
     for (std::uint8_t byte : bytes)
-      input_.push_back({at, byte});
+      position = std::next(input_.insert(position, {at, byte}));
     changed_.notify_all();
   }
   void QueueInput(std::string_view text, std::uint32_t delay = 0) {
@@ -88,6 +95,12 @@ class FakeSerialPort final : public ISerialPort {
   void SetBlockWhenStarved(bool block) {
     std::lock_guard lock(mutex_);
     blockWhenStarved_ = block;
+  }
+  // Called at the start of every Write, Read and StartAsyncRead, before the port does
+  // anything, without the port's lock: a test acts "just before a transfer" here.
+  void SetBeforeTransfer(std::function<void(Call call)> hook) {
+    std::lock_guard lock(mutex_);
+    beforeTransfer_ = std::move(hook);
   }
 
   // --- Inspection ----------------------------------------------------------------------
@@ -146,6 +159,7 @@ class FakeSerialPort final : public ISerialPort {
       throw SerialError(openError_);
     open_ = true;
     vanished_ = false;
+    aborted_ = false;
     Record(Call::kOpen, {}, 0);
   }
   void Close() override {
@@ -179,6 +193,7 @@ class FakeSerialPort final : public ISerialPort {
   }
 
   int Write(const std::uint8_t* data, int count) override {
+    BeforeTransfer(Call::kWrite);
     Responder responder;
     {
       std::lock_guard lock(mutex_);
@@ -194,6 +209,7 @@ class FakeSerialPort final : public ISerialPort {
   }
 
   int Read(std::uint8_t* buffer, int count) override {
+    BeforeTransfer(Call::kRead);
     std::unique_lock lock(mutex_);
     CheckUsable();
     const std::uint64_t generation = abortGeneration_;
@@ -216,7 +232,7 @@ class FakeSerialPort final : public ISerialPort {
       ++blockedReads_;
       changed_.wait(lock);
       --blockedReads_;
-      if (abortGeneration_ != generation || vanished_) {
+      if (abortGeneration_ != generation || vanished_ || aborted_) {
         Record(Call::kRead, got, count);
         throw SerialError(vanished_ ? "fake: the device has gone" : "fake: the read was aborted");
       }
@@ -227,10 +243,22 @@ class FakeSerialPort final : public ISerialPort {
     return static_cast<int>(got.size());
   }
 
+  void DiscardInput() override {
+    std::lock_guard lock(mutex_);
+    std::vector<std::uint8_t> dropped;
+    const std::uint32_t now = clock_.TickCount();
+    while (!input_.empty() && Reached(input_.front().tick, now)) {
+      dropped.push_back(input_.front().byte);
+      input_.pop_front();
+    }
+    Record(Call::kDiscardInput, std::move(dropped), 0);
+  }
+
   std::unique_ptr<SerialAsyncOperation> CreateAsync() override {
     return std::make_unique<Operation>();
   }
   void StartAsyncRead(SerialAsyncOperation& operation, std::uint8_t* buffer, int count) override {
+    BeforeTransfer(Call::kStartAsyncRead);
     std::lock_guard lock(mutex_);
     CheckUsable();
     auto& op = dynamic_cast<Operation&>(operation);
@@ -280,8 +308,14 @@ class FakeSerialPort final : public ISerialPort {
     std::lock_guard lock(mutex_);
     FailPendingReads("fake: the read was aborted");
     ++abortGeneration_;
+    aborted_ = true;
     Record(Call::kAbortAll, {}, 0);
     changed_.notify_all();
+  }
+  void ResumeTransfers() override {
+    std::lock_guard lock(mutex_);
+    aborted_ = false;
+    Record(Call::kResumeTransfers, {}, 0);
   }
   void RequestWaitAbort() override {
     std::lock_guard lock(mutex_);
@@ -313,11 +347,23 @@ class FakeSerialPort final : public ISerialPort {
     return static_cast<std::int32_t>(limit - tick) >= 0;
   }
 
+  void BeforeTransfer(Call call) {
+    std::function<void(Call)> hook;
+    {
+      std::lock_guard lock(mutex_);
+      hook = beforeTransfer_;
+    }
+    if (hook)
+      hook(call);
+  }
+
   void CheckUsable() const {
     if (!open_)
       throw SerialError("fake: the port is not open");
     if (vanished_)
       throw SerialError("fake: the device has gone");
+    if (aborted_)
+      throw SerialError("fake: transfers were aborted");
   }
 
   // Reads started earlier are served first, as a driver does; `now` is how far the caller's
@@ -356,6 +402,7 @@ class FakeSerialPort final : public ISerialPort {
   std::string device_;
   bool open_ = false;
   bool vanished_ = false;
+  bool aborted_ = false;  // AbortAll until ResumeTransfers or Open
   bool blockWhenStarved_ = false;
   int blockedReads_ = 0;
   std::string openError_;
@@ -365,6 +412,7 @@ class FakeSerialPort final : public ISerialPort {
   std::deque<std::shared_ptr<AsyncState>> pending_;
   std::vector<Event> events_;
   Responder responder_;
+  std::function<void(Call)> beforeTransfer_;
   std::uint64_t abortGeneration_ = 0;
   bool waitAbortRequested_ = false;
 };

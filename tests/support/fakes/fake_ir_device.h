@@ -6,8 +6,8 @@
 #include <mutex>
 #include <optional>
 
-#include "fakes/fake_serial_port.h"
 #include "matching/remote_data.h"
+#include "support/fakes/fake_serial_port.h"
 
 namespace velmora::testing {
 
