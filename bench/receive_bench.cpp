@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "command_table/command_table.h"
+#include "common/task_queue_dispatcher.h"
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
 #include "receiver/device_link.h"
@@ -22,7 +23,6 @@
 #include "receiver/match_pass.h"
 #include "receiver/quiet_receive_host.h"
 #include "receiver/receive_loop.h"
-#include "receiver/task_queue_dispatcher.h"
 #include "support/fakes/test_signals.h"
 
 namespace velmora {

@@ -37,7 +37,7 @@ void ScanLargeRecorder(benchmark::State& state, bool rescan) {
       state.ResumeTiming();
     }
     const ScanResult result = CommandScan(access, table, yes).Run(sim.BaseUrl(), false);
-    if (result.channelsRegistered != 10'000 || result.error) {
+    if (result.ChannelsRegistered != 10'000 || result.Error) {
       state.SkipWithError("the simulator did not give 10,000 channels");
       break;
     }

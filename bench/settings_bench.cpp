@@ -39,7 +39,7 @@ void FillTable(CommandTable& table, int commands) {
 
 std::string FileImage(int commands) {
   Settings settings;
-  settings.app.AccessPassword = "password";
+  settings.App.AccessPassword = "password";
   CommandTable table;
   FillTable(table, commands);
   return SaveSettings(settings, table);
@@ -86,7 +86,7 @@ void BM_LoadHandEditedFile(benchmark::State& state) {
     Settings settings;
     CommandTable table;
     LoadSettings(image, settings, table);
-    benchmark::DoNotOptimize(settings.app.ControlAddress.size());
+    benchmark::DoNotOptimize(settings.App.ControlAddress.size());
   }
   state.SetComplexityN(state.range(0));
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "web/vivu_html_parser.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 
 namespace velmora {
 
@@ -17,7 +17,8 @@ std::optional<CategoryInfo> CategoryInfoOf(int category) {
       {kTextExecute, 6, 4},
       {kTextHotKey, 7, 5},
   }};
-  if (category < 0 || category >= kCategoryCount) return std::nullopt;
+  if (category < 0 || category >= kCategoryCount)
+    return std::nullopt;
   return kInfos[static_cast<std::size_t>(category)];
 }
 

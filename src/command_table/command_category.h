@@ -21,9 +21,9 @@ enum TCommandCategory : std::uint8_t {
 inline constexpr int kCategoryCount = 8;
 
 struct CategoryInfo {
-  std::string_view shownAs;  // code page 932: the text of the list's first column
+  std::string_view ShownAs;  // code page 932: the text of the list's first column
   int icon;                  // index of the kind's small image in the list
-  int scanMethod;            // the Method that the command scan gives this kind
+  int ScanMethod;            // the Method that the command scan gives this kind
 };
 
 // Kinds 8 and above come only from a hand-edited file; they have no text and no icon.

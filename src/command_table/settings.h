@@ -45,8 +45,8 @@ struct PopupSettings {
 };
 
 struct Settings {
-  AppSettings app;
-  PopupSettings popup;
+  AppSettings App;
+  PopupSettings Popup;
 };
 
 }  // namespace velmora

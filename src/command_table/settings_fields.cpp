@@ -187,16 +187,16 @@ FieldType SettingRef::Type() const {
 
 std::string SettingRef::ValueText(const Settings& settings) const {
   if (const auto* app = std::get_if<const Field<AppSettings>*>(&field)) {
-    return FieldValueText(settings.app, **app);
+    return FieldValueText(settings.App, **app);
   }
-  return FieldValueText(settings.popup, *std::get<const Field<PopupSettings>*>(field));
+  return FieldValueText(settings.Popup, *std::get<const Field<PopupSettings>*>(field));
 }
 
 bool SettingRef::ParseValue(Settings& settings, std::string_view text) const {
   if (const auto* app = std::get_if<const Field<AppSettings>*>(&field)) {
-    return ParseFieldValue(settings.app, **app, text);
+    return ParseFieldValue(settings.App, **app, text);
   }
-  return ParseFieldValue(settings.popup, *std::get<const Field<PopupSettings>*>(field), text);
+  return ParseFieldValue(settings.Popup, *std::get<const Field<PopupSettings>*>(field), text);
 }
 
 std::vector<SettingRef> AllSettings() {

@@ -149,10 +149,10 @@ void LoadSettings(std::string_view fileImage, Settings& settings, CommandTable& 
       [&](std::string_view key, std::string_view value) {
         switch (current->kind) {
           case SectionState::Kind::kAppData:
-            ReadField(kAppDataLayout, *current, read.app, key, value);
+            ReadField(kAppDataLayout, *current, read.App, key, value);
             break;
           case SectionState::Kind::kPopup:
-            ReadField(kPopupLayout, *current, read.popup, key, value);
+            ReadField(kPopupLayout, *current, read.Popup, key, value);
             break;
           case SectionState::Kind::kCommand:
             ReadField(kCommandLayout, *current, *records[current->record], key, value);
@@ -177,9 +177,9 @@ void SaveSettings(const Settings& settings, const CommandTable& table,
                   const std::function<void(std::string_view piece)>& sink) {
   ImageWriter writer(sink);
   writer.Section(kAppDataLayout.name);
-  writer.Fields(kAppDataLayout, settings.app);
+  writer.Fields(kAppDataLayout, settings.App);
   writer.Section(kPopupLayout.name);
-  writer.Fields(kPopupLayout, settings.popup);
+  writer.Fields(kPopupLayout, settings.Popup);
 
   const auto access = table.Read();
   const std::vector<CommandPtr>& records = access.Records();

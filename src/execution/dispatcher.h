@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command_table/command_table.h"
+#include "common/thread_component.h"
 #include "execution/key_synthesizer.h"
 #include "execution/notifier.h"
 #include "execution/program_launcher.h"
@@ -15,7 +16,6 @@
 #include "execution/support_window_control.h"
 #include "receiver/command_runner.h"
 #include "receiver/receive_state.h"
-#include "receiver/thread_component.h"
 #include "web/page_fetcher.h"
 #include "web/recorder_queries.h"
 

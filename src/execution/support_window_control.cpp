@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "command_table/command_codes.h"
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,6 @@
 #include "matching/bit_pattern.h"
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 
 namespace velmora {
 

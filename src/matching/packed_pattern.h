@@ -17,9 +17,9 @@ struct PackedPattern {
   std::array<std::uint64_t, kWords + 1> words{};
   int length = 0;
   // Index of the first bit that differs from bit 0, `length` when there is none.
-  int firstChange = 0;
+  int FirstChange = 0;
   // Number of set bits among positions 0..kBitpatternLength - 2, for the cosine sums.
-  int onesBeforeLast = 0;
+  int OnesBeforeLast = 0;
 
   static PackedPattern From(const RemoteDataBlock& data);
   static PackedPattern Empty() { return PackedPattern{}; }

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "platform/cp932_codec.h"
 
 namespace velmora {

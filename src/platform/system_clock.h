@@ -1,6 +1,6 @@
 #pragma once
 
-#include "receiver/clock.h"
+#include "common/clock.h"
 
 namespace velmora {
 

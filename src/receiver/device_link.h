@@ -7,10 +7,10 @@
 #include <mutex>
 #include <string>
 
+#include "common/clock.h"
+#include "common/wake_signal.h"
 #include "matching/remote_data.h"
-#include "receiver/clock.h"
 #include "receiver/serial_port.h"
-#include "receiver/wake_signal.h"
 
 namespace velmora {
 

@@ -39,7 +39,7 @@ struct Outcome {
 // has not been computed yet has an empty hash and counts as holding one, as the hash test
 // would have it; its comparisons then fail.
 bool HoldsNoSignal(const PackedPattern& bits) {
-  return !bits.IsEmpty() && bits.firstChange == bits.length && (bits.words[0] >> 63) == 0;
+  return !bits.IsEmpty() && bits.FirstChange == bits.length && (bits.words[0] >> 63) == 0;
 }
 
 Comparison Compare(TVelmoraCommands& record, const PackedPattern& received,

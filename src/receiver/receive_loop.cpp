@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "matching/compare.h"
 #include "matching/md5.h"
 #include "matching/packed_pattern.h"

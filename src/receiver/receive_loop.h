@@ -7,15 +7,15 @@
 #include <string_view>
 
 #include "command_table/command_table.h"
+#include "common/clock.h"
+#include "common/thread_component.h"
+#include "common/ui_dispatcher.h"
 #include "matching/remote_data.h"
-#include "receiver/clock.h"
 #include "receiver/command_runner.h"
 #include "receiver/device_link.h"
 #include "receiver/log_line.h"
 #include "receiver/receive_host.h"
 #include "receiver/receive_state.h"
-#include "receiver/thread_component.h"
-#include "receiver/ui_dispatcher.h"
 
 namespace velmora {
 

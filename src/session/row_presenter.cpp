@@ -8,7 +8,7 @@ std::string PresentColumn(const TVelmoraCommands& record, int column) {
   switch (column) {
     case kColumnCategory: {
       const auto info = CategoryInfoOf(record.Category);
-      return info ? std::string(info->shownAs) : std::string();
+      return info ? std::string(info->ShownAs) : std::string();
     }
     case kColumnMemo:
       return record.Memo;

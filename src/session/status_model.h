@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "receiver/clock.h"
+#include "common/clock.h"
 #include "receiver/receive_host.h"
 
 namespace velmora {

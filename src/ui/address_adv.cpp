@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "ui/cp932_validator.h"
 #include "ui/program_fonts.h"
 #include "ui/ui_text.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-#include "receiver/ui_dispatcher.h"
+#include "common/ui_dispatcher.h"
 
 namespace velmora {
 

@@ -1,12 +1,14 @@
 #include "web/command_scan.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "command_table/command_category.h"
-#include "command_table/core_texts.h"
+#include "command_table/command_codes.h"
+#include "common/core_texts.h"
 #include "matching/bit_pattern.h"
 #include "web/channel_list.h"
 #include "web/page_text.h"
@@ -17,19 +19,6 @@
 namespace velmora {
 namespace {
 
-// Methods the scan gives each kind.
-constexpr std::uint8_t kMethodWeb = 0;
-constexpr std::uint8_t kMethodExtendedControl = 1;
-constexpr std::uint8_t kMethodTest = 2;
-constexpr std::uint8_t kMethodMultiControl = 3;
-constexpr std::uint8_t kMethodExecute = 4;
-constexpr std::uint8_t kMethodHotKey = 5;
-
-// Step codes of the multi-control commands.
-constexpr std::string_view kStepTunerChannel = "32818";
-constexpr std::string_view kStepCurrentChannel = "32819";
-constexpr std::string_view kStepTuner = "32828";
-
 constexpr int kSlotCount = 10;
 
 struct Tuner {
@@ -37,12 +26,12 @@ struct Tuner {
   std::string command;
 };
 
-CommandPtr NewRecord(TCommandCategory category, std::uint8_t method, std::string_view caption,
-                     std::string_view command, std::int32_t subscription,
-                     const Tuner* tuner = nullptr) {
+// A record of `category` with the method the scan gives that kind.
+CommandPtr NewRecord(TCommandCategory category, std::string_view caption, std::string_view command,
+                     std::int32_t subscription, const Tuner* tuner = nullptr) {
   auto record = std::make_shared<TVelmoraCommands>();
   record->Category = category;
-  record->Method = method;
+  record->Method = static_cast<std::uint8_t>(CategoryInfoOf(category)->ScanMethod);
   record->Caption = caption;
   record->Command = command;
   record->Subscription = subscription;
@@ -55,30 +44,29 @@ CommandPtr NewRecord(TCommandCategory category, std::uint8_t method, std::string
 
 struct GlobalCommand {
   TCommandCategory category;
-  std::uint8_t method;
   std::string_view caption;
-  std::string_view command;
+  int code;  // a step code or a support-window message
   std::int32_t subscription;
 };
 
 // The commands every scan registers after the tuners, in this order.
 constexpr GlobalCommand kGlobalCommands[] = {
-    {ccMultiControl, kMethodMultiControl, kTextChannelUpCurrent, kStepCurrentChannel, 1},
-    {ccMultiControl, kMethodMultiControl, kTextChannelDownCurrent, kStepCurrentChannel, -1},
-    {ccMultiControl, kMethodMultiControl, kTextTunerUp, kStepTuner, 1},
-    {ccMultiControl, kMethodMultiControl, kTextTunerDown, kStepTuner, -1},
-    {ccExtendedControl, kMethodExtendedControl, kTextVolumeUp, "32770", 1},
-    {ccExtendedControl, kMethodExtendedControl, kTextVolumeDown, "32770", -1},
-    {ccExtendedControl, kMethodExtendedControl, kTextMute, "32772", 0},
-    {ccExtendedControl, kMethodExtendedControl, kTextStereoMode, "32774", 0},
-    {ccExtendedControl, kMethodExtendedControl, kTextFullScreen, "32775", 0},
-    {ccExtendedControl, kMethodExtendedControl, kTextScreen169, "32777", 0},
-    {ccExtendedControl, kMethodExtendedControl, kTextScreen169LetterBox, "32777", 1},
-    {ccExtendedControl, kMethodExtendedControl, kTextScreen169SuperFrame, "32777", 2},
-    {ccExtendedControl, kMethodExtendedControl, kTextScreen43SideCut, "32777", 3},
-    {ccExtendedControl, kMethodExtendedControl, kTextScreen43, "32777", 4},
-    {ccExtendedControl, kMethodExtendedControl, kTextScreenModeStep, "32778", 0},
-    {ccExtendedControl, kMethodExtendedControl, kTextWindowSelect, "32868", 0},
+    {ccMultiControl, kTextChannelUpCurrent, kStepCurrentChannel, 1},
+    {ccMultiControl, kTextChannelDownCurrent, kStepCurrentChannel, -1},
+    {ccMultiControl, kTextTunerUp, kStepTuner, 1},
+    {ccMultiControl, kTextTunerDown, kStepTuner, -1},
+    {ccExtendedControl, kTextVolumeUp, kMessageVolume, 1},
+    {ccExtendedControl, kTextVolumeDown, kMessageVolume, -1},
+    {ccExtendedControl, kTextMute, kMessageMute, 0},
+    {ccExtendedControl, kTextStereoMode, kMessageAudioMode, 0},
+    {ccExtendedControl, kTextFullScreen, kMessageFullScreen, 0},
+    {ccExtendedControl, kTextScreen169, kMessageScreenMode, 0},
+    {ccExtendedControl, kTextScreen169LetterBox, kMessageScreenMode, 1},
+    {ccExtendedControl, kTextScreen169SuperFrame, kMessageScreenMode, 2},
+    {ccExtendedControl, kTextScreen43SideCut, kMessageScreenMode, 3},
+    {ccExtendedControl, kTextScreen43, kMessageScreenMode, 4},
+    {ccExtendedControl, kTextScreenModeStep, kMessageScreenModeStep, 0},
+    {ccExtendedControl, kTextWindowSelect, kMessageWindowSelect, 0},
 };
 
 constexpr std::string_view kButtonCaptions[] = {kTextPower, kTextRecord, kTextStop, kTextStill};
@@ -95,30 +83,28 @@ class CommandScan::Pass {
     Progress(0, 0);
     std::string tunerList = Fetch(kPageTunerList);
     if (resetCommands) {
-      if (!result_.failedPages.empty()) {
-        result_.resetNotDone = true;
+      if (!result_.FailedPages.empty()) {
+        result_.ResetNotDone = true;
         return;
       }
       scan_.table_.Clear();
     }
     TVivuHtmlParser parser(std::move(tunerList));
-    Register(NewRecord(ccTest, kMethodTest, kTextReceiveTest, "Command", 0));
+    Register(NewRecord(ccTest, kTextReceiveTest, "Command", 0));
     ReadTunerList(parser);
     for (std::size_t i = 0; i < tuners_.size(); ++i) {
       Progress(static_cast<int>(i) + 1, static_cast<int>(tuners_.size()));
       ScanTuner(tuners_[i]);
     }
     for (const GlobalCommand& global : kGlobalCommands) {
-      Register(NewRecord(global.category, global.method, global.caption, global.command,
+      Register(NewRecord(global.category, global.caption, std::to_string(global.code),
                          global.subscription));
     }
     for (int n = 1; n <= kSlotCount; ++n) {
-      Register(NewRecord(ccExecute, kMethodExecute,
-                         std::string(kTextCommandLine) + std::to_string(n), "", 0));
+      Register(NewRecord(ccExecute, std::string(kTextCommandLine) + std::to_string(n), "", 0));
     }
     for (int n = 1; n <= kSlotCount; ++n) {
-      Register(
-          NewRecord(ccHotKey, kMethodHotKey, std::string(kTextHotKey) + std::to_string(n), "", 0));
+      Register(NewRecord(ccHotKey, std::string(kTextHotKey) + std::to_string(n), "", 0));
     }
   }
 
@@ -133,7 +119,7 @@ class CommandScan::Pass {
     std::string text = scan_.fetcher_.GetHTML(currentUrl_);
     const int status = scan_.fetcher_.LastStatus();
     if (status < 200 || status > 299) {
-      result_.failedPages.push_back(
+      result_.FailedPages.push_back(
           {currentUrl_, status, status == 0 ? scan_.fetcher_.LastError() : std::string()});
     }
     return text;
@@ -146,7 +132,7 @@ class CommandScan::Pass {
 
   RegisterResult Register(CommandPtr record) {
     RegisterResult registered = RegisterCommand(scan_.table_, std::move(record));
-    ++(registered.merged ? result_.recordsMerged : result_.recordsAdded);
+    ++(registered.merged ? result_.RecordsMerged : result_.RecordsAdded);
     return registered;
   }
 
@@ -160,9 +146,8 @@ class CommandScan::Pass {
         if (IsLinkTag(token) && Holds(token, kPageTuner))
           pending = TunerPageOf(token);
       } else if (pending) {
-        tuners_.push_back(
-            Register(NewRecord(ccTunerSelect, kMethodWeb, token, *pending, 0)).record);
-        ++result_.tunersFound;
+        tuners_.push_back(Register(NewRecord(ccTunerSelect, token, *pending, 0)).record);
+        ++result_.TunersFound;
         pending.reset();
       }
     }
@@ -179,13 +164,13 @@ class CommandScan::Pass {
     // Requesting the tuner's page also makes it the recorder's current tuner.
     TVivuHtmlParser parser(Fetch(tuner.command));
     for (std::size_t k = 0; k < std::size(kButtonCaptions); ++k) {
-      Register(NewRecord(ccControl, kMethodWeb, kButtonCaptions[k],
+      Register(NewRecord(ccControl, kButtonCaptions[k],
                          std::string(kPageButton) + std::to_string(k + 1), 0, &tuner));
     }
-    Register(NewRecord(ccMultiControl, kMethodMultiControl, kTextChannelUp, kStepTunerChannel, 1,
-                       &tuner));
-    Register(NewRecord(ccMultiControl, kMethodMultiControl, kTextChannelDown, kStepTunerChannel, -1,
-                       &tuner));
+    Register(
+        NewRecord(ccMultiControl, kTextChannelUp, std::to_string(kStepTunerChannel), 1, &tuner));
+    Register(
+        NewRecord(ccMultiControl, kTextChannelDown, std::to_string(kStepTunerChannel), -1, &tuner));
     ReadChannels(parser, tuner);
   }
 
@@ -194,9 +179,9 @@ class CommandScan::Pass {
   // malformed page keeps the channels before the fault.
   void ReadChannels(TVivuHtmlParser& parser, const Tuner& tuner) {
     ReadChannelList(parser, [&](const std::string& name, bool) {
-      Register(NewRecord(ccChannelSelect, kMethodWeb, name,
+      Register(NewRecord(ccChannelSelect, name,
                          std::string(kPageChannel) + std::to_string(TextHash(name)), 0, &tuner));
-      ++result_.channelsRegistered;
+      ++result_.ChannelsRegistered;
     });
   }
 
@@ -214,15 +199,15 @@ CommandScan::CommandScan(IPageFetcher& fetcher, CommandTable& table, IScanQuesti
 ScanResult CommandScan::Run(const std::string& controlAddress, bool resetCommands) {
   if (resetCommands && !questions_.ConfirmReset()) {
     ScanResult cancelled;
-    cancelled.cancelled = true;
+    cancelled.Cancelled = true;
     return cancelled;
   }
   Pass pass(*this, controlAddress);
   try {
     pass.Run(resetCommands);
   } catch (const EVivuError& error) {
-    pass.Result().error = error.what();
-    pass.Result().errorUrl = pass.CurrentUrl();
+    pass.Result().Error = error.what();
+    pass.Result().ErrorUrl = pass.CurrentUrl();
   }
   return pass.Result();
 }

@@ -36,21 +36,21 @@ struct ScanPageFailure {
 };
 
 struct ScanResult {
-  bool cancelled = false;  // the reset question was answered No: nothing changed
-  // A reset was asked for, but the tuner list could not be fetched (failedPages names it): the
+  bool Cancelled = false;  // the reset question was answered No: nothing changed
+  // A reset was asked for, but the tuner list could not be fetched (FailedPages names it): the
   // table was not cleared and nothing changed. A reset throws away every learned signal, memo
   // and hot key, so it waits until the recorder has answered.
-  bool resetNotDone = false;
-  int tunersFound = 0;         // tuner links with a name on the tuner list
-  int channelsRegistered = 0;  // channel records registered (added or merged)
-  int recordsAdded = 0;        // records appended at the end of the table
-  int recordsMerged = 0;       // records that updated their twin in place
+  bool ResetNotDone = false;
+  int TunersFound = 0;         // tuner links with a name on the tuner list
+  int ChannelsRegistered = 0;  // channel records registered (added or merged)
+  int RecordsAdded = 0;        // records appended at the end of the table
+  int RecordsMerged = 0;       // records that updated their twin in place
   // Pages that gave no success answer, in the order fetched.
-  std::vector<ScanPageFailure> failedPages;
+  std::vector<ScanPageFailure> FailedPages;
   // The message (code page 932) of the tokenizer error that ended the scan early, and the page
   // it was found in; the records registered until then stay in the table.
-  std::optional<std::string> error;
-  std::string errorUrl;
+  std::optional<std::string> Error;
+  std::string ErrorUrl;
 };
 
 // The command scan: reads the recorder's tuner list and each tuner's page and registers one

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 
 namespace velmora {
 namespace {

@@ -60,8 +60,8 @@ std::vector<std::string> Texts(const Record& record, const SectionLayout<Record>
 }
 
 std::vector<std::string> Texts(const Settings& s) {
-  auto texts = Texts(s.app, kAppDataLayout);
-  const auto popup = Texts(s.popup, kPopupLayout);
+  auto texts = Texts(s.App, kAppDataLayout);
+  const auto popup = Texts(s.Popup, kPopupLayout);
   texts.insert(texts.end(), popup.begin(), popup.end());
   return texts;
 }
@@ -73,36 +73,36 @@ std::vector<std::string> Texts(const TVelmoraCommands& c) {
 // A value of every field that differs from its default.
 Settings NonDefaultSettings() {
   Settings s;
-  s.app.ControlAddress = "http://recorder.local:8080/velmora/";
-  s.app.EnableReceive = true;
-  s.app.COMPort = 4;
-  s.app.SerialDevice = "/dev/ttyUSB0";
-  s.app.ResetCommands = true;
-  s.app.ExclusiveMode = true;
-  s.app.TunerShare = false;
-  s.app.ShowPopup = false;
-  s.app.MatchLength = 1920;
-  s.app.MatchThreshold = 0.875;
-  s.app.SafeMatch = false;
-  s.app.SafeMatchThreshold = 79.25;
-  s.app.ResvThrough = 350;
-  s.app.TopPanelBackground = "\x94\x77\x8c\x69.png";  // 背景.png
-  s.app.TopPanelBackgroundColor = 0x00102030;
-  s.app.ViewBackground = "/home/u/wall.jpg";
-  s.app.ViewBackgroundColor = static_cast<std::int32_t>(0xFF000005U);
-  s.app.Window_Width = 800;
-  s.app.Window_Height = 600;
-  s.app.Window_Top = 0;
-  s.app.Window_Left = 12;
-  s.app.BottomPanel_Height = 150;
-  s.app.AccessID = "admin";
-  s.app.AccessPassword = "p@ss\x83\x41word";
-  s.popup.FontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
-  s.popup.FontSize = 14;
-  s.popup.FontStyle = 5;
-  s.popup.FontColor = 0x000000FF;
-  s.popup.AlphaBlendValue = 128;
-  s.popup.AlphaBlend = false;
+  s.App.ControlAddress = "http://recorder.local:8080/velmora/";
+  s.App.EnableReceive = true;
+  s.App.COMPort = 4;
+  s.App.SerialDevice = "/dev/ttyUSB0";
+  s.App.ResetCommands = true;
+  s.App.ExclusiveMode = true;
+  s.App.TunerShare = false;
+  s.App.ShowPopup = false;
+  s.App.MatchLength = 1920;
+  s.App.MatchThreshold = 0.875;
+  s.App.SafeMatch = false;
+  s.App.SafeMatchThreshold = 79.25;
+  s.App.ResvThrough = 350;
+  s.App.TopPanelBackground = "\x94\x77\x8c\x69.png";  // 背景.png
+  s.App.TopPanelBackgroundColor = 0x00102030;
+  s.App.ViewBackground = "/home/u/wall.jpg";
+  s.App.ViewBackgroundColor = static_cast<std::int32_t>(0xFF000005U);
+  s.App.Window_Width = 800;
+  s.App.Window_Height = 600;
+  s.App.Window_Top = 0;
+  s.App.Window_Left = 12;
+  s.App.BottomPanel_Height = 150;
+  s.App.AccessID = "admin";
+  s.App.AccessPassword = "p@ss\x83\x41word";
+  s.Popup.FontName = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
+  s.Popup.FontSize = 14;
+  s.Popup.FontStyle = 5;
+  s.Popup.FontColor = 0x000000FF;
+  s.Popup.AlphaBlendValue = 128;
+  s.Popup.AlphaBlend = false;
   return s;
 }
 
@@ -167,8 +167,8 @@ TEST_F(SettingsFileTest, EverySettingSurvivesASaveAndALoad) {
   settings = original;
   const std::string image = RoundTrip();
   EXPECT_EQ(Texts(settings), changed);
-  EXPECT_EQ(settings.app.AccessPassword, original.app.AccessPassword);
-  EXPECT_NE(image.find("AccessPassword=" + ScramblePassword(original.app.AccessPassword) + "\r\n"),
+  EXPECT_EQ(settings.App.AccessPassword, original.App.AccessPassword);
+  EXPECT_NE(image.find("AccessPassword=" + ScramblePassword(original.App.AccessPassword) + "\r\n"),
             std::string::npos);
   EXPECT_EQ(image.find("p@ss"), std::string::npos) << "the password is stored in the clear";
   EXPECT_NE(image.find("ViewBackgroundColor=-16777211\r\n"), std::string::npos);
@@ -238,8 +238,8 @@ TEST_F(SettingsFileTest, AFileWithoutAppDataLoadsItsCommandsWithTheDefaults) {
 
 TEST_F(SettingsFileTest, ReadsSectionsAndKeysInAnyLetterCase) {
   Load("[@appdata]\r\nmatchlength=12\r\n[@POPUP]\r\nFONTSIZE=20\r\n[x]\r\ncaption=c\r\n");
-  EXPECT_EQ(settings.app.MatchLength, 12);
-  EXPECT_EQ(settings.popup.FontSize, 20);
+  EXPECT_EQ(settings.App.MatchLength, 12);
+  EXPECT_EQ(settings.Popup.FontSize, 20);
   ASSERT_EQ(table.Count(), 1U);
   EXPECT_EQ(Row(0).Caption, "c");
 }
@@ -386,15 +386,15 @@ TEST_F(SettingsFileTest, ACaptionLosesItsEndBlanksAndItsRecordItsIdentityKey) {
 }
 
 TEST_F(SettingsFileTest, AnEmptyPasswordIsStoredEmptyAndReadBackEmpty) {
-  settings.app.AccessPassword = "";
+  settings.App.AccessPassword = "";
   EXPECT_NE(RoundTrip().find("\r\nAccessPassword=\r\n"), std::string::npos);
-  EXPECT_EQ(settings.app.AccessPassword, "");
+  EXPECT_EQ(settings.App.AccessPassword, "");
 }
 
 TEST_F(SettingsFileTest, APresentEmptyTextIsEmptyAndNotTheDefault) {
   Load("[@AppData]\r\nControlAddress=\r\n[@Popup]\r\nFontName=\r\n");
-  EXPECT_EQ(settings.app.ControlAddress, "");
-  EXPECT_EQ(settings.popup.FontName, "");
+  EXPECT_EQ(settings.App.ControlAddress, "");
+  EXPECT_EQ(settings.Popup.FontName, "");
 }
 
 TEST_F(SettingsFileTest, ReadsHexadecimalNumbersAndSignedColours) {
@@ -402,15 +402,15 @@ TEST_F(SettingsFileTest, ReadsHexadecimalNumbersAndSignedColours) {
       "[@AppData]\r\nCOMPort=$3\r\nMatchLength=0x2BC\r\nEnableReceive=2\r\nSafeMatch=0\r\n"
       "TopPanelBackgroundColor=$FF00000F\r\nViewBackgroundColor=-16777211\r\n"
       "MatchThreshold=5e-1\r\n[@Popup]\r\nFontColor=0x0000FF\r\nAlphaBlendValue=$cc\r\n");
-  EXPECT_EQ(settings.app.COMPort, 3);
-  EXPECT_EQ(settings.app.MatchLength, 700);
-  EXPECT_TRUE(settings.app.EnableReceive);
-  EXPECT_FALSE(settings.app.SafeMatch);
-  EXPECT_EQ(settings.app.TopPanelBackgroundColor, static_cast<std::int32_t>(0xFF00000FU));
-  EXPECT_EQ(settings.app.ViewBackgroundColor, static_cast<std::int32_t>(0xFF000005U));
-  EXPECT_EQ(settings.app.MatchThreshold, 0.5);
-  EXPECT_EQ(settings.popup.FontColor, 255);
-  EXPECT_EQ(settings.popup.AlphaBlendValue, 204);
+  EXPECT_EQ(settings.App.COMPort, 3);
+  EXPECT_EQ(settings.App.MatchLength, 700);
+  EXPECT_TRUE(settings.App.EnableReceive);
+  EXPECT_FALSE(settings.App.SafeMatch);
+  EXPECT_EQ(settings.App.TopPanelBackgroundColor, static_cast<std::int32_t>(0xFF00000FU));
+  EXPECT_EQ(settings.App.ViewBackgroundColor, static_cast<std::int32_t>(0xFF000005U));
+  EXPECT_EQ(settings.App.MatchThreshold, 0.5);
+  EXPECT_EQ(settings.Popup.FontColor, 255);
+  EXPECT_EQ(settings.Popup.AlphaBlendValue, 204);
 }
 
 TEST_F(SettingsFileTest, UnreadableAndOutOfRangeValuesGiveTheirDefaults) {
@@ -423,7 +423,7 @@ TEST_F(SettingsFileTest, UnreadableAndOutOfRangeValuesGiveTheirDefaults) {
       "[c]\r\nSubscription=--1\r\nHotKey=0x\r\nRemoteData=GG\r\n");
   Settings defaults;
   EXPECT_EQ(Texts(settings), Texts(defaults));
-  EXPECT_EQ(settings.app.AccessPassword, "");
+  EXPECT_EQ(settings.App.AccessPassword, "");
   ASSERT_EQ(table.Count(), 1U);
   EXPECT_EQ(Texts(Row(0)), Texts(TVelmoraCommands{}));
 }
@@ -442,8 +442,8 @@ TEST_F(SettingsFileTest, HostileInputLoadsWithDefaultsAndStaysStable) {
   for (int i = 0; i < 1'000; ++i)
     image += "[dup]\r\nMemo=" + std::to_string(i) + "\r\n";
   Load(image);
-  EXPECT_EQ(settings.app.MatchLength, 700);
-  EXPECT_EQ(settings.app.COMPort, 2);
+  EXPECT_EQ(settings.App.MatchLength, 700);
+  EXPECT_EQ(settings.App.COMPort, 2);
   const std::string saved = Save();
   Settings again;
   CommandTable againTable;
@@ -455,7 +455,7 @@ TEST_F(SettingsFileTest, ALoadedFileSavesToAStableImage) {
   Load(
       "[@AppData]\r\nMatchThreshold=0.12345678901234567890\r\nAccessPassword=sHLtT5QW\r\n"
       "[a]\r\nCategory=6\r\nCaption= x \r\nMemo=m\r\n[b]\r\nCategory=6\r\nCaption=x\r\n");
-  EXPECT_EQ(settings.app.AccessPassword, "secret");
+  EXPECT_EQ(settings.App.AccessPassword, "secret");
   const std::string first = RoundTrip();
   EXPECT_NE(first.find("MatchThreshold=0.123456789012346\r\n"), std::string::npos);
   EXPECT_EQ(Save(), first);
@@ -469,9 +469,9 @@ TEST_F(SettingsFileTest, ARepeatedSectionContinuesTheFirstWhoseFirstLineOfAKeyCo
       "[@APPDATA]\r\nCOMPort=4\r\nResvThrough=9\r\n"
       "[b]\r\nCaption=b\r\n"
       "[A]\r\nCaption=y\r\nMemo=m\r\nMatchLength=1\r\n");
-  EXPECT_EQ(settings.app.COMPort, 2);
-  EXPECT_EQ(settings.app.ResvThrough, 9);
-  EXPECT_EQ(settings.app.MatchLength, 700) << "a key of @AppData in a command section";
+  EXPECT_EQ(settings.App.COMPort, 2);
+  EXPECT_EQ(settings.App.ResvThrough, 9);
+  EXPECT_EQ(settings.App.MatchLength, 700) << "a key of @AppData in a command section";
   ASSERT_EQ(table.Count(), 2U);
   EXPECT_EQ(Row(0).Caption, "x");
   EXPECT_EQ(Row(0).Memo, "m");
@@ -490,13 +490,13 @@ class ForeignImageTest : public SettingsFileTest,
 // Reading such an image as settings would give the defaults and an empty table, and the next
 // save would overwrite what the file holds.
 TEST_P(ForeignImageTest, IsRefusedAndChangesNothing) {
-  settings.app.COMPort = 7;
+  settings.App.COMPort = 7;
   if (!GetParam().refused) {
     EXPECT_NO_THROW(LoadSettings(GetParam().image, settings, table));
     return;
   }
   EXPECT_THROW(LoadSettings(GetParam().image, settings, table), NotSettingsFileError);
-  EXPECT_EQ(settings.app.COMPort, 7);
+  EXPECT_EQ(settings.App.COMPort, 7);
   EXPECT_EQ(table.Count(), 0U);
 }
 
@@ -543,11 +543,11 @@ void WriteThroughIniFile(IniFile& file, std::size_t section, const SectionLayout
 std::string ThroughIniFile(std::string_view image) {
   const IniFile file = IniFile::Parse(image);
   Settings settings;
-  ReadThroughIniFile(file, file.FindSection("@AppData"), kAppDataLayout, settings.app);
-  ReadThroughIniFile(file, file.FindSection("@Popup"), kPopupLayout, settings.popup);
+  ReadThroughIniFile(file, file.FindSection("@AppData"), kAppDataLayout, settings.App);
+  ReadThroughIniFile(file, file.FindSection("@Popup"), kPopupLayout, settings.Popup);
   IniFile out;
-  WriteThroughIniFile(out, out.AddSection("@AppData"), kAppDataLayout, settings.app);
-  WriteThroughIniFile(out, out.AddSection("@Popup"), kPopupLayout, settings.popup);
+  WriteThroughIniFile(out, out.AddSection("@AppData"), kAppDataLayout, settings.App);
+  WriteThroughIniFile(out, out.AddSection("@Popup"), kPopupLayout, settings.Popup);
   for (std::size_t section = 0; section < file.SectionCount(); ++section) {
     if (file.SectionName(section).starts_with('@'))
       continue;

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "matching/bit_pattern.h"
 #include "support/fakes/owner_thread_dispatcher.h"
 #include "support/fakes/scripted_page_fetcher.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "command_table/command_category.h"
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "execution/dispatcher.h"
 #include "matching/bit_pattern.h"
 #include "platform/curl_http_transport.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "execution/dispatcher.h"
 #include "platform/x11_support_window_bus.h"
 #include "support/child_process.h"

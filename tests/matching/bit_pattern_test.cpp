@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 
 namespace velmora {
 namespace {
@@ -39,7 +39,8 @@ TEST(TextHash, TakesBytesAsSignedAndKeepsTheLow16Bits) {
     int hash;
   };
   const Case cases[] = {{"", 0}, {"a", 97}, {"abc", 5446}, {"\x82", 65410}};
-  for (const Case& c : cases) EXPECT_EQ(TextHash(c.text), c.hash) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(TextHash(c.text), c.hash) << c.text;
   // A long text wraps the 32-bit accumulator; the result stays 16 bits.
   const int hash = TextHash(std::string(1000, '\xFF'));
   EXPECT_GE(hash, 0);

@@ -1,4 +1,4 @@
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <functional>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "platform/cp932_codec.h"
 
 namespace velmora {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
 #include "matching/md5.h"

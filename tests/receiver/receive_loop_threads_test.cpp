@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "common/task_queue_dispatcher.h"
 #include "receiver/receive_loop.h"
-#include "receiver/task_queue_dispatcher.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_command_runner.h"
 #include "support/fakes/fake_ir_device.h"

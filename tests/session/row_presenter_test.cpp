@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 
 namespace velmora {
 namespace {

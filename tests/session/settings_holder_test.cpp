@@ -11,7 +11,7 @@ namespace {
 
 TEST(SettingsHolderTest, ReadersNeverSeeHalfAChangeAndNoWriteIsLost) {
   Settings initial;
-  initial.app.ResvThrough = initial.app.MatchLength;
+  initial.App.ResvThrough = initial.App.MatchLength;
   SettingsHolder holder(initial);
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
@@ -19,7 +19,7 @@ TEST(SettingsHolderTest, ReadersNeverSeeHalfAChangeAndNoWriteIsLost) {
   std::thread reader([&] {
     while (!stop) {
       const auto s = holder.Snapshot();
-      if (s->app.MatchLength != s->app.ResvThrough)
+      if (s->App.MatchLength != s->App.ResvThrough)
         ++torn;
     }
   });
@@ -28,8 +28,8 @@ TEST(SettingsHolderTest, ReadersNeverSeeHalfAChangeAndNoWriteIsLost) {
     writers.emplace_back([&] {
       for (int i = 0; i < 500; ++i) {
         holder.Update([](Settings& s) {
-          ++s.app.MatchLength;
-          s.app.ResvThrough = s.app.MatchLength;
+          ++s.App.MatchLength;
+          s.App.ResvThrough = s.App.MatchLength;
         });
       }
     });
@@ -39,17 +39,17 @@ TEST(SettingsHolderTest, ReadersNeverSeeHalfAChangeAndNoWriteIsLost) {
   stop = true;
   reader.join();
   EXPECT_EQ(torn, 0);
-  EXPECT_EQ(holder.Snapshot()->app.MatchLength, 700 + 4 * 500);
+  EXPECT_EQ(holder.Snapshot()->App.MatchLength, 700 + 4 * 500);
 }
 
 TEST(SettingsHolderTest, ASnapshotStaysAsItWasAndListenersHearTheNewValues) {
   SettingsHolder holder;
   std::string heard;
-  holder.Subscribe([&](const Settings& now) { heard = now.app.ControlAddress; });
+  holder.Subscribe([&](const Settings& now) { heard = now.App.ControlAddress; });
   const auto before = holder.Snapshot();
-  holder.Update([](Settings& s) { s.app.ControlAddress = "http://127.0.0.1:1/x/"; });
-  EXPECT_EQ(before->app.ControlAddress, "http://127.0.0.1:8969/nobody/");
-  EXPECT_EQ(holder.Snapshot()->app.ControlAddress, "http://127.0.0.1:1/x/");
+  holder.Update([](Settings& s) { s.App.ControlAddress = "http://127.0.0.1:1/x/"; });
+  EXPECT_EQ(before->App.ControlAddress, "http://127.0.0.1:8969/nobody/");
+  EXPECT_EQ(holder.Snapshot()->App.ControlAddress, "http://127.0.0.1:1/x/");
   EXPECT_EQ(heard, "http://127.0.0.1:1/x/");
 }
 

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "ui/ui_text.h"
 
 namespace velmora {

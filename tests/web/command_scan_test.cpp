@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "matching/bit_pattern.h"
 #include "support/fakes/scripted_page_fetcher.h"
 #include "web/fakes/expected_scan_rows.h"
@@ -85,12 +85,12 @@ TEST_F(ScanFixture, SmallRecorderGivesEveryRecordInOrder) {
   const ScanResult result = Scan();
   EXPECT_EQ(Rows(table), SmallRecorderRows());
   EXPECT_EQ(fetcher.Requests(), Urls({"cnt?d=0", "cnt?d=1", "cnt?d=12"}));
-  EXPECT_FALSE(result.cancelled);
-  EXPECT_FALSE(result.error);
-  EXPECT_EQ(result.tunersFound, 2);
-  EXPECT_EQ(result.channelsRegistered, 3);
-  EXPECT_EQ(result.recordsAdded, 54);
-  EXPECT_EQ(result.recordsMerged, 0);
+  EXPECT_FALSE(result.Cancelled);
+  EXPECT_FALSE(result.Error);
+  EXPECT_EQ(result.TunersFound, 2);
+  EXPECT_EQ(result.ChannelsRegistered, 3);
+  EXPECT_EQ(result.RecordsAdded, 54);
+  EXPECT_EQ(result.RecordsMerged, 0);
   EXPECT_EQ(questions.asked, 0);
   // Scanned records are new records: nothing learned, derived texts not yet computed.
   const CommandPtr first = table.At(0);
@@ -128,10 +128,10 @@ TEST_F(ScanFixture, SecondScanKeepsLearnedDataAndAppendsANewTuner) {
   EXPECT_EQ(Rows(table), expected);
   EXPECT_EQ(fetcher.Requests(),
             Urls({"cnt?d=0", "cnt?d=1", "cnt?d=12", "cnt?d=0", "cnt?d=1", "cnt?d=3", "cnt?d=12"}));
-  EXPECT_EQ(result.tunersFound, 3);
-  EXPECT_EQ(result.channelsRegistered, 5);
-  EXPECT_EQ(result.recordsAdded, 9);
-  EXPECT_EQ(result.recordsMerged, 54);
+  EXPECT_EQ(result.TunersFound, 3);
+  EXPECT_EQ(result.ChannelsRegistered, 5);
+  EXPECT_EQ(result.RecordsAdded, 9);
+  EXPECT_EQ(result.RecordsMerged, 54);
   auto access = table.Lock();
   for (std::size_t i = 0; i < 54; ++i) {
     const TVelmoraCommands& c = *access.At(i);
@@ -151,11 +151,11 @@ TEST_F(ScanFixture, ResetAnsweredNoFetchesNothingAndKeepsTheTable) {
   const std::vector<Row> before = Rows(table);
   const std::vector<std::string> requestsBefore = fetcher.Requests();
   const ScanResult result = Scan(true, false);
-  EXPECT_TRUE(result.cancelled);
+  EXPECT_TRUE(result.Cancelled);
   EXPECT_EQ(questions.asked, 1);
   EXPECT_EQ(fetcher.Requests(), requestsBefore);
   EXPECT_EQ(Rows(table), before);
-  EXPECT_EQ(result.recordsAdded + result.recordsMerged, 0);
+  EXPECT_EQ(result.RecordsAdded + result.RecordsMerged, 0);
 }
 
 TEST_F(ScanFixture, ResetAnsweredYesRebuildsTheTableInOrder) {
@@ -171,8 +171,8 @@ TEST_F(ScanFixture, ResetAnsweredYesRebuildsTheTableInOrder) {
   EXPECT_EQ(questions.asked, 1);
   EXPECT_EQ(cleared, 1);
   EXPECT_EQ(Rows(table), SmallRecorderRows());
-  EXPECT_EQ(result.recordsAdded, 54);
-  EXPECT_EQ(result.recordsMerged, 0);
+  EXPECT_EQ(result.RecordsAdded, 54);
+  EXPECT_EQ(result.RecordsMerged, 0);
   EXPECT_EQ(table.At(5)->Memo, "");
 }
 
@@ -180,13 +180,13 @@ TEST_F(ScanFixture, UnreachableRecorderGivesOnlyTestGlobalsAndSlots) {
   const ScanResult result = Scan();
   EXPECT_EQ(Rows(table), Join({TestRow(), GlobalRows()}));
   EXPECT_EQ(fetcher.Requests(), Urls({"cnt?d=0"}));
-  EXPECT_EQ(result.tunersFound, 0);
-  EXPECT_EQ(result.recordsAdded, 37);
-  EXPECT_FALSE(result.error);
-  EXPECT_FALSE(result.resetNotDone);
-  ASSERT_EQ(result.failedPages.size(), 1U);
-  EXPECT_EQ(result.failedPages[0].url, kAddress + "cnt?d=0");
-  EXPECT_EQ(result.failedPages[0].status, 404);
+  EXPECT_EQ(result.TunersFound, 0);
+  EXPECT_EQ(result.RecordsAdded, 37);
+  EXPECT_FALSE(result.Error);
+  EXPECT_FALSE(result.ResetNotDone);
+  ASSERT_EQ(result.FailedPages.size(), 1U);
+  EXPECT_EQ(result.FailedPages[0].url, kAddress + "cnt?d=0");
+  EXPECT_EQ(result.FailedPages[0].status, 404);
 }
 
 // A reset throws away every learned signal: it waits for the recorder's tuner list.
@@ -201,11 +201,11 @@ TEST_F(ScanFixture, AResetWithoutTheTunerListChangesNothing) {
     cleared += change.What == TableChange::Kind::kReset ? 1 : 0;
   });
   const ScanResult result = CommandScan(unreachable, table, questions).Run(kAddress, true);
-  EXPECT_TRUE(result.resetNotDone);
+  EXPECT_TRUE(result.ResetNotDone);
   EXPECT_EQ(cleared, 0);
   EXPECT_EQ(Rows(table), before);
   EXPECT_EQ(table.At(3)->Memo, "kept");
-  EXPECT_EQ(result.recordsAdded + result.recordsMerged, 0);
+  EXPECT_EQ(result.RecordsAdded + result.RecordsMerged, 0);
   EXPECT_EQ(unreachable.Requests(), Urls({"cnt?d=0"}));
 }
 
@@ -215,11 +215,11 @@ TEST_F(ScanFixture, ATunerPageThatFailsIsNamedAndTheScanGoesOn) {
   for (const std::string& url : Urls({"cnt?d=0", "cnt?d=12"}))
     withoutTuner1.SetPage(url, fetcher.GetHTML(url));
   const ScanResult result = CommandScan(withoutTuner1, table, questions).Run(kAddress, true);
-  EXPECT_FALSE(result.resetNotDone);
-  ASSERT_EQ(result.failedPages.size(), 1U);
-  EXPECT_EQ(result.failedPages[0].url, kAddress + "cnt?d=1");
-  EXPECT_EQ(result.tunersFound, 2);
-  EXPECT_EQ(result.channelsRegistered, 1);
+  EXPECT_FALSE(result.ResetNotDone);
+  ASSERT_EQ(result.FailedPages.size(), 1U);
+  EXPECT_EQ(result.FailedPages[0].url, kAddress + "cnt?d=1");
+  EXPECT_EQ(result.TunersFound, 2);
+  EXPECT_EQ(result.ChannelsRegistered, 1);
 }
 
 TEST_F(ScanFixture, MalformedTunerPageEndsTheScanKeepingWhatWasRegistered) {
@@ -227,23 +227,23 @@ TEST_F(ScanFixture, MalformedTunerPageEndsTheScanKeepingWhatWasRegistered) {
   fetcher.SetPage(kAddress + "cnt?d=12",
                   testing::ChannelLink("BS1") + "oops > rest<b>" + testing::ChannelLink("BS2"));
   const ScanResult result = Scan();
-  ASSERT_TRUE(result.error);
-  EXPECT_EQ(*result.error, kPrefix + "> rest<b>" + testing::ChannelLink("BS2"));
-  EXPECT_EQ(result.errorUrl, kAddress + "cnt?d=12");
+  ASSERT_TRUE(result.Error);
+  EXPECT_EQ(*result.Error, kPrefix + "> rest<b>" + testing::ChannelLink("BS2"));
+  EXPECT_EQ(result.ErrorUrl, kAddress + "cnt?d=12");
   EXPECT_EQ(Rows(table),
             Join({TestRow(),
                   {{0, 0, kTerrestrial, "cnt?d=1", 0, "", ""}, {0, 0, "BS", "cnt?d=12", 0, "", ""}},
                   TunerRows(kTerrestrial, "cnt?d=1", {kNhk, "TBS"}),
                   TunerRows("BS", "cnt?d=12", {"BS1"})}));
-  EXPECT_EQ(result.recordsAdded, static_cast<int>(table.Count()));
+  EXPECT_EQ(result.RecordsAdded, static_cast<int>(table.Count()));
 }
 
 TEST_F(ScanFixture, TunerListEndingInsideATagKeepsTheTunersBeforeIt) {
   fetcher.SetPage(kAddress + "cnt?d=0", "<a href=\"cnt?d=1\">One</a><a href=\"cnt?d=2\"");
   const ScanResult result = Scan();
-  ASSERT_TRUE(result.error);
-  EXPECT_EQ(*result.error, kPrefix);
-  EXPECT_EQ(result.errorUrl, kAddress + "cnt?d=0");
+  ASSERT_TRUE(result.Error);
+  EXPECT_EQ(*result.Error, kPrefix);
+  EXPECT_EQ(result.ErrorUrl, kAddress + "cnt?d=0");
   EXPECT_EQ(Rows(table), Join({TestRow(), {{0, 0, "One", "cnt?d=1", 0, "", ""}}}));
   EXPECT_EQ(fetcher.Requests(), Urls({"cnt?d=0"}));
 }
@@ -295,7 +295,7 @@ TEST_P(TunerListCases, FindsTheTuners) {
   for (const char* page : c.tunerPages)
     expectedUrls.push_back(kAddress + page);
   EXPECT_EQ(fetcher.Requests(), expectedUrls);
-  EXPECT_EQ(result.tunersFound, static_cast<int>(c.tunerPages.size()));
+  EXPECT_EQ(result.TunersFound, static_cast<int>(c.tunerPages.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, TunerListCases, ::testing::ValuesIn(kTunerListCases),
@@ -356,7 +356,7 @@ TEST_P(ChannelCases, RegistersTheChannels) {
   EXPECT_EQ(channels, c.channels);
   // Buttons and channel steps come whatever the page holds.
   EXPECT_EQ(Rows(table).size(), 1 + 1 + 6 + c.channels.size() + 36);
-  EXPECT_FALSE(result.error);
+  EXPECT_FALSE(result.Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ChannelCases, ::testing::ValuesIn(kChannelCases),
@@ -373,7 +373,7 @@ TEST_F(ScanFixture, SameChannelOnTwoTunersGivesOneRecordEach) {
   for (const Row& row : Rows(table))
     records += row.caption == kNhk ? 1 : 0;
   EXPECT_EQ(records, 2);
-  EXPECT_EQ(result.channelsRegistered, 2);
+  EXPECT_EQ(result.ChannelsRegistered, 2);
 }
 
 // The receive thread matches against the table while the scan runs: a fetch must never

@@ -15,7 +15,7 @@
 #include "matching/md5.h"
 #include "platform/curl_http_transport.h"
 #include "support/loopback.h"
-#include "web/connection_test.h"
+#include "web/connection_check.h"
 #include "web/http_access.h"
 
 extern char** environ;
@@ -176,7 +176,7 @@ TEST_F(GetHtmlAgainstApache, AnswersBasicAndDigestChallenges) {
     // A second call answers a fresh challenge again.
     EXPECT_EQ(access.GetHTML(server_->Url(area) + "cnt?bt=2"), kPage) << area;
   }
-  ConnectionTest test(access);
+  ConnectionCheck test(access);
   EXPECT_TRUE(test.Run(server_->Url("digest")));
 }
 

@@ -8,7 +8,7 @@
 #include "platform/curl_http_transport.h"
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
-#include "web/connection_test.h"
+#include "web/connection_check.h"
 #include "web/http_access.h"
 
 namespace velmora {
@@ -118,7 +118,7 @@ TEST(GetHtmlAgainstSimFailures, AWrongPasswordMeetsTheSecond401) {
   EXPECT_EQ(sim.Log(), (std::vector<std::string>{
                            "GET /nobody/cnt?d=0 auth=- cookie=no status=401",
                            "GET /nobody/cnt?d=0 auth=Digest:denied cookie=yes status=401"}));
-  ConnectionTest test(access);
+  ConnectionCheck test(access);
   EXPECT_FALSE(test.Run(sim.BaseUrl()));
 }
 
@@ -164,7 +164,7 @@ TEST(GetHtmlAgainstSimFailures, AnUnreachablePortGivesAnEmptyPage) {
   const int port = testing::FreeLoopbackPort();
   EXPECT_EQ(access.GetHTML("http://127.0.0.1:" + std::to_string(port) + "/nobody/cnt?d=0"), "");
   EXPECT_EQ(access.LastStatus(), 0);
-  ConnectionTest test(access);
+  ConnectionCheck test(access);
   EXPECT_FALSE(test.Run("http://127.0.0.1:" + std::to_string(port) + "/nobody/"));
 }
 
@@ -243,7 +243,7 @@ TEST(ConnectionTestAgainstSim, CountsUpAndReportsReachable) {
   CurlHttpTransport transport;
   FixedCredentials credentials(kUser, kPassword);
   HttpAccess access(transport, credentials);
-  ConnectionTest test(access);
+  ConnectionCheck test(access);
   EXPECT_TRUE(test.Run(sim.BaseUrl()));
   EXPECT_TRUE(test.Run(sim.BaseUrl()));
   const auto log = sim.Log();

@@ -109,12 +109,12 @@ TEST(ScanAgainstSim, SmallRecorderGivesEveryRecordInOrder) {
   CommandTable table;
   Scanner scanner(table);
   const ScanResult result = scanner.Scan(sim.BaseUrl());
-  EXPECT_FALSE(result.error);
+  EXPECT_FALSE(result.Error);
   EXPECT_EQ(Rows(scanner.table), Join({TestRow(), SmallRecorderTunersAndChannels(), GlobalRows()}));
   EXPECT_EQ(LoggedPages(sim), (std::vector<std::string>{"cnt?d=0", "cnt?d=1", "cnt?d=2"}));
-  EXPECT_EQ(result.tunersFound, 2);
-  EXPECT_EQ(result.channelsRegistered, 3);
-  EXPECT_EQ(result.recordsAdded, 54);
+  EXPECT_EQ(result.TunersFound, 2);
+  EXPECT_EQ(result.ChannelsRegistered, 3);
+  EXPECT_EQ(result.RecordsAdded, 54);
 }
 
 TEST(ScanAgainstSim, SecondScanKeepsLearnedDataAndAppendsANewTuner) {
@@ -146,8 +146,8 @@ TEST(ScanAgainstSim, SecondScanKeepsLearnedDataAndAppendsANewTuner) {
                                        TunerRows(C("CSデジ"), "cnt?d=3", {C("CS1")})}));
   EXPECT_EQ(LoggedPages(sim),
             (std::vector<std::string>{"cnt?d=0", "cnt?d=1", "cnt?d=2", "cnt?d=3"}));
-  EXPECT_EQ(result.recordsMerged, static_cast<int>(firstRows.size()));
-  EXPECT_EQ(result.recordsAdded, 8);
+  EXPECT_EQ(result.RecordsMerged, static_cast<int>(firstRows.size()));
+  EXPECT_EQ(result.RecordsAdded, 8);
   auto access = scanner.table.Lock();
   for (std::size_t i = 0; i < firstRows.size(); ++i) {
     const TVelmoraCommands& c = *access.At(i);
@@ -167,7 +167,7 @@ TEST(ScanAgainstSim, ResetRebuildsTheTable) {
   const ScanResult result = scanner.Scan(sim.BaseUrl(), true);
   EXPECT_EQ(Rows(scanner.table), Join({TestRow(), SmallRecorderTunersAndChannels(), GlobalRows()}));
   EXPECT_EQ(scanner.table.At(3)->Memo, "");
-  EXPECT_EQ(result.recordsMerged, 0);
+  EXPECT_EQ(result.RecordsMerged, 0);
 }
 
 TEST(ScanAgainstSim, UnreachableRecorderGivesOnlyTestGlobalsAndSlots) {
@@ -175,8 +175,8 @@ TEST(ScanAgainstSim, UnreachableRecorderGivesOnlyTestGlobalsAndSlots) {
   Scanner scanner(table);
   const int port = testing::FreeLoopbackPort();
   const ScanResult result = scanner.Scan("http://127.0.0.1:" + std::to_string(port) + "/nobody/");
-  EXPECT_FALSE(result.error);
-  EXPECT_EQ(result.tunersFound, 0);
+  EXPECT_FALSE(result.Error);
+  EXPECT_EQ(result.TunersFound, 0);
   EXPECT_EQ(Rows(scanner.table), Join({TestRow(), GlobalRows()}));
 }
 
@@ -186,10 +186,10 @@ TEST(ScanAgainstSim, MalformedTunerPageEndsTheScanKeepingWhatCameBefore) {
   CommandTable table;
   Scanner scanner(table);
   const ScanResult result = scanner.Scan(sim.BaseUrl());
-  ASSERT_TRUE(result.error);
+  ASSERT_TRUE(result.Error);
   const std::string_view pattern = kTextHtmlParseFailed;
-  EXPECT_EQ(result.error->substr(0, pattern.size() - 2), pattern.substr(0, pattern.size() - 2));
-  EXPECT_EQ(result.error->substr(pattern.size() - 2, 2), "> ");
+  EXPECT_EQ(result.Error->substr(0, pattern.size() - 2), pattern.substr(0, pattern.size() - 2));
+  EXPECT_EQ(result.Error->substr(pattern.size() - 2, 2), "> ");
   // Tuner 2's buttons and channel steps were registered before its page was read.
   std::vector<Row> expected = Join({TestRow(), SmallRecorderTunersAndChannels()});
   expected.pop_back();  // BS1 stands after the stray ">"
@@ -202,9 +202,9 @@ TEST(ScanAgainstSim, TunerListCutInsideATagKeepsTheTunersBeforeTheCut) {
   CommandTable table;
   Scanner scanner(table);
   const ScanResult result = scanner.Scan(sim.BaseUrl());
-  ASSERT_TRUE(result.error);
+  ASSERT_TRUE(result.Error);
   const std::string_view pattern = kTextHtmlParseFailed;
-  EXPECT_EQ(*result.error, pattern.substr(0, pattern.size() - 2));
+  EXPECT_EQ(*result.Error, pattern.substr(0, pattern.size() - 2));
   const std::vector<Row> rows = Rows(scanner.table);
   ASSERT_GE(rows.size(), 1u);
   EXPECT_EQ(rows.front(), TestRow().front());
@@ -219,7 +219,7 @@ TEST(ScanAgainstSim, DigestProtectedRecorderIsScannedLikeAnOpenOne) {
   CommandTable table;
   Scanner scanner(table);
   const ScanResult result = scanner.Scan(sim.BaseUrl());
-  EXPECT_FALSE(result.error);
+  EXPECT_FALSE(result.Error);
   EXPECT_EQ(Rows(scanner.table), Join({TestRow(), SmallRecorderTunersAndChannels(), GlobalRows()}));
   // Each page: a request without credentials, its 401, and the answered repeat.
   EXPECT_EQ(LoggedPages(sim).size(), 6u);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 
 namespace velmora {
 namespace {

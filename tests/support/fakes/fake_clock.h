@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "receiver/clock.h"
+#include "common/clock.h"
 
 namespace velmora::testing {
 

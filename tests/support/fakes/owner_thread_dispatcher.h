@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "receiver/ui_dispatcher.h"
+#include "common/ui_dispatcher.h"
 
 namespace velmora::testing {
 

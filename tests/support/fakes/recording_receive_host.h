@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "receiver/clock.h"
+#include "common/clock.h"
 #include "receiver/receive_host.h"
 #include "receiver/receive_state.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "command_table/command_table.h"
-#include "command_table/core_texts.h"
+#include "common/core_texts.h"
 #include "matching/bit_pattern.h"
 
 namespace velmora::testing {

@@ -1,0 +1,5 @@
+#include "cli/cli_program.h"
+
+int main(int argc, char** argv) {
+  return velmora::CliMain(argc, argv);
+}

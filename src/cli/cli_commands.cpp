@@ -1,0 +1,32 @@
+#include "cli/cli_command.h"
+
+#include <array>
+
+namespace velmora {
+
+// Each command lives in the file of its area; this is the one list of them.
+extern const CliCommand kCliList;
+extern const CliCommand kCliShow;
+extern const CliCommand kCliCompare;
+extern const CliCommand kCliMatch;
+extern const CliCommand kCliGet;
+extern const CliCommand kCliSet;
+extern const CliCommand kCliFlashLed;
+extern const CliCommand kCliRun;
+extern const CliCommand kCliListen;
+extern const CliCommand kCliFind;
+extern const CliCommand kCliLearn;
+extern const CliCommand kCliTestConnection;
+extern const CliCommand kCliFetch;
+extern const CliCommand kCliScan;
+
+std::span<const CliCommand> CliCommands() {
+  static const std::array kCommands{
+      kCliList,  kCliShow,           kCliCompare, kCliMatch,  kCliGet,
+      kCliSet,   kCliFlashLed,       kCliRun,     kCliListen, kCliFind,
+      kCliLearn, kCliTestConnection, kCliFetch,   kCliScan,
+  };
+  return kCommands;
+}
+
+}  // namespace velmora

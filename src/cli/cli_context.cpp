@@ -1,0 +1,126 @@
+#include "cli/cli_context.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+#include <stdexcept>
+
+#include "command_table/settings_file.h"
+#include "platform/cp932_codec.h"
+#include "platform/settings_store.h"
+
+namespace velmora {
+
+CliContext::CliContext(std::string settingsPath, std::ostream& out, std::ostream& err)
+    : settingsPath_(std::move(settingsPath)), out_(out), err_(err) {}
+
+void CliContext::LockSettings(std::string_view program) {
+  try {
+    lock_.emplace(settingsPath_, program);
+  } catch (const SettingsInUseError& e) {
+    throw CliError(e.what());
+  } catch (const SettingsWriteError& e) {
+    throw CliError(Cp932ToUtf8(e.what()));
+  }
+}
+
+void CliContext::Load() {
+  const auto image = ReadSettingsFile(settingsPath_);
+  if (!image)
+    return;
+  try {
+    LoadSettings(*image, settings_, table_);
+  } catch (const NotSettingsFileError& e) {
+    throw SettingsReadError(Utf8ToCp932("\"" + settingsPath_ + "\" is not a settings file: " +
+                                        e.what() + "; it was left as it is"));
+  }
+}
+
+void CliContext::Save() {
+  if (!lock_)
+    throw std::logic_error("the settings file is saved without its lock");
+  try {
+    WriteSettingsFile(settingsPath_, [this](const SettingsImageSink& sink) {
+      SaveSettings(settings_, table_, sink);
+    });
+  } catch (const SettingsWriteError& e) {
+    throw CliError(Cp932ToUtf8(e.what()));
+  }
+}
+
+CommandPtr CliContext::RecordAt(std::string_view rowText) {
+  const long row = ParseCount(rowText, "row");
+  CommandPtr record = table_.At(static_cast<std::size_t>(row));
+  if (!record) {
+    throw CliError("no row " + std::string(rowText) + " (the table has " +
+                   std::to_string(table_.Count()) + " rows)");
+  }
+  return record;
+}
+
+long ParseCount(std::string_view text, std::string_view what, long max) {
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool tooLarge = ec == std::errc::result_out_of_range && !text.starts_with('-');
+  if ((ec != std::errc() && !tooLarge) || end != text.data() + text.size() || value < 0) {
+    throw CliError("invalid " + std::string(what) + ": '" + std::string(text) + "'");
+  }
+  if (tooLarge || value > max) {
+    throw CliError("invalid " + std::string(what) + ": '" + std::string(text) + "' (at most " +
+                   std::to_string(max) + ")");
+  }
+  return value;
+}
+
+long ParseTimeout(std::string_view text) {
+  return ParseCount(text, "time-out", kMaxTimeoutSeconds);
+}
+
+bool ParsedArgs::Has(std::string_view name) const {
+  return std::any_of(options.begin(), options.end(),
+                     [&](const auto& option) { return option.first == name; });
+}
+
+std::string ParsedArgs::Value(std::string_view name, std::string_view fallback) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it) {
+    if (it->first == name)
+      return it->second;
+  }
+  return std::string(fallback);
+}
+
+ParsedArgs ParseArgs(const std::vector<std::string>& args,
+                     const std::vector<std::string_view>& withValue,
+                     const std::vector<std::string_view>& flags) {
+  ParsedArgs parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
+      parsed.positionals.push_back(arg);
+      continue;
+    }
+    std::string name = arg.substr(2);
+    std::string value;
+    const auto equals = name.find('=');
+    const bool inlineValue = equals != std::string::npos;
+    if (inlineValue) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    const bool takesValue = std::find(withValue.begin(), withValue.end(), name) != withValue.end();
+    const bool isFlag = std::find(flags.begin(), flags.end(), name) != flags.end();
+    if (!takesValue && !isFlag)
+      throw CliError("unknown option --" + name);
+    if (takesValue && !inlineValue) {
+      if (i + 1 >= args.size())
+        throw CliError("option --" + name + " needs a value");
+      value = args[++i];
+    }
+    if (isFlag && inlineValue)
+      throw CliError("option --" + name + " takes no value");
+    parsed.options.emplace_back(std::move(name), std::move(value));
+  }
+  return parsed;
+}
+
+}  // namespace velmora

@@ -1,0 +1,94 @@
+// learn: the next received signals stored into one record, as holding the learning key on a
+// row of the desktop program's list does.
+#include <chrono>
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/cli_context.h"
+#include "cli/cli_session.h"
+#include "platform/cp932_codec.h"
+
+namespace velmora {
+namespace {
+
+int RunLearn(CliContext& context, const std::vector<std::string>& args) {
+  const ParsedArgs parsed = ParseArgs(args, {"count", "timeout", "device"}, {});
+  if (parsed.positionals.size() != 1)
+    throw CliError("learn needs one ROW");
+  const long count = ParseCount(parsed.Value("count", "1"), "count");
+  if (count < 1)
+    throw CliError("invalid count: '0' (at least one signal)");
+  const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
+  const CommandPtr record = context.RecordAt(parsed.positionals[0]);
+  RemoteDataBlock original{};
+  std::string caption;
+  {
+    auto access = context.Table().Lock();
+    original = record->RemoteData;
+    caption = Cp932ToUtf8(record->Caption);
+  }
+
+  CliSession session(context);
+  session.Log = CliSession::LogTarget::kErr;
+  long learned = 0;
+  session.OnLearned = [&] {
+    // The receive thread waits for this: disarming here lets no further signal in.
+    if (++learned >= count)
+      session.State().SetLearningTarget(nullptr);
+  };
+  session.State().SetLearningTarget(record);
+  bool portOpened = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
+  const bool completed = session.Receive(
+      parsed.Value("device"),
+      [&] {
+        portOpened = portOpened || session.State().PortOpen;
+        return learned >= count;
+      },
+      deadline);
+  session.State().SetLearningTarget(nullptr);
+
+  if (!completed || learned < count) {
+    // Nothing changes unless every signal asked for came.
+    {
+      auto access = context.Table().Lock();
+      record->SetRemoteData(original);
+    }
+    if (!completed)
+      return 130;
+    std::string reason = "got " + std::to_string(learned) + " of " + std::to_string(count) +
+                         " signal" + (count == 1 ? "" : "s") + " within " +
+                         std::to_string(timeout) + " seconds; nothing was changed";
+    if (!portOpened)
+      reason += " (the port could not be opened: see COMPort, SerialDevice or --device)";
+    throw CliError(reason);
+  }
+  context.Save();
+  std::string hash;
+  {
+    auto access = context.Table().Lock();
+    hash = record->RemoteDataHash;
+  }
+  context.Out() << "Row " << parsed.positionals[0] << " (" << caption << ") learned " << count
+                << " signal" << (count == 1 ? "" : "s") << ": " << hash << '\n';
+  return 0;
+}
+
+}  // namespace
+
+extern const CliCommand kCliLearn{
+    "learn",
+    "learn ROW [--count N] [--timeout SECONDS] [--device PATH]",
+    "store the next received signals into a record",
+    "Switches reception on and learns the next received signal into the record at ROW (from\n"
+    "0), as holding the learning key on that row of the desktop program's list does. With\n"
+    "--count N it goes on learning until N signals have come, one after another, each after\n"
+    "the through time; the record keeps the last. The port is opened as reception opens it\n"
+    "(COMPort, or SerialDevice, or --device). Log lines go to standard error; the result line\n"
+    "(row, caption, the remote data hash) to standard output. On success the settings file is\n"
+    "saved. When fewer than N signals come within --timeout seconds (default 60), nothing is\n"
+    "changed and the exit code is 2; SIGINT or SIGTERM end it the same way with exit code 130.\n",
+    RunLearn,
+    SettingsUse::kSave};
+
+}  // namespace velmora

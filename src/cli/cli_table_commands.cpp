@@ -1,0 +1,103 @@
+// list and show: the command table as text.
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/cli_context.h"
+#include "cli/cli_text.h"
+#include "command_table/command_category.h"
+#include "command_table/hex_codec.h"
+#include "platform/cp932_codec.h"
+
+namespace velmora {
+namespace {
+
+std::string KindText(int category) {
+  const auto info = CategoryInfoOf(category);
+  return info ? Cp932ToUtf8(info->ShownAs) : std::string();
+}
+
+// Tabs and line breaks inside a field would break the one-line-per-record format.
+std::string TsvField(std::string_view cp932) {
+  std::string text = Cp932ToUtf8(cp932);
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r')
+      c = ' ';
+  }
+  return text;
+}
+
+int RunList(CliContext& context, const std::vector<std::string>& args) {
+  const ParsedArgs parsed = ParseArgs(args, {}, {"tsv"});
+  if (!parsed.positionals.empty())
+    throw CliError("list takes no arguments");
+  std::ostream& out = context.Out();
+  auto access = context.Table().Lock();
+  if (parsed.Has("tsv")) {
+    for (std::size_t row = 0; row < access.Count(); ++row) {
+      const TVelmoraCommands& c = *access.At(row);
+      out << row << '\t' << int{c.Category} << '\t' << int{c.Method} << '\t' << TsvField(c.Caption)
+          << '\t' << TsvField(c.Memo) << '\t' << TsvField(c.Command) << '\t' << c.Subscription
+          << '\t' << TsvField(c.BeforeCommandCaption) << '\t' << TsvField(c.BeforeCommand) << '\t'
+          << c.HotKey << '\t' << c.RemoteDataHash << '\n';
+    }
+    return 0;
+  }
+  out << FitToWidth("Row", 5) << FitToWidth("Kind", 13) << FitToWidth("Caption", 26)
+      << FitToWidth("Command", 18) << FitToWidth("Sub", 6) << FitToWidth("Tuner", 16)
+      << "Signal  Memo\n";
+  for (std::size_t row = 0; row < access.Count(); ++row) {
+    const TVelmoraCommands& c = *access.At(row);
+    const bool learned = !c.RemoteDataHash.empty() && c.HasLearnedSignal();
+    out << FitToWidth(std::to_string(row), 5) << FitToWidth(KindText(c.Category), 13)
+        << FitToWidth(Cp932ToUtf8(c.Caption), 25) << ' ' << FitToWidth(Cp932ToUtf8(c.Command), 17)
+        << ' ' << FitToWidth(std::to_string(c.Subscription), 6)
+        << FitToWidth(Cp932ToUtf8(c.BeforeCommandCaption), 15) << ' '
+        << (learned ? "learned " : "-       ") << Cp932ToUtf8(c.Memo) << '\n';
+  }
+  out << access.Count() << " commands\n";
+  return 0;
+}
+
+int RunShow(CliContext& context, const std::vector<std::string>& args) {
+  const ParsedArgs parsed = ParseArgs(args, {}, {});
+  if (parsed.positionals.size() != 1)
+    throw CliError("show needs one ROW");
+  const CommandPtr record = context.RecordAt(parsed.positionals[0]);
+  auto access = context.Table().Lock();
+  const TVelmoraCommands& c = *record;
+  std::ostream& out = context.Out();
+  out << "Row:                  " << parsed.positionals[0] << '\n'
+      << "Category:             " << int{c.Category} << ' ' << KindText(c.Category) << '\n'
+      << "Method:               " << int{c.Method} << '\n'
+      << "Caption:              " << Cp932ToUtf8(c.Caption) << '\n'
+      << "Memo:                 " << Cp932ToUtf8(c.Memo) << '\n'
+      << "Command:              " << Cp932ToUtf8(c.Command) << '\n'
+      << "Subscription:         " << c.Subscription << '\n'
+      << "BeforeCommandCaption: " << Cp932ToUtf8(c.BeforeCommandCaption) << '\n'
+      << "BeforeCommand:        " << Cp932ToUtf8(c.BeforeCommand) << '\n'
+      << "HotKey:               " << c.HotKey << '\n'
+      << "IdentityKey:          " << c.IdentityKey() << '\n'
+      << "RemoteDataHash:       " << c.RemoteDataHashText()
+      << (c.HasLearnedSignal() ? "" : " (nothing learned)") << '\n'
+      << "RemoteData:           " << HexEncode(c.RemoteData) << '\n'
+      << "Bitpattern:           " << c.BitpatternText() << '\n';
+  return 0;
+}
+
+}  // namespace
+
+extern const CliCommand kCliList{
+    "list", "list [--tsv]", "the command table",
+    "Prints the command table as a readable table. With --tsv, one line per record with the\n"
+    "fields separated by a tab, in this order (a stable format for scripts):\n"
+    "row index (from 0), Category, Method, Caption, Memo, Command, Subscription,\n"
+    "BeforeCommandCaption, BeforeCommand, HotKey, RemoteDataHash.\n",
+    RunList};
+
+extern const CliCommand kCliShow{
+    "show", "show ROW", "every field of one record",
+    "Prints every field of the record at ROW (counted from 0), with its remote data as 480\n"
+    "hexadecimal digits and its bit pattern.\n",
+    RunShow};
+
+}  // namespace velmora

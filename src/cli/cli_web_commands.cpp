@@ -1,0 +1,73 @@
+// test-connection and fetch: the recorder's web interface from the command line.
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/cli_context.h"
+#include "cli/cli_web.h"
+#include "platform/cp932_codec.h"
+#include "web/connection_check.h"
+#include "web/web_pages.h"
+
+namespace velmora {
+namespace {
+
+int RunTestConnection(CliContext& context, const std::vector<std::string>& args) {
+  const ParsedArgs parsed = ParseArgs(args, {"address"}, {});
+  if (!parsed.positionals.empty())
+    throw CliError("test-connection takes no arguments");
+  CliWebAccess web(context);
+  const std::string address =
+      Utf8ToCp932(parsed.Value("address", Cp932ToUtf8(web.ControlAddress())));
+  ConnectionCheck test(web.Access());
+  const bool reachable = test.Run(address);
+  context.Out() << Cp932ToUtf8(ConnectionCheck::ResultText(reachable)) << "\n";
+  if (!reachable) {
+    context.Err() << "velmora-remote-cli: test-connection: "
+                  << NoPageText(Cp932ToUtf8(address) + std::string(kPageTest) + "0",
+                                web.Access().LastStatus(), web.Access().LastError())
+                  << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RunFetch(CliContext& context, const std::vector<std::string>& args) {
+  const ParsedArgs parsed = ParseArgs(args, {}, {"raw"});
+  if (parsed.positionals.size() != 1)
+    throw CliError("fetch needs one PAGE (e.g. cnt?d=0)");
+  CliWebAccess web(context);
+  const std::string url = web.ControlAddress() + Utf8ToCp932(parsed.positionals[0]);
+  const std::string page = web.Access().GetHTML(url);
+  const int status = web.Access().LastStatus();
+  context.Out() << (parsed.Has("raw") ? page : Cp932ToUtf8(page));
+  if (!page.empty() && page.back() != '\n' && !parsed.Has("raw"))
+    context.Out() << "\n";
+  if (status < 200 || status > 299) {
+    context.Err() << "velmora-remote-cli: fetch: "
+                  << NoPageText(Cp932ToUtf8(url), status, web.Access().LastError()) << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern const CliCommand kCliTestConnection{
+    "test-connection", "test-connection [--address URL]", "check that the recorder answers",
+    "Requests the page cnt?test=0 under the control address (the ControlAddress setting, or\n"
+    "URL), answering a Basic or Digest challenge with AccessID and AccessPassword. Prints\n"
+    "\"接続が確認できました。\" and exits 0 when the recorder answers with status 200;\n"
+    "otherwise prints \"接続に失敗しました。\", names the status on the error stream and\n"
+    "exits 1.\n",
+    RunTestConnection};
+
+extern const CliCommand kCliFetch{
+    "fetch", "fetch PAGE [--raw]", "print one page of the recorder",
+    "Prints the page that the program reads for the control address followed by PAGE (for\n"
+    "example cnt?d=0, cnt? or cnt?d=2; quote it for the shell), converted from Shift-JIS to\n"
+    "UTF-8; --raw prints the bytes as received. Authentication is answered as for every\n"
+    "request. Exits 1, naming the status on the error stream, when the final answer is no\n"
+    "success: the program then sees an empty page.\n",
+    RunFetch};
+
+}  // namespace velmora
