@@ -3,7 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
-#include "cli/cli_session.h"
+#include "cli/cli_reception.h"
 #include "platform/serial_port_posix.h"
 #include "platform/system_clock.h"
 #include "receiver/device_link.h"
@@ -15,7 +15,8 @@ int RunFlashLed(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"device"}, {});
   if (!parsed.positionals.empty())
     throw CliError("flash-led takes no arguments");
-  const AppSettings& settings = context.CurrentSettings().App;
+  const auto snapshot = context.CurrentSettings();
+  const AppSettings& settings = snapshot->App;
   const std::string device = SerialDevicePath(context, parsed.Value("device"));
   const std::string path = PortDevicePath(settings.COMPort, device);
 

@@ -5,7 +5,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
-#include "cli/cli_session.h"
+#include "cli/cli_reception.h"
 #include "platform/cp932_codec.h"
 
 namespace velmora {
@@ -28,25 +28,26 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
     caption = Cp932ToUtf8(record->Caption);
   }
 
-  CliSession session(context);
-  session.Log = CliSession::LogTarget::kErr;
+  RemoteSession& session = context.Session();
+  context.FrontEnd().Log = CliFrontEnd::LogTarget::kErr;
   long learned = 0;
-  session.OnLearned = [&] {
+  context.FrontEnd().OnLearned = [&](const CommandPtr&) {
     // The receive thread waits for this: disarming here lets no further signal in.
     if (++learned >= count)
       session.State().SetLearningTarget(nullptr);
   };
-  session.State().SetLearningTarget(record);
+  // As Ctrl held on the row.
+  session.StartLearning(record);
   bool portOpened = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-  const bool completed = session.Receive(
-      parsed.Value("device"),
+  const bool completed = ReceiveUntil(
+      context, parsed.Value("device"),
       [&] {
         portOpened = portOpened || session.State().PortOpen;
         return learned >= count;
       },
       deadline);
-  session.State().SetLearningTarget(nullptr);
+  session.EndModes();
 
   if (!completed || learned < count) {
     // Nothing changes unless every signal asked for came.

@@ -31,7 +31,7 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"reset", "yes"});
   if (!parsed.positionals.empty())
     throw CliError("scan takes no arguments");
-  const bool reset = parsed.Has("reset") || context.CurrentSettings().App.ResetCommands;
+  const bool reset = parsed.Has("reset") || context.CurrentSettings()->App.ResetCommands;
   if (reset && !parsed.Has("yes")) {
     throw CliError(
         std::string(parsed.Has("reset") ? "--reset" : "the ResetCommands setting") +
@@ -39,10 +39,10 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
         "add --yes to go on");
   }
 
-  CliWebAccess web(context);
-  const std::string address = web.ControlAddress();
+  HttpAccess& web = context.Session().Web();
+  const std::string address = context.CurrentSettings()->App.ControlAddress;
   AnswerFromOptions answer(parsed.Has("yes"));
-  const ScanResult result = CommandScan(web.Access(), context.Table(), answer).Run(address, reset);
+  const ScanResult result = CommandScan(web, context.Table(), answer).Run(address, reset);
   std::ostream& err = context.Err();
   if (result.ResetNotDone) {
     const ScanPageFailure& failure = result.FailedPages.front();
