@@ -35,7 +35,9 @@ class CliContext {
   ~CliContext();
 
   const std::string& SettingsPath() const { return settingsPath_; }
-  std::shared_ptr<const Settings> CurrentSettings() const { return session_->Settings().Snapshot(); }
+  std::shared_ptr<const Settings> CurrentSettings() const {
+    return session_->Settings().Snapshot();
+  }
   void UpdateSettings(const std::function<void(Settings&)>& change) {
     session_->Settings().Update(change);
   }

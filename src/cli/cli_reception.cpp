@@ -11,8 +11,7 @@ std::string SerialDevicePath(CliContext& context, const std::string& deviceOptio
   return Cp932ToUtf8(context.CurrentSettings()->App.SerialDevice);
 }
 
-bool ReceiveUntil(CliContext& context, const std::string& device,
-                  const std::function<bool()>& done,
+bool ReceiveUntil(CliContext& context, const std::string& device, const std::function<bool()>& done,
                   std::optional<std::chrono::steady_clock::time_point> deadline) {
   RemoteSession& session = context.Session();
   TaskQueueDispatcher& ui = context.Ui();

@@ -15,8 +15,7 @@ namespace velmora {
 // desktop program's order (the reception button stays down): the request, the abort of
 // whatever reception waits for (a button, a pause, a recorder that does not answer), the end.
 // Returns false when it ended because of a signal.
-bool ReceiveUntil(CliContext& context, const std::string& device,
-                  const std::function<bool()>& done,
+bool ReceiveUntil(CliContext& context, const std::string& device, const std::function<bool()>& done,
                   std::optional<std::chrono::steady_clock::time_point> deadline = {});
 
 // The device path of reception and the LED test: `deviceOption` (--device) when given, else

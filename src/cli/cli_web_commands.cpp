@@ -16,8 +16,8 @@ int RunTestConnection(CliContext& context, const std::vector<std::string>& args)
   if (!parsed.positionals.empty())
     throw CliError("test-connection takes no arguments");
   HttpAccess& web = context.Session().Web();
-  const std::string address =
-      Utf8ToCp932(parsed.Value("address", Cp932ToUtf8(context.CurrentSettings()->App.ControlAddress)));
+  const std::string address = Utf8ToCp932(
+      parsed.Value("address", Cp932ToUtf8(context.CurrentSettings()->App.ControlAddress)));
   ConnectionCheck test(web);
   const bool reachable = test.Run(address);
   context.Out() << Cp932ToUtf8(ConnectionCheck::ResultText(reachable)) << "\n";
@@ -36,7 +36,8 @@ int RunFetch(CliContext& context, const std::vector<std::string>& args) {
   if (parsed.positionals.size() != 1)
     throw CliError("fetch needs one PAGE (e.g. cnt?d=0)");
   HttpAccess& web = context.Session().Web();
-  const std::string url = context.CurrentSettings()->App.ControlAddress + Utf8ToCp932(parsed.positionals[0]);
+  const std::string url =
+      context.CurrentSettings()->App.ControlAddress + Utf8ToCp932(parsed.positionals[0]);
   const std::string page = web.GetHTML(url);
   const int status = web.LastStatus();
   context.Out() << (parsed.Has("raw") ? page : Cp932ToUtf8(page));

@@ -19,9 +19,8 @@ void SettingsFileStorage::Load(Settings& settings, CommandTable& table) {
   try {
     LoadSettings(*image, settings, table);
   } catch (const NotSettingsFileError& e) {
-    throw SettingsReadError(
-        Utf8ToCp932("\"" + path_ + "\" is not a settings file: " + e.what() +
-                    "; it was left as it is"));
+    throw SettingsReadError(Utf8ToCp932("\"" + path_ + "\" is not a settings file: " + e.what() +
+                                        "; it was left as it is"));
   }
 }
 
@@ -30,9 +29,8 @@ void SettingsFileStorage::Save(const Settings& settings, const CommandTable& tab
   // changes in between are undone.
   if (!lock_)
     throw std::logic_error("the settings file is saved without its lock");
-  WriteSettingsFile(path_, [&](const SettingsImageSink& sink) {
-    SaveSettings(settings, table, sink);
-  });
+  WriteSettingsFile(path_,
+                    [&](const SettingsImageSink& sink) { SaveSettings(settings, table, sink); });
 }
 
 }  // namespace velmora

@@ -21,7 +21,8 @@ class ProgressReport final : public IScanProgress {
       : ui_(ui), progress_(std::move(progress)) {}
   void OnPage(int tunerIndex, int tunerCount) override {
     if (progress_)
-      ui_.Post([progress = progress_, tunerIndex, tunerCount] { progress(tunerIndex, tunerCount); });
+      ui_.Post(
+          [progress = progress_, tunerIndex, tunerCount] { progress(tunerIndex, tunerCount); });
   }
 
  private:

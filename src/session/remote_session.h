@@ -29,8 +29,8 @@ namespace velmora {
 
 // What a command started by the user came to.
 struct CommandOutcome {
-  bool Ran = true;     // false: its program could not be started
-  std::string Error;   // an error that stopped it (code page 932), empty when none
+  bool Ran = true;    // false: its program could not be started
+  std::string Error;  // an error that stopped it (code page 932), empty when none
 };
 
 // What a connection test came to.

@@ -128,10 +128,7 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
   // Shutting down as the main window does: stop, abort, keep handing over until it ended.
   loop.KThdComp1().RequestStop();
   link.AbortReceive();
-  ui.RunUntil([&] {
-    return !loop.KThdComp1().Running() &&
-           !loop.KThdComp4().Running();
-  });
+  ui.RunUntil([&] { return !loop.KThdComp1().Running() && !loop.KThdComp4().Running(); });
 
   EXPECT_GE(runner.Calls().size() + static_cast<std::size_t>(host.Count("SignalLearned")),
             static_cast<std::size_t>(kPassesWanted))
