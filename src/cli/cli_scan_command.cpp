@@ -47,7 +47,7 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
   if (result.ResetNotDone) {
     const ScanPageFailure& failure = result.FailedPages.front();
     err << "velmora-remote-cli: scan: "
-        << NoPageText(Cp932ToUtf8(failure.url), failure.status, failure.reason)
+        << NoPageText(Cp932ToUtf8(failure.Url), failure.Status, failure.Reason)
         << "; the table was not reset and nothing was changed\n";
     return 1;
   }
@@ -63,7 +63,7 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
   context.Save();
   for (const ScanPageFailure& failure : result.FailedPages) {
     err << "velmora-remote-cli: scan: "
-        << NoPageText(Cp932ToUtf8(failure.url), failure.status, failure.reason) << "\n";
+        << NoPageText(Cp932ToUtf8(failure.Url), failure.Status, failure.Reason) << "\n";
   }
   if (result.Error) {
     err << "velmora-remote-cli: scan stopped at " << Cp932ToUtf8(result.ErrorUrl) << ": "
