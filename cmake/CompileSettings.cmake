@@ -34,3 +34,7 @@ if(VELMORA_POPCNT AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
     target_compile_options(velmora_compile_settings INTERFACE -mpopcnt)
   endif()
 endif()
+
+# The version the programs print for --version: the project's.
+add_library(velmora_version INTERFACE)
+target_compile_definitions(velmora_version INTERFACE VELMORA_VERSION="${PROJECT_VERSION}")

@@ -13,6 +13,8 @@ packages=(
   # simulators and tests
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool fonts-noto-cjk apache2 apache2-utils
+  # installation: manual pages from --help, and the desktop entry's check
+  help2man desktop-file-utils man-db
 )
 
 missing=()

@@ -6,21 +6,29 @@
 #include <exception>
 #include <memory>
 
+#include "app/desktop_information.h"
 #include "platform/cp932_codec.h"
+#include "platform/instance_socket.h"
 #include "platform/platform_services_factory.h"
 #include "platform/settings_file_lock.h"
 #include "platform/settings_store.h"
 #include "platform/stop_signal_watcher.h"
 #include "ui/main_window.h"
 #include "ui/program_fonts.h"
+#include "ui/single_instance.h"
 
 namespace {
+
+// How long a start waits for a program that took the settings file a moment before it to
+// listen.
+constexpr int kStartingProgramWaitMs = 10000;
 
 // "min" after "-" or "/", in any letter case, starts the program in the tray.
 bool AskedToStartMinimised(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
-    if ((arg.startsWith(u'-') || arg.startsWith(u'/')) && arg.mid(1).compare(u"min", Qt::CaseInsensitive) == 0)
+    if ((arg.startsWith(u'-') || arg.startsWith(u'/')) &&
+        arg.mid(1).compare(u"min", Qt::CaseInsensitive) == 0)
       return true;
   }
   return false;
@@ -41,6 +49,8 @@ std::string SettingsOverride(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto code = velmora::AnswerInformationRequest(argc, argv))
+    return *code;
   // The window's class, and the name the desktop shows.
   QApplication::setApplicationName(QStringLiteral("Velmora Remote"));
   QApplication::setApplicationVersion(QStringLiteral("1.00α"));
@@ -54,10 +64,19 @@ int main(int argc, char** argv) {
   options.StartMinimised = AskedToStartMinimised(argc, argv);
   options.ExecutableFolder = QApplication::applicationDirPath();
   std::unique_ptr<velmora::TForm1> window;
-  const std::string settingsPath = velmora::SettingsFilePath(SettingsOverride(argc, argv));
+  options.SettingsFile = SettingsOverride(argc, argv);
+  const std::string settingsPath = velmora::SettingsFilePath(options.SettingsFile);
+  // One program per settings file: a later start brings the running one to the front.
+  velmora::SingleInstance instance(
+      QString::fromStdString(velmora::InstanceSocketPath(settingsPath)));
+  if (instance.HandOver())
+    return 0;
   try {
     window = std::make_unique<velmora::TForm1>(velmora::MakeSystemServices(settingsPath), options);
   } catch (const velmora::SettingsInUseError& e) {
+    const std::string& holder = e.Holder().Program;
+    if ((holder.empty() || holder == "velmora-remote") && instance.HandOver(kStartingProgramWaitMs))
+      return 0;
     QMessageBox::critical(nullptr, QStringLiteral("Velmora Remote"), QString::fromUtf8(e.what()));
     return 1;
   } catch (const std::exception& e) {
@@ -74,6 +93,9 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(),
                    &velmora::TForm1::RequestClose);
 
+  instance.Listen();
+  QObject::connect(&instance, &velmora::SingleInstance::FrontRequested, window.get(),
+                   &velmora::TForm1::ShowMainWindow);
   window->ShowAtStart();
   const int code = QApplication::exec();
   window.reset();

@@ -29,7 +29,8 @@ void PrintOverview(std::ostream& out) {
       << "  --settings FILE   the settings file to use (default: velmora-remote.ini beside the\n"
       << "                    program when that folder is writable, else\n"
       << "                    $XDG_CONFIG_HOME/velmora-remote/velmora-remote.ini)\n"
-      << "  --help            this text; COMMAND --help describes one command\n";
+      << "  --help            this text; COMMAND --help describes one command\n"
+      << "  --version         the program's version\n";
 }
 
 const CliCommand* FindCommand(std::string_view name) {
@@ -46,6 +47,10 @@ int Run(const std::vector<std::string>& args) {
   for (; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       PrintOverview(std::cout);
+      return 0;
+    }
+    if (args[i] == "--version") {
+      std::cout << kProgram << " " VELMORA_VERSION "\n";
       return 0;
     }
     if (args[i] == "--settings") {

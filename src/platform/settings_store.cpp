@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view kFileName = "velmora-remote.ini";
 constexpr std::string_view kConfigFolderName = "velmora-remote";
+// Where an installation puts the data folder, seen from the programs' folder ("../share").
+constexpr std::string_view kDataFolderFromPrograms = VELMORA_DATA_FROM_BIN;
 
 std::string ParentFolder(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -35,6 +37,14 @@ std::string ExecutableFolder() {
   if (length <= 0)
     return {};
   return ParentFolder(std::string(buffer, static_cast<std::size_t>(length)));
+}
+
+// An installed program's folder (/usr/bin) holds programs only, even for root, who may write
+// there: the installation put the desktop entry into the data folder beside it.
+bool IsInstalledProgramFolder(const std::string& folder) {
+  const std::string entry =
+      folder + "/" + std::string(kDataFolderFromPrograms) + "/applications/velmora-remote.desktop";
+  return access(entry.c_str(), F_OK) == 0;
 }
 
 std::string HomeFolder() {
@@ -239,7 +249,8 @@ void RemoveInterruptedSaves(const std::string& path) {
 }
 
 std::string SettingsFilePathFor(const std::string& executableFolder) {
-  if (!executableFolder.empty() && access(executableFolder.c_str(), W_OK) == 0) {
+  if (!executableFolder.empty() && !IsInstalledProgramFolder(executableFolder) &&
+      access(executableFolder.c_str(), W_OK) == 0) {
     return executableFolder + "/" + std::string(kFileName);
   }
   // A relative XDG_CONFIG_HOME is invalid and is ignored, as the base directory rules say.

@@ -25,7 +25,8 @@ class SettingsReadError : public std::runtime_error {
 };
 
 // Where the settings file lives: `override` when given; otherwise velmora-remote.ini in the
-// executables' folder when that folder is writable, else
+// executables' folder when that folder is writable and no installation's (an installed
+// program's data folder holds applications/velmora-remote.desktop), else
 // $XDG_CONFIG_HOME/velmora-remote/velmora-remote.ini (~/.config when XDG_CONFIG_HOME is unset).
 // The folder under $XDG_CONFIG_HOME is created when it is missing.
 std::string SettingsFilePath(const std::string& override = {});

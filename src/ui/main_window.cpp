@@ -13,6 +13,7 @@
 #include "session/remote_session.h"
 #include "ui/address_adv.h"
 #include "ui/appearance_editor.h"
+#include "ui/autostart_action.h"
 #include "ui/closing_dlg.h"
 #include "ui/command_list_delegate.h"
 #include "ui/command_list_view.h"
@@ -100,6 +101,13 @@ void TForm1::BuildWindows() {
   topPanelMenu_ = new TopPanelMenu(this);
   appearance_ = new AppearanceEditor(this, options_.ExecutableFolder);
   appearance_->SetErrorDisplay([this](const QString& message) { ShowError(message); });
+  autostart_ = new AutostartAction(
+      AutostartEntry(AutostartProgram(QCoreApplication::applicationFilePath().toStdString(),
+                                      qEnvironmentVariable("PATH").toStdString()),
+                     options_.SettingsFile),
+      this);
+  autostart_->SetErrorDisplay([this](const QString& message) { ShowError(message); });
+  autostart_->AddTo(tray_->Menu(), tray_->ExitAction());
 }
 
 void TForm1::BuildLayout() {
@@ -137,6 +145,8 @@ void TForm1::BuildLayout() {
 
   popupMenu_->AttachTo(topPanel_->ShowPopupBox());
   topPanelMenu_->AttachTo(topPanel_);
+  topPanelMenu_->addSeparator();
+  autostart_->AddTo(topPanelMenu_);
 }
 
 void TForm1::ApplySettings() {
@@ -166,8 +176,8 @@ void TForm1::ApplySettings() {
   } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  const int bottom = app.BottomPanel_Height > 0 ? app.BottomPanel_Height
-                                                : DesignPx(this, kDesignBottomPanel);
+  const int bottom =
+      app.BottomPanel_Height > 0 ? app.BottomPanel_Height : DesignPx(this, kDesignBottomPanel);
   splitter_->setSizes({std::max(1, height() - bottom), bottom});
 }
 

@@ -12,6 +12,7 @@ class QSplitter;
 namespace velmora {
 
 class AppearanceEditor;
+class AutostartAction;
 class CommandListDelegate;
 class CommandListView;
 class CommandTableModel;
@@ -47,6 +48,7 @@ class TForm1 final : public QMainWindow {
   struct Options {
     bool StartMinimised = false;  // "min"
     QString ExecutableFolder;     // where pictures named without a folder lie
+    std::string SettingsFile;     // --settings as given, passed on to the start at login
   };
 
   // Raises when the settings file cannot be taken or read (the caller tells the user).
@@ -58,6 +60,8 @@ class TForm1 final : public QMainWindow {
   void ShowAtStart();
   // An orderly close from outside (a signal, the desktop session ending).
   void RequestClose();
+  // Brings the window back from the tray or from behind others.
+  void ShowMainWindow();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -76,7 +80,6 @@ class TForm1 final : public QMainWindow {
   // Shell.
   void ShowStatus();
   void ScheduleStatusTimer();
-  void ShowMainWindow();
   void ShowAbout();
   void PollShutdown();
   void FinishShutdown();
@@ -121,6 +124,7 @@ class TForm1 final : public QMainWindow {
   PopupOptionsMenu* popupMenu_ = nullptr;
   TopPanelMenu* topPanelMenu_ = nullptr;
   AppearanceEditor* appearance_ = nullptr;
+  AutostartAction* autostart_ = nullptr;
 
   CommandPtr editedCommand_;
   QTimer statusTimer_;

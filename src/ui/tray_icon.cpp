@@ -9,12 +9,12 @@ namespace velmora {
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent), icon_(new QSystemTrayIcon(this)), menu_(new QMenu) {
-  connect(menu_->addAction(QStringLiteral("メインフォームを表示(&M)...")), &QAction::triggered, this,
-          &TrayIcon::ShowMainWindowRequested);
+  connect(menu_->addAction(QStringLiteral("メインフォームを表示(&M)...")), &QAction::triggered,
+          this, &TrayIcon::ShowMainWindowRequested);
   connect(menu_->addAction(QStringLiteral("バージョン情報(&V)...")), &QAction::triggered, this,
           &TrayIcon::AboutRequested);
-  connect(menu_->addAction(QStringLiteral("終了(&X)")), &QAction::triggered, this,
-          &TrayIcon::ExitRequested);
+  exit_ = menu_->addAction(QStringLiteral("終了(&X)"));
+  connect(exit_, &QAction::triggered, this, &TrayIcon::ExitRequested);
   icon_->setContextMenu(menu_);
   icon_->setToolTip(QStringLiteral("Velmora Remote"));
   connect(icon_, &QSystemTrayIcon::activated, this,

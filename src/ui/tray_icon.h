@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -21,6 +22,8 @@ class TrayIcon final : public QObject {
   void SetImage(int index);
   int Image() const { return image_; }
   QMenu* Menu() const { return menu_; }
+  // "終了(&X)", the last item: other choices go before it.
+  QAction* ExitAction() const { return exit_; }
 
  signals:
   void ShowMainWindowRequested();
@@ -30,6 +33,7 @@ class TrayIcon final : public QObject {
  private:
   QSystemTrayIcon* icon_;
   QMenu* menu_;
+  QAction* exit_;
   int image_ = -1;
 };
 

@@ -15,6 +15,7 @@
 
 #include "common/core_texts.h"
 #include "platform/cp932_codec.h"
+#include "support/scoped_env.h"
 
 namespace velmora {
 namespace {
@@ -309,30 +310,7 @@ TEST_F(SettingsStoreTest, AFolderWithoutWritePermissionLeavesTheOldFileIntact) {
   EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
 }
 
-// Sets an environment variable for one test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name))
-      old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using velmora::testing::ScopedEnv;
 
 TEST_F(SettingsStoreTest, TheFileLivesBesideTheProgramWhenThatFolderIsWritable) {
   EXPECT_EQ(SettingsFilePathFor(folder_.string()), PathOf("velmora-remote.ini"));
@@ -353,6 +331,20 @@ TEST_F(SettingsStoreTest, OrUnderDotConfigInTheHomeFolder) {
         << (xdg ? xdg : "(unset)");
   }
   EXPECT_TRUE(fs::is_directory(PathOf(".config/velmora-remote")));
+}
+
+TEST_F(SettingsStoreTest, AnInstalledProgramsFolderIsPassedOverEvenWhenWritable) {
+  // The layout of an installation: the programs' folder and the data folder with the desktop
+  // entry. Root may write into /usr/bin; the settings must still not go there.
+  const std::string programs = PathOf("prefix/bin");
+  const fs::path entry =
+      fs::path(programs) / VELMORA_DATA_FROM_BIN / "applications/velmora-remote.desktop";
+  fs::create_directories(programs);
+  fs::create_directories(entry.parent_path());
+  const ScopedEnv xdg("XDG_CONFIG_HOME", PathOf("config").c_str());
+  EXPECT_EQ(SettingsFilePathFor(programs), programs + "/velmora-remote.ini");
+  Put(entry.string(), "");
+  EXPECT_EQ(SettingsFilePathFor(programs), PathOf("config/velmora-remote/velmora-remote.ini"));
 }
 
 TEST_F(SettingsStoreTest, AGivenFileOverridesTheRule) {

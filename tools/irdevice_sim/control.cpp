@@ -251,6 +251,7 @@ std::string Simulator::UsageText() {
          "  --seed N          seed of the random bit flips, garbage and noise (default: random)\n"
          "  --quiet           no log on stderr (by default every byte in and out is logged)\n"
          "  --help            this text\n"
+         "  --version         the version\n"
          "\n"
          "Example:\n"
          "  velmora-irdevice-sim --link /tmp/irdevice\n"

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
       std::cout << velmora::irsim::Simulator::UsageText();
       return 0;
     }
+    if (arg == "--version") {
+      std::cout << kProgram << " " VELMORA_VERSION "\n";
+      return 0;
+    }
     if (arg == "--quiet" || arg == "-q") {
       options.quiet = true;
     } else if (arg == "--control") {

@@ -54,6 +54,10 @@ int Run(const std::vector<std::string>& args) {
     std::cout << velmora::sim::SimHelpText();
     return 0;
   }
+  if (options.version) {
+    std::cout << "velmora-recorder-sim " VELMORA_VERSION "\n";
+    return 0;
+  }
   if (!options.echoGiven)
     options.echo = isatty(STDOUT_FILENO) != 0;
   velmora::sim::RecorderModel model = MakeModel(options);

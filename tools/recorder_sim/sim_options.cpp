@@ -104,6 +104,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
     };
     if (name == "--help" || name == "-h") {
       options.help = true;
+    } else if (name == "--version") {
+      options.version = true;
     } else if (name == "--port") {
       options.port = ParseNumber(next(), "port", 0, 65535);
     } else if (name == "--base") {
@@ -186,7 +188,8 @@ SimOptions ParseSimOptions(const std::vector<std::string>& args) {
   if (options.tuners > 0 && !options.configFile.empty()) {
     throw std::runtime_error("--config and --tuners/--channels exclude each other");
   }
-  if (options.auth != AuthMode::kNone && options.password.empty() && !options.help) {
+  if (options.auth != AuthMode::kNone && options.password.empty() && !options.help &&
+      !options.version) {
     throw std::runtime_error(
         "--auth needs a password: --password-file FILE, the environment variable "
         "VELMORA_SIM_PASSWORD, or --password");
@@ -245,6 +248,10 @@ Answers:
 Logging:
   --log FILE            append one line per request to FILE
   --echo / --quiet      print each request on standard output (default: only on a terminal)
+
+Other:
+  --help                this text
+  --version             the version
 
 Endpoints for tests and the curious (never authenticated):
   /_sim/               this overview

@@ -35,6 +35,7 @@ struct SimOptions {
   bool echoGiven = false;
   std::vector<Fault> faults;
   bool help = false;
+  bool version = false;
 };
 
 // Reads the command line; raises std::runtime_error with a message for the user.

@@ -22,6 +22,7 @@ Options:
   --reply-delay MS   answer each message only after MS milliseconds
   --volume N         volume at start, 0 to 100 (default 50)
   --help             show this text and exit
+  --version          show the version and exit
 
 Messages (message, wParam, lParam -> answer):
   32769  0  1   the volume (0 to 100)
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::fputs("velmora-viewer-sim " VELMORA_VERSION "\n", stdout);
       return 0;
     } else if (arg == "--no-answer") {
       options.Answer = false;

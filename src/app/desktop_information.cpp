@@ -1,0 +1,49 @@
+#include "app/desktop_information.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace velmora {
+
+namespace {
+
+constexpr char kHelp[] = R"(Usage: velmora-remote [OPTION]...
+Drives a Velmora television recorder with any infrared remote control: the desktop
+program, with the command list, the remote data editor, the status lamps and a tray icon.
+
+Options:
+  -min, /min        start in the tray (minimised when the desktop has no tray);
+                    any letter case
+  --settings FILE   the settings file to use (default: velmora-remote.ini beside the
+                    program when that folder is writable and no installation's, else
+                    $XDG_CONFIG_HOME/velmora-remote/velmora-remote.ini)
+  --help            show this text and exit
+  --version         show the version and exit
+
+One program runs per settings file: a second start on the same file brings the running
+one to the front and ends (exit status 0). The tray menu and the top panel's context
+menu offer "ログイン時に起動", an entry in ~/.config/autostart that starts the program
+at login in the tray.
+)";
+
+}  // namespace
+
+std::optional<int> AnswerInformationRequest(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::fputs("velmora-remote " VELMORA_VERSION "\n", stdout);
+      return 0;
+    }
+    // The value of --settings is a file name, whatever it looks like.
+    if (arg == "--settings")
+      ++i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace velmora
