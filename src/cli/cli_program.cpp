@@ -19,15 +19,20 @@ void PrintOverview(std::ostream& out) {
   out << "Usage: " << kProgram << " [--settings FILE] COMMAND [ARGS...]\n\n"
       << "Drives a Velmora recorder with an infrared remote control, without a window.\n\n"
       << "Commands:\n";
+  // At least two blanks between a command and its summary, or a line of its own for a long
+  // command, as help2man and the eye expect of a list.
+  constexpr std::size_t kSummaryColumn = 34;
   for (const CliCommand& command : CliCommands()) {
     std::string synopsis(command.synopsis);
-    if (synopsis.size() < 34)
-      synopsis.resize(34, ' ');
+    if (synopsis.size() < kSummaryColumn)
+      synopsis.resize(kSummaryColumn, ' ');
+    else
+      synopsis += "\n" + std::string(kSummaryColumn + 2, ' ');
     out << "  " << synopsis << " " << command.summary << "\n";
   }
   out << "\nOptions:\n"
       << "  --settings FILE   the settings file to use (default: velmora-remote.ini beside the\n"
-      << "                    program when that folder is writable, else\n"
+      << "                    program when that folder is writable and no installation's, else\n"
       << "                    $XDG_CONFIG_HOME/velmora-remote/velmora-remote.ini)\n"
       << "  --help            this text; COMMAND --help describes one command\n"
       << "  --version         the program's version\n";

@@ -55,6 +55,11 @@ if [ -f "$service" ]; then
     fail "the service does not start the installed velmora-remote-cli listen"
   grep -qx 'Type=simple' "$service" || fail "the service is not Type=simple"
   grep -qx 'Restart=on-failure' "$service" || fail "the service is not restarted on failure"
+  # systemd's own check, where systemd is installed; it also looks the manual page up.
+  if command -v systemd-analyze >/dev/null; then
+    MANPATH=$prefix/share/man systemd-analyze verify "$service" >"$work/verify.txt" 2>&1 ||
+      fail "systemd-analyze verify: $(cat "$work/verify.txt")"
+  fi
 else
   fail "lib/systemd/user/velmora-remote-listen.service is missing"
 fi
@@ -89,7 +94,7 @@ cli=$prefix/bin/velmora-remote-cli
 
 # Without --settings an installed program keeps its settings in the user's configuration
 # folder, never beside the programs, though this prefix's bin may be written to.
-env HOME="$work/home" -u XDG_CONFIG_HOME "$cli" set MatchThreshold 80 >/dev/null ||
+env -u XDG_CONFIG_HOME HOME="$work/home" "$cli" set MatchThreshold 80 >/dev/null ||
   fail "velmora-remote-cli set without --settings failed"
 [ -f "$work/home/.config/velmora-remote/velmora-remote.ini" ] ||
   fail "the settings file is not in ~/.config/velmora-remote"
