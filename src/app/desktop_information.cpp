@@ -17,6 +17,9 @@ Options:
   --settings FILE   the settings file to use (default: velmora-remote.ini beside the
                     program when that folder is writable and no installation's, else
                     $XDG_CONFIG_HOME/velmora-remote/velmora-remote.ini)
+  --demo            try the program without a receiver or a recorder: it starts
+                    simulators of both, a virtual remote control and a short guide,
+                    with settings in a fresh temporary folder
   --help            show this text and exit
   --version         show the version and exit
 

@@ -62,6 +62,8 @@ class TForm1 final : public QMainWindow {
   void RequestClose();
   // Brings the window back from the tray or from behind others.
   void ShowMainWindow();
+  // Scans the recorder, as "コマンドスキャン" does once its question has been answered.
+  void StartScan(bool reset);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
