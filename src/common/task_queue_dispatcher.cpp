@@ -1,8 +1,8 @@
 #include "common/task_queue_dispatcher.h"
 
-#include <exception>
-#include <memory>
 #include <utility>
+
+#include "common/post_and_wait.h"
 
 namespace velmora {
 
@@ -27,36 +27,9 @@ void TaskQueueDispatcher::Invoke(std::function<void()> task) {
     task();
     return;
   }
-  struct Outcome {
-    bool done = false;
-    std::exception_ptr error;
-  };
-  auto outcome = std::make_shared<Outcome>();
-  std::unique_lock lock(mutex_);
-  if (shutDown_)
-    return;
-  tasks_.push_back([this, outcome, task = std::move(task)] {
-    std::exception_ptr error;
-    try {
-      task();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    {
-      std::lock_guard innerLock(mutex_);
-      outcome->done = true;
-      outcome->error = std::move(error);
-    }
-    finished_.notify_all();
-  });
-  queued_.notify_one();
-  finished_.wait(lock, [&] { return outcome->done || shutDown_; });
-  // Taken out here, so that only this thread still refers to the exception when the owner
-  // thread lets go of the task.
-  const std::exception_ptr error = std::move(outcome->error);
-  lock.unlock();
-  if (error)
-    std::rethrow_exception(error);
+  PostAndWait(
+      mutex_, finished_, shutDown_,
+      [this](std::function<void()> wrapped) { Post(std::move(wrapped)); }, std::move(task));
 }
 
 std::size_t TaskQueueDispatcher::RunPending(std::chrono::milliseconds timeout) {

@@ -35,7 +35,7 @@ void Lamp::SetColor(const QColor& color) {
 
 QString Lamp::Meaning() const {
   for (int i = 0; i < meaningCount_; ++i) {
-    if (meanings_[i].Color == color_.rgb()) {
+    if (ToRgb(meanings_[i].Color) == color_.rgb()) {
       return QString::fromLatin1(meanings_[i].Meaning);
     }
   }
@@ -49,18 +49,15 @@ void Lamp::UpdateAccessibleValue() {
 namespace {
 
 constexpr Lamp::ColorMeaning kStatusMeanings[] = {
-    {kLampIdle, "idle"},
-    {kStatusLearningReady, "learning ready"},
-    {kStatusFindReady, "find ready"},
-    {kStatusLearned, "learned"},
+    {kLampWhite, "idle"},
+    {kLampLearningReady, "learning ready"},
+    {kLampFindReady, "find ready"},
+    {kLampLearned, "learned"},
 };
 
 constexpr Lamp::ColorMeaning kReceiveMeanings[] = {
-    {kLampIdle, "idle"},
-    {kReceivePassingOver, "passing over"},
-    {kReceiveReceived, "received"},
-    {kReceiveMatched, "matched"},
-    {kReceiveLearned, "learned"},
+    {kLampWhite, "idle"},      {kLampPassingOver, "passing over"}, {kLampReceived, "received"},
+    {kLampMatched, "matched"}, {kLampLearnedReceive, "learned"},
 };
 
 }  // namespace

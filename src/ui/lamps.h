@@ -4,17 +4,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "session/status_model.h"
+
 namespace velmora {
 
-// The colours the lamps show; each stands for one state of the program.
-inline constexpr QRgb kLampIdle = qRgb(255, 255, 255);
-inline constexpr QRgb kStatusLearningReady = qRgb(0, 255, 0);
-inline constexpr QRgb kStatusFindReady = qRgb(0, 255, 255);
-inline constexpr QRgb kStatusLearned = qRgb(255, 128, 255);
-inline constexpr QRgb kReceivePassingOver = qRgb(0, 0, 255);
-inline constexpr QRgb kReceiveReceived = qRgb(255, 0, 0);
-inline constexpr QRgb kReceiveMatched = qRgb(255, 128, 64);
-inline constexpr QRgb kReceiveLearned = qRgb(128, 255, 64);
+// The lamps show the status model's colours; each stands for one state of the program.
+constexpr QRgb ToRgb(LampColor lamp) {
+  return qRgb(lamp.Red, lamp.Green, lamp.Blue);
+}
 
 // A lamp painted in exactly its colour. Its accessible value says what the colour means, so a
 // screen reader need not describe a colour.
@@ -31,7 +28,7 @@ class Lamp : public QWidget {
   QSize minimumSizeHint() const override { return designSize_ / 2; }
 
   struct ColorMeaning {
-    QRgb Color;
+    LampColor Color;
     const char* Meaning;
   };
 
@@ -42,7 +39,7 @@ class Lamp : public QWidget {
   virtual QString AccessibleValueText() const { return Meaning(); }
 
  private:
-  QColor color_{kLampIdle};
+  QColor color_{ToRgb(kLampWhite)};
   QSize designSize_;
   const ColorMeaning* meanings_;
   int meaningCount_;

@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kShutdownPollMs = 10;
 
-QColor Colour(LampColor lamp) {
-  return {lamp.Red, lamp.Green, lamp.Blue};
-}
-
 }  // namespace
 
 void TForm1::ConnectShell() {
@@ -49,9 +45,9 @@ void TForm1::ConnectShell() {
 
 void TForm1::ShowStatus() {
   const StatusView& view = session_->Status().View();
-  topPanel_->Status()->SetColor(Colour(view.StatusLamp));
+  topPanel_->Status()->SetColor(ToRgb(view.StatusLamp));
   topPanel_->Status()->SetText(QString::fromStdString(view.StatusText));
-  topPanel_->Receive()->SetColor(Colour(view.ReceiveLamp));
+  topPanel_->Receive()->SetColor(ToRgb(view.ReceiveLamp));
   tray_->SetImage(view.TrayImage);
   AnimationBox* animation = topPanel_->Animation();
   if (view.AnimationRunning && !animation->IsPlaying()) {

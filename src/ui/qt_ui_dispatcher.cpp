@@ -3,8 +3,9 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <exception>
-#include <memory>
+#include <utility>
+
+#include "common/post_and_wait.h"
 
 namespace velmora {
 
@@ -42,44 +43,9 @@ void QtUiDispatcher::Invoke(std::function<void()> task) {
     task();
     return;
   }
-  struct Outcome {
-    bool done = false;
-    std::exception_ptr error;
-  };
-  auto outcome = std::make_shared<Outcome>();
-  {
-    std::lock_guard lock(mutex_);
-    if (shutDown_)
-      return;
-  }
-  QMetaObject::invokeMethod(
-      this,
-      [this, outcome, task = std::move(task)] {
-        std::exception_ptr error;
-        {
-          std::lock_guard lock(mutex_);
-          if (shutDown_)
-            return;
-        }
-        try {
-          task();
-        } catch (...) {
-          error = std::current_exception();
-        }
-        {
-          std::lock_guard lock(mutex_);
-          outcome->done = true;
-          outcome->error = std::move(error);
-        }
-        finished_.notify_all();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [&] { return outcome->done || shutDown_; });
-  const std::exception_ptr error = std::move(outcome->error);
-  lock.unlock();
-  if (error)
-    std::rethrow_exception(error);
+  PostAndWait(
+      mutex_, finished_, shutDown_,
+      [this](std::function<void()> wrapped) { Post(std::move(wrapped)); }, std::move(task));
 }
 
 void QtUiDispatcher::Shutdown() {
