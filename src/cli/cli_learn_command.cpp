@@ -7,6 +7,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_session.h"
 #include "platform/cp932_codec.h"
+#include "session/learning_check.h"
 
 namespace velmora {
 namespace {
@@ -31,7 +32,12 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   CliSession session(context);
   session.Log = CliSession::LogTarget::kErr;
   long learned = 0;
+  std::vector<RemoteDataBlock> samples;
   session.OnLearned = [&] {
+    {
+      auto access = context.Table().Read();
+      samples.push_back(record->RemoteData);
+    }
     // The receive thread waits for this: disarming here lets no further signal in.
     if (++learned >= count)
       session.State().SetLearningTarget(nullptr);
@@ -71,6 +77,12 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   }
   context.Out() << "Row " << parsed.positionals[0] << " (" << caption << ") learned " << count
                 << " signal" << (count == 1 ? "" : "s") << ": " << hash << '\n';
+  const std::size_t row = context.Table().RowOf(record.get());
+  const AppSettings& settings = context.CurrentSettings().App;
+  for (const std::string& line : LearningCheckLines(
+           CheckLearnedSignal(context.Table(), row, samples, settings), row, settings)) {
+    context.Err() << Cp932ToUtf8(line) << '\n';
+  }
   return 0;
 }
 
@@ -87,7 +99,11 @@ extern const CliCommand kCliLearn{
     "(COMPort, or SerialDevice, or --device). Log lines go to standard error; the result line\n"
     "(row, caption, the remote data hash) to standard output. On success the settings file is\n"
     "saved. When fewer than N signals come within --timeout seconds (default 60), nothing is\n"
-    "changed and the exit code is 2; SIGINT or SIGTERM end it the same way with exit code 130.\n",
+    "changed and the exit code is 2; SIGINT or SIGTERM end it the same way with exit code 130.\n"
+    "Once learned, standard error tells how alike the N signals were (the lowest bit ratio and\n"
+    "the lowest angle between any two) with a warning when reception would not take them for\n"
+    "each other (the button sends varying codes), and names every learned command whose\n"
+    "signal the new one shadows or is shadowed by (see conflicts). These checks change nothing.\n",
     RunLearn,
     SettingsUse::kSave};
 

@@ -12,17 +12,7 @@
 namespace velmora {
 namespace {
 
-// `flips` bits of a signal inverted, from the second position after its first level change
-// on, every third: with MatchLength 64 each costs the bit comparison exactly 1/64.
-RemoteDataBlock Flipped(const RemoteDataBlock& data, int flips, int spacing = 3) {
-  RemoteDataBlock copy = data;
-  const int firstChange = PackedPattern::From(data).FirstChange;
-  for (int k = 0; k < flips; ++k) {
-    const int pos = firstChange + 1 + spacing * k;
-    copy[static_cast<std::size_t>(pos / 8)] ^= static_cast<std::uint8_t>(0x80U >> (pos % 8));
-  }
-  return copy;
-}
+using testing::Varied;
 
 PairComparison Compare(const RemoteDataBlock& a, const RemoteDataBlock& b,
                        const ComparisonSettings& settings) {
@@ -44,7 +34,7 @@ class BitMarginTest : public ::testing::TestWithParam<BitCase> {};
 // a double, and so is every ratio of 64 positions.
 TEST_P(BitMarginTest, JudgesTheRatioAgainstTheThresholdAndTheMargin) {
   const ComparisonSettings settings{64, 0.875, false, 83};
-  const PairComparison c = Compare(kSignal, Flipped(kSignal, GetParam().flips), settings);
+  const PairComparison c = Compare(kSignal, Varied(kSignal, GetParam().flips), settings);
   ASSERT_TRUE(c.BitCompared);
   EXPECT_EQ(c.Ratio, (64.0 - GetParam().flips) / 64);
   EXPECT_EQ(PairJudge(settings, GetParam().marginPercent).Judge(c), GetParam().expected);
@@ -66,7 +56,7 @@ class AngleMarginTest : public ::testing::Test {
  protected:
   AngleMarginTest() {
     a_[0] = 0x80;
-    b_ = Flipped(a_, 6, 11);
+    b_ = Varied(a_, 6, 11);
     b_[0] = 0;
   }
   RemoteDataBlock a_ = kSignal;
@@ -114,13 +104,13 @@ TEST(ComparePairTest, NothingComparedIsNeitherMatchNorNear) {
 
 TEST(ComparePairTest, EitherOrderGivesTheSameValues) {
   const ComparisonSettings settings;
-  const RemoteDataBlock other = Flipped(kSignal, 9, 5);
+  const RemoteDataBlock other = Varied(kSignal, 9, 5);
   EXPECT_EQ(Compare(kSignal, other, settings), Compare(other, kSignal, settings));
 }
 
 TEST(CompareSamplesTest, SamplesThatAgreeMatchEachOther) {
   const ComparisonSettings settings{700, 0.99, false, 83};
-  const std::vector<RemoteDataBlock> samples{kSignal, Flipped(kSignal, 2), Flipped(kSignal, 4)};
+  const std::vector<RemoteDataBlock> samples{kSignal, Varied(kSignal, 2), Varied(kSignal, 4)};
   const SampleAgreement agreement = CompareSamples(samples, settings);
   EXPECT_EQ(agreement.Samples, 3U);
   EXPECT_EQ(agreement.Pairs, 3U);
@@ -132,8 +122,8 @@ TEST(CompareSamplesTest, SamplesThatAgreeMatchEachOther) {
 TEST(CompareSamplesTest, AVaryingSampleIsApartFromTheOthers) {
   // A toggle bit: every other press differs in a whole stretch of the signal.
   const ComparisonSettings settings{700, 0.99, false, 83};
-  const RemoteDataBlock toggled = Flipped(kSignal, 20);
-  const std::vector<RemoteDataBlock> samples{kSignal, toggled, kSignal, Flipped(kSignal, 1)};
+  const RemoteDataBlock toggled = Varied(kSignal, 20);
+  const std::vector<RemoteDataBlock> samples{kSignal, toggled, kSignal, Varied(kSignal, 1)};
   const SampleAgreement agreement = CompareSamples(samples, settings);
   EXPECT_EQ(agreement.Pairs, 6U);
   EXPECT_EQ(agreement.PairsApart, 3U);  // the toggled sample against each of the others

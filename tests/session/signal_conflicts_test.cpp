@@ -13,16 +13,9 @@
 namespace velmora {
 namespace {
 
-// `flips` bits inverted every third position from just after the first level change: each
-// costs the bit comparison 1 of 700 positions.
+// Each flip costs the bit comparison 1 of its 700 positions.
 RemoteDataBlock Varied(unsigned seed, int flips) {
-  RemoteDataBlock data = testing::Signal(seed);
-  const int firstChange = PackedPattern::From(data).FirstChange;
-  for (int k = 0; k < flips; ++k) {
-    const int pos = firstChange + 1 + 3 * k;
-    data[static_cast<std::size_t>(pos / 8)] ^= static_cast<std::uint8_t>(0x80U >> (pos % 8));
-  }
-  return data;
+  return testing::Varied(testing::Signal(seed), flips);
 }
 
 struct Command {
