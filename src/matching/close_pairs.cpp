@@ -14,7 +14,7 @@
 namespace velmora {
 namespace {
 
-// Patterns per tile: two tiles of prepared words stay in the first-level cache.
+// Patterns per tile: the prepared words of two tiles stay in the cache.
 constexpr std::size_t kTile = 64;
 
 std::uint64_t LeadingMask(int count) {
