@@ -20,7 +20,7 @@
 #include "platform/curl_http_transport.h"
 #include "platform/serial_port_posix.h"
 #include "platform/system_clock.h"
-#include "receiver/quiet_receive_host.h"
+#include "receiver/quiet_reception.h"
 #include "receiver/receive_loop.h"
 #include "support/fakes/no_desktop.h"
 #include "support/fakes/test_signals.h"
@@ -105,7 +105,7 @@ class TimingTransport final : public IHttpTransport {
 };
 
 // Reception on at once, with no through time and nothing logged.
-class QuietHost final : public QuietReceiveHost {
+class QuietHost final : public QuietReception {
  public:
   ReceiveSettings CurrentReceiveSettings() override {
     ReceiveSettings settings;
@@ -154,7 +154,7 @@ void EndToEnd(benchmark::State& state) {
   QuietHost host;
   testing::NoDesktop desktop;
   const std::string address = recorder.BaseUrl();
-  Dispatcher dispatcher({http, table, receiveState, desktop, desktop, desktop, desktop, ui,
+  Dispatcher dispatcher({http, table, receiveState, desktop, desktop, desktop, desktop,
                          [address] {
                            return DispatchSettings{address, false, false};
                          },
@@ -164,7 +164,8 @@ void EndToEnd(benchmark::State& state) {
     LocalTimestamp Now() override { return {}; }
     std::string DecimalSeparator() override { return "."; }
   } logClock;
-  ReceiveLoop loop(link, clock, table, receiveState, host, dispatcher, ui, logClock);
+  LogWriter log(host, logClock, ui);
+  ReceiveLoop loop(link, clock, table, receiveState, host, host, dispatcher, ui, log);
   loop.KThdComp1().Start();
 
   const std::string pressLine = "press " + HexEncode(pressed);

@@ -21,7 +21,7 @@
 #include "receiver/device_link.h"
 #include "receiver/log_buffer.h"
 #include "receiver/match_pass.h"
-#include "receiver/quiet_receive_host.h"
+#include "receiver/quiet_reception.h"
 #include "receiver/receive_loop.h"
 #include "support/fakes/test_signals.h"
 
@@ -75,11 +75,11 @@ class FixedLogClock final : public ILogClock {
 };
 
 // The main window: lamps and timers do nothing; log lines go into the log window's buffer.
-class BenchHost final : public QuietReceiveHost {
+class BenchHost final : public QuietReception {
  public:
   explicit BenchHost(bool logging) : logging_(logging) {}
-  bool LoggingEnabled() override { return logging_; }
-  void AppendLogLine(const std::string& line) override { log_.Append(line); }
+  bool Enabled() override { return logging_; }
+  void Append(const std::string& line) override { log_.Append(line); }
 
  private:
   const bool logging_;
@@ -139,7 +139,8 @@ void BM_ProcessSignal(benchmark::State& state) {
   CountingRunner runner;
   FixedLogClock logClock;
   UiThread ui;
-  ReceiveLoop loop(link, clock, table, receiveState, host, runner, ui.Dispatcher(), logClock);
+  LogWriter log(host, logClock, ui.Dispatcher());
+  ReceiveLoop loop(link, clock, table, receiveState, host, host, runner, ui.Dispatcher(), log);
 
   for (auto _ : state) {
     benchmark::DoNotOptimize(loop.ProcessReceivedBlock(received));

@@ -53,7 +53,7 @@ int RunConflicts(CliContext& context, const std::vector<std::string>& args) {
   if (!parsed.positionals.empty())
     throw CliError("conflicts takes no arguments");
   const double margin = parsed.Has("margin") ? ParseMargin(parsed.Value("margin")) : kDefaultMargin;
-  const ConflictSettings settings = ConflictSettingsOf(context.CurrentSettings().App, margin);
+  const ConflictSettings settings = ConflictSettingsOf(context.CurrentSettings()->App, margin);
   std::vector<SignalConflict> listed = FindSignalConflicts(context.Table(), settings);
   const auto shared = std::erase_if(
       listed, [](const SignalConflict& c) { return c.Kind == ConflictKind::kTunerShared; });

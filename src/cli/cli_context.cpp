@@ -5,18 +5,28 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "command_table/settings_file.h"
 #include "platform/cp932_codec.h"
+#include "platform/platform_services_factory.h"
+#include "platform/settings_file_lock.h"
 #include "platform/settings_store.h"
 
 namespace velmora {
 
 CliContext::CliContext(std::string settingsPath, std::ostream& out, std::ostream& err)
-    : settingsPath_(std::move(settingsPath)), out_(out), err_(err) {}
+    : settingsPath_(std::move(settingsPath)), out_(out), err_(err), frontEnd_(out, err) {
+  session_ = std::make_unique<RemoteSession>(MakeSystemServices(settingsPath_), frontEnd_, ui_);
+  frontEnd_.Settings = &session_->Settings();
+}
+
+CliContext::~CliContext() {
+  session_.reset();
+  // What the session queued for this thread goes with it.
+  ui_.Shutdown();
+}
 
 void CliContext::LockSettings(std::string_view program) {
   try {
-    lock_.emplace(settingsPath_, program);
+    session_->LockSettings(program);
   } catch (const SettingsInUseError& e) {
     throw CliError(e.what());
   } catch (const SettingsWriteError& e) {
@@ -25,24 +35,12 @@ void CliContext::LockSettings(std::string_view program) {
 }
 
 void CliContext::Load() {
-  const auto image = ReadSettingsFile(settingsPath_);
-  if (!image)
-    return;
-  try {
-    LoadSettings(*image, settings_, table_);
-  } catch (const NotSettingsFileError& e) {
-    throw SettingsReadError(Utf8ToCp932("\"" + settingsPath_ + "\" is not a settings file: " +
-                                        e.what() + "; it was left as it is"));
-  }
+  session_->Load();
 }
 
 void CliContext::Save() {
-  if (!lock_)
-    throw std::logic_error("the settings file is saved without its lock");
   try {
-    WriteSettingsFile(settingsPath_, [this](const SettingsImageSink& sink) {
-      SaveSettings(settings_, table_, sink);
-    });
+    session_->Save();
   } catch (const SettingsWriteError& e) {
     throw CliError(Cp932ToUtf8(e.what()));
   }
@@ -50,10 +48,10 @@ void CliContext::Save() {
 
 CommandPtr CliContext::RecordAt(std::string_view rowText) {
   const long row = ParseCount(rowText, "row");
-  CommandPtr record = table_.At(static_cast<std::size_t>(row));
+  CommandPtr record = Table().At(static_cast<std::size_t>(row));
   if (!record) {
     throw CliError("no row " + std::string(rowText) + " (the table has " +
-                   std::to_string(table_.Count()) + " rows)");
+                   std::to_string(Table().Count()) + " rows)");
   }
   return record;
 }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/cli_front_end.h"
 #include "command_table/command_table.h"
 #include "command_table/settings.h"
-#include "platform/settings_file_lock.h"
+#include "common/task_queue_dispatcher.h"
+#include "session/remote_session.h"
 
 namespace velmora {
 
@@ -22,14 +26,25 @@ class CliError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What every command works on: the settings file, its values and the command table.
+// What every command works on: the session over the settings file (its values, the command
+// table, the recorder link, reception), with this program's main thread as its
+// user-interface thread, and the output.
 class CliContext {
  public:
   CliContext(std::string settingsPath, std::ostream& out, std::ostream& err);
+  ~CliContext();
 
   const std::string& SettingsPath() const { return settingsPath_; }
-  Settings& CurrentSettings() { return settings_; }
-  CommandTable& Table() { return table_; }
+  std::shared_ptr<const Settings> CurrentSettings() const {
+    return session_->Settings().Snapshot();
+  }
+  void UpdateSettings(const std::function<void(Settings&)>& change) {
+    session_->Settings().Update(change);
+  }
+  CommandTable& Table() { return session_->Table(); }
+  RemoteSession& Session() { return *session_; }
+  CliFrontEnd& FrontEnd() { return frontEnd_; }
+  TaskQueueDispatcher& Ui() { return ui_; }
   std::ostream& Out() { return out_; }
   std::ostream& Err() { return err_; }
 
@@ -51,9 +66,9 @@ class CliContext {
   std::string settingsPath_;
   std::ostream& out_;
   std::ostream& err_;
-  Settings settings_;
-  CommandTable table_;
-  std::optional<SettingsFileLock> lock_;
+  TaskQueueDispatcher ui_;
+  CliFrontEnd frontEnd_;
+  std::unique_ptr<RemoteSession> session_;
 };
 
 // Parses a decimal integer argument from 0 to `max`, or raises CliError naming `what`.

@@ -3,7 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
-#include "cli/cli_session.h"
+#include "cli/cli_reception.h"
 #include "platform/cp932_codec.h"
 #include "platform/serial_port_posix.h"
 #include "platform/system_clock.h"
@@ -28,7 +28,7 @@ class DevicePort {
 
   // Opens the port; false, with the reason on standard error, when it cannot be opened.
   bool Open() {
-    const int number = context_.CurrentSettings().App.COMPort;
+    const int number = context_.CurrentSettings()->App.COMPort;
     std::ostream& err = context_.Err();
     try {
       if (!link_.MyComOpen(number))
@@ -64,7 +64,7 @@ class DevicePort {
   }
 
   std::string Path() const {
-    return PortDevicePath(context_.CurrentSettings().App.COMPort, device_);
+    return PortDevicePath(context_.CurrentSettings()->App.COMPort, device_);
   }
 
  private:

@@ -5,9 +5,8 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
-#include "cli/cli_session.h"
+#include "cli/cli_reception.h"
 #include "platform/cp932_codec.h"
-#include "session/learning_check.h"
 
 namespace velmora {
 namespace {
@@ -29,30 +28,26 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
     caption = Cp932ToUtf8(record->Caption);
   }
 
-  CliSession session(context);
-  session.Log = CliSession::LogTarget::kErr;
+  RemoteSession& session = context.Session();
+  context.FrontEnd().Log = CliFrontEnd::LogTarget::kErr;
   long learned = 0;
-  std::vector<RemoteDataBlock> samples;
-  session.OnLearned = [&] {
-    {
-      auto access = context.Table().Read();
-      samples.push_back(record->RemoteData);
-    }
+  context.FrontEnd().OnLearned = [&](const CommandPtr&) {
     // The receive thread waits for this: disarming here lets no further signal in.
     if (++learned >= count)
       session.State().SetLearningTarget(nullptr);
   };
-  session.State().SetLearningTarget(record);
+  // As Ctrl held on the row.
+  session.StartLearning(record);
   bool portOpened = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-  const bool completed = session.Receive(
-      parsed.Value("device"),
+  const bool completed = ReceiveUntil(
+      context, parsed.Value("device"),
       [&] {
         portOpened = portOpened || session.State().PortOpen;
         return learned >= count;
       },
       deadline);
-  session.State().SetLearningTarget(nullptr);
+  session.EndModes();
 
   if (!completed || learned < count) {
     // Nothing changes unless every signal asked for came.
@@ -77,12 +72,6 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   }
   context.Out() << "Row " << parsed.positionals[0] << " (" << caption << ") learned " << count
                 << " signal" << (count == 1 ? "" : "s") << ": " << hash << '\n';
-  const std::size_t row = context.Table().RowOf(record.get());
-  const AppSettings& settings = context.CurrentSettings().App;
-  for (const std::string& line : LearningCheckLines(
-           CheckLearnedSignal(context.Table(), row, samples, settings), row, settings)) {
-    context.Err() << Cp932ToUtf8(line) << '\n';
-  }
   return 0;
 }
 
@@ -100,10 +89,11 @@ extern const CliCommand kCliLearn{
     "(row, caption, the remote data hash) to standard output. On success the settings file is\n"
     "saved. When fewer than N signals come within --timeout seconds (default 60), nothing is\n"
     "changed and the exit code is 2; SIGINT or SIGTERM end it the same way with exit code 130.\n"
-    "Once learned, standard error tells how alike the N signals were (the lowest bit ratio and\n"
-    "the lowest angle between any two) with a warning when reception would not take them for\n"
-    "each other (the button sends varying codes), and names every learned command whose\n"
-    "signal the new one shadows or is shadowed by (see conflicts). These checks change nothing.\n",
+    "After each signal the log tells how alike the signals learned so far are (the lowest bit\n"
+    "ratio and the lowest angle between any two) with a warning when reception would not take\n"
+    "them for each other (the button sends varying codes), and names every learned command\n"
+    "whose signal the new one shadows or is shadowed by (see conflicts). These checks change\n"
+    "nothing.\n",
     RunLearn,
     SettingsUse::kSave};
 

@@ -68,7 +68,8 @@ int RunCompare(CliContext& context, const std::vector<std::string>& args) {
     throw CliError("compare needs A and B");
   const Signal stored = SignalOf(context, parsed.positionals[0]);
   const Signal received = SignalOf(context, parsed.positionals[1]);
-  const AppSettings& s = context.CurrentSettings().App;
+  const auto snapshot = context.CurrentSettings();
+  const AppSettings& s = snapshot->App;
   const std::string storedBits = Bitpattern(stored.data.data(), stored.data.size());
   const std::string receivedBits = Bitpattern(received.data.data(), received.data.size());
 
@@ -121,7 +122,8 @@ int RunMatch(CliContext& context, const std::vector<std::string>& args) {
     out << "An all-zero block is no signal: reception ignores it.\n";
     return 1;
   }
-  const AppSettings& s = context.CurrentSettings().App;
+  const auto snapshot = context.CurrentSettings();
+  const AppSettings& s = snapshot->App;
   MatchSettings settings;
   settings.MatchLength = s.MatchLength;
   settings.MatchThreshold = s.MatchThreshold;

@@ -5,7 +5,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
-#include "cli/cli_session.h"
+#include "cli/cli_reception.h"
 #include "common/core_texts.h"
 #include "platform/cp932_codec.h"
 
@@ -17,8 +17,7 @@ int RunRun(CliContext& context, const std::vector<std::string>& args) {
   if (parsed.positionals.size() != 1)
     throw CliError("run needs one ROW");
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
-  CliSession session(context);
-  if (!session.Commands().RunCommand(record)) {
+  if (!context.Session().Commands().RunCommand(record)) {
     context.Err() << "velmora-remote-cli: run: the command's program could not be started\n";
     return 1;
   }
@@ -29,8 +28,7 @@ int RunListen(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"device"}, {});
   if (!parsed.positionals.empty())
     throw CliError("listen takes no arguments");
-  CliSession session(context);
-  session.Receive(parsed.Value("device"), [] { return false; });
+  ReceiveUntil(context, parsed.Value("device"), [] { return false; });
   context.Save();
   return 0;
 }
@@ -40,26 +38,21 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
   if (!parsed.positionals.empty())
     throw CliError("find takes no arguments");
   const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
-  CliSession session(context);
-  session.Log = parsed.Has("verbose") ? CliSession::LogTarget::kErr : CliSession::LogTarget::kNone;
-  {
-    auto access = context.Table().Lock();
-    for (const CommandPtr& record : access.Records())
-      record->Found = false;
-  }
+  RemoteSession& session = context.Session();
+  context.FrontEnd().Log =
+      parsed.Has("verbose") ? CliFrontEnd::LogTarget::kErr : CliFrontEnd::LogTarget::kNone;
   std::string result;
   bool finished = false;
-  session.OnFindResult = [&](const std::string& message) {
-    // On the find-result worker; the main thread picks it up through the queue.
-    session.Ui().Post([&, message] {
-      result = message;
-      finished = true;
-    });
+  context.FrontEnd().OnFindResult = [&](const std::string& message) {
+    result = message;
+    finished = true;
+    session.AcknowledgeFindResult();
   };
-  session.State().FindMode = true;
+  // As Ctrl+F held on the list: find mode for the next signal, every mark cleared.
+  session.StartFind();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-  const bool completed = session.Receive(
-      parsed.Value("device"), [&] { return finished; }, deadline);
+  const bool completed = ReceiveUntil(
+      context, parsed.Value("device"), [&] { return finished; }, deadline);
   if (!completed)
     return 130;
   if (!finished)

@@ -31,7 +31,7 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"reset", "yes"});
   if (!parsed.positionals.empty())
     throw CliError("scan takes no arguments");
-  const bool reset = parsed.Has("reset") || context.CurrentSettings().App.ResetCommands;
+  const bool reset = parsed.Has("reset") || context.CurrentSettings()->App.ResetCommands;
   if (reset && !parsed.Has("yes")) {
     throw CliError(
         std::string(parsed.Has("reset") ? "--reset" : "the ResetCommands setting") +
@@ -39,15 +39,15 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
         "add --yes to go on");
   }
 
-  CliWebAccess web(context);
-  const std::string address = web.ControlAddress();
+  HttpAccess& web = context.Session().Web();
+  const std::string address = context.CurrentSettings()->App.ControlAddress;
   AnswerFromOptions answer(parsed.Has("yes"));
-  const ScanResult result = CommandScan(web.Access(), context.Table(), answer).Run(address, reset);
+  const ScanResult result = CommandScan(web, context.Table(), answer).Run(address, reset);
   std::ostream& err = context.Err();
   if (result.ResetNotDone) {
     const ScanPageFailure& failure = result.FailedPages.front();
     err << "velmora-remote-cli: scan: "
-        << NoPageText(Cp932ToUtf8(failure.url), failure.status, failure.reason)
+        << NoPageText(Cp932ToUtf8(failure.Url), failure.Status, failure.Reason)
         << "; the table was not reset and nothing was changed\n";
     return 1;
   }
@@ -63,7 +63,7 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
   context.Save();
   for (const ScanPageFailure& failure : result.FailedPages) {
     err << "velmora-remote-cli: scan: "
-        << NoPageText(Cp932ToUtf8(failure.url), failure.status, failure.reason) << "\n";
+        << NoPageText(Cp932ToUtf8(failure.Url), failure.Status, failure.Reason) << "\n";
   }
   if (result.Error) {
     err << "velmora-remote-cli: scan stopped at " << Cp932ToUtf8(result.ErrorUrl) << ": "

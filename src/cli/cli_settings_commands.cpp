@@ -54,7 +54,8 @@ int RunGet(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {});
   if (parsed.positionals.size() > 1)
     throw CliError("get takes at most one KEY");
-  const Settings& settings = context.CurrentSettings();
+  const auto snapshot = context.CurrentSettings();
+  const Settings& settings = *snapshot;
   if (parsed.positionals.empty()) {
     for (const SettingRef& setting : AllSettings()) {
       context.Out() << setting.section << ' ' << setting.Key() << '='
@@ -89,7 +90,10 @@ int RunSet(CliContext& context, const std::vector<std::string>& args) {
     throw CliError("the value of " + std::string(setting.Key()) +
                    " holds characters that code page 932 cannot store");
   }
-  if (!setting.ParseValue(context.CurrentSettings(), Utf8ToCp932(value))) {
+  bool valid = false;
+  context.UpdateSettings(
+      [&](Settings& settings) { valid = setting.ParseValue(settings, Utf8ToCp932(value)); });
+  if (!valid) {
     throw CliError("invalid value '" + value + "' for " + std::string(setting.Key()) + ": " +
                    std::string(TypeName(setting.Type())) + " expected");
   }

@@ -15,16 +15,16 @@ int RunTestConnection(CliContext& context, const std::vector<std::string>& args)
   const ParsedArgs parsed = ParseArgs(args, {"address"}, {});
   if (!parsed.positionals.empty())
     throw CliError("test-connection takes no arguments");
-  CliWebAccess web(context);
-  const std::string address =
-      Utf8ToCp932(parsed.Value("address", Cp932ToUtf8(web.ControlAddress())));
-  ConnectionCheck test(web.Access());
+  HttpAccess& web = context.Session().Web();
+  const std::string address = Utf8ToCp932(
+      parsed.Value("address", Cp932ToUtf8(context.CurrentSettings()->App.ControlAddress)));
+  ConnectionCheck test(web);
   const bool reachable = test.Run(address);
   context.Out() << Cp932ToUtf8(ConnectionCheck::ResultText(reachable)) << "\n";
   if (!reachable) {
     context.Err() << "velmora-remote-cli: test-connection: "
                   << NoPageText(Cp932ToUtf8(address) + std::string(kPageTest) + "0",
-                                web.Access().LastStatus(), web.Access().LastError())
+                                web.LastStatus(), web.LastError())
                   << "\n";
     return 1;
   }
@@ -35,16 +35,17 @@ int RunFetch(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"raw"});
   if (parsed.positionals.size() != 1)
     throw CliError("fetch needs one PAGE (e.g. cnt?d=0)");
-  CliWebAccess web(context);
-  const std::string url = web.ControlAddress() + Utf8ToCp932(parsed.positionals[0]);
-  const std::string page = web.Access().GetHTML(url);
-  const int status = web.Access().LastStatus();
+  HttpAccess& web = context.Session().Web();
+  const std::string url =
+      context.CurrentSettings()->App.ControlAddress + Utf8ToCp932(parsed.positionals[0]);
+  const std::string page = web.GetHTML(url);
+  const int status = web.LastStatus();
   context.Out() << (parsed.Has("raw") ? page : Cp932ToUtf8(page));
   if (!page.empty() && page.back() != '\n' && !parsed.Has("raw"))
     context.Out() << "\n";
   if (status < 200 || status > 299) {
     context.Err() << "velmora-remote-cli: fetch: "
-                  << NoPageText(Cp932ToUtf8(url), status, web.Access().LastError()) << "\n";
+                  << NoPageText(Cp932ToUtf8(url), status, web.LastError()) << "\n";
     return 1;
   }
   return 0;

@@ -47,6 +47,8 @@ struct PopupSettings {
 struct Settings {
   AppSettings App;
   PopupSettings Popup;
+  // The file had a "@Popup" section: the popup's font comes from it (not saved as a value).
+  bool HasPopupSection = false;
 };
 
 }  // namespace velmora

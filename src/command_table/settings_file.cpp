@@ -138,6 +138,7 @@ void LoadSettings(std::string_view fileImage, Settings& settings, CommandTable& 
           current->kind = SectionState::Kind::kAppData;
         } else if (IniNameEqual{}(name, kPopupLayout.name)) {
           current->kind = SectionState::Kind::kPopup;
+          read.HasPopupSection = true;
         } else if (!name.starts_with('@')) {
           // Every section whose name does not begin with "@" is one command, the empty name
           // included.

@@ -40,10 +40,7 @@ Dispatcher::Dispatcher(DispatcherServices services)
           services_.fetcher, [this] { return services_.settings().ControlAddress; },
           services_.table),
       supportWindows_(services_.bus, services_.notifier,
-                      [this](std::string message) { Log(std::move(message)); }),
-      sampleWorker_(services_.ui) {
-  sampleWorker_.OnExecute = [this](TKThdComp&) { services_.notifier.ShowSampleMessage(); };
-}
+                      [this](std::string message) { Log(std::move(message)); }) {}
 
 void Dispatcher::Log(std::string message) {
   std::lock_guard lock(logMutex_);
@@ -281,9 +278,11 @@ void Dispatcher::RunKeyStroke(const Action& action) {
 }
 
 void Dispatcher::RunSample() {
-  // While the sample message shows, further sample commands do nothing.
-  if (!sampleWorker_.Running())
-    sampleWorker_.Start();
+  // While the sample message shows, further sample commands do nothing. Nothing waits for the
+  // user: the message is shown aside and its dismissal comes back here.
+  if (sampleShowing_->exchange(true))
+    return;
+  services_.notifier.ShowSampleMessage([showing = sampleShowing_] { *showing = false; });
 }
 
 }  // namespace velmora

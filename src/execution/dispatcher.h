@@ -1,14 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_table/command_table.h"
-#include "common/thread_component.h"
 #include "execution/key_synthesizer.h"
 #include "execution/notifier.h"
 #include "execution/program_launcher.h"
@@ -37,7 +38,6 @@ struct DispatcherServices {
   IKeySynthesizer& keys;
   IProgramLauncher& launcher;
   INotifier& notifier;
-  IUiDispatcher& ui;  // where the sample worker's end is noticed
   std::function<DispatchSettings()> settings;
   // A log line (a message without its timestamp) on the caller's thread; may be empty.
   std::function<void(std::string_view message)> log;
@@ -74,7 +74,8 @@ class Dispatcher : public ICommandRunner {
   // The viewer support window to use, or 0.
   SupportWindowId FindSupportWindow();
 
-  TKThdComp& KThdComp3() { return sampleWorker_; }
+  // The sample message is on screen; further sample commands do nothing meanwhile.
+  bool SampleShowing() const { return sampleShowing_->load(); }
 
  private:
   // The fields a command acts on, copied under the table lock.
@@ -111,7 +112,8 @@ class Dispatcher : public ICommandRunner {
   std::mutex logMutex_;
   std::vector<std::string> pendingLog_;
   SupportWindowControl supportWindows_;
-  TKThdComp sampleWorker_;
+  // Shared with the dismissal callback, which may come after the dispatcher has gone.
+  std::shared_ptr<std::atomic<bool>> sampleShowing_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Command as a decimal integer, -1 when it is not one.

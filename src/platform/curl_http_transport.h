@@ -37,11 +37,9 @@ class CurlHttpTransport : public IHttpTransport {
   HttpResponse Get(const std::string& url,
                    const std::vector<std::string>& extraHeaderLines) override;
 
-  // Ends every request in progress at once (its connection is shut down under it) and fails
-  // every later one without sending it, until ResumeTransfers(): a program that stops must
-  // not wait for a recorder that does not answer. Safe from any thread.
-  void AbortTransfers();
-  void ResumeTransfers();
+  // A request in progress ends at once: its connection is shut down under it.
+  void AbortTransfers() override;
+  void ResumeTransfers() override;
 
  private:
   struct Impl;

@@ -27,15 +27,13 @@ constexpr int kWaiterEndPoll = 10;
 // After an unexpected error, so that an error that repeats cannot make the loop spin.
 constexpr int kErrorPause = 1000;
 
-constexpr LampColor kBlue{0, 0, 255};
-constexpr LampColor kRed{255, 0, 0};
-constexpr LampColor kLearnedStatus{255, 128, 255};
-constexpr LampColor kLearnedReceive{128, 255, 64};
+using Kind = ReceiveEvent::Kind;
 
-constexpr int kTrayLearned = 2;
-constexpr int kTrayMatching = 4;
-
-constexpr int kLogLineCode = 1;
+ReceiveEvent Event(Kind what) {
+  ReceiveEvent event;
+  event.What = what;
+  return event;
+}
 
 }  // namespace
 
@@ -43,33 +41,29 @@ constexpr int kLogLineCode = 1;
 class ReceiveLoop::PassLog final : public IMatchLog {
  public:
   explicit PassLog(ReceiveLoop& loop) : loop_(loop) {}
-  bool Enabled() override { return loop_.host_.LoggingEnabled(); }
+  bool Enabled() override { return loop_.log_.Enabled(); }
   void Write(const std::string& message) override { loop_.LogLine(message); }
-  std::string DecimalSeparator() override { return loop_.logClock_.DecimalSeparator(); }
+  std::string DecimalSeparator() override { return loop_.log_.DecimalSeparator(); }
 
  private:
   ReceiveLoop& loop_;
 };
 
 ReceiveLoop::ReceiveLoop(DeviceLink& link, IClock& clock, CommandTable& table, ReceiveState& state,
-                         IReceiveHost& host, ICommandRunner& runner, IUiDispatcher& ui,
-                         ILogClock& logClock)
+                         IReceiveInputs& inputs, IReceiveEvents& events, ICommandRunner& runner,
+                         IUiDispatcher& ui, LogWriter& log)
     : link_(link),
       clock_(clock),
       table_(table),
       state_(state),
-      host_(host),
+      inputs_(inputs),
+      events_(events),
       runner_(runner),
       ui_(ui),
-      logClock_(logClock),
-      findResultWorker_(ui),
+      log_(log),
       endMarkerWaiter_(ui),
       receiveThread_(ui) {
   receiveThread_.OnExecute = [this](TKThdComp& sender) { KThdComp1Execute(sender); };
-  receiveThread_.OnSynchronize = [this](TKThdComp&, int code, const std::string& value, int&) {
-    KThdComp1Synchronize(code, value);
-  };
-  findResultWorker_.OnExecute = [this](TKThdComp&) { KThdComp2Execute(); };
   endMarkerWaiter_.OnExecute = [this](TKThdComp&) { link_.KThdComp4Execute(); };
 }
 
@@ -95,7 +89,7 @@ void ReceiveLoop::Run(const std::function<bool()>& stopQuery) {
   ClosePortQuietly();
   state_.PortOpen = false;
   if (wasOpen)
-    Post([this] { host_.StopAnimation(); });
+    Post(Event(Kind::kPortClosed));
 }
 
 void ReceiveLoop::Cycle() {
@@ -115,7 +109,7 @@ void ReceiveLoop::Cycle() {
   link_.BeginReceiving();
   // A stop or a release of the button just before Receiving was set found no exchange to
   // abort: look again now that an abort can no longer be missed.
-  const bool receive = !StopRequested() && host_.ReceptionButtonDown();
+  const bool receive = !StopRequested() && inputs_.ReceptionButtonDown();
   bool exchanged = false;
   std::string exchangeError;
   if (receive) {
@@ -149,7 +143,7 @@ void ReceiveLoop::Cycle() {
   }
 
   if (!exchanged) {
-    if (!aborted && host_.ReceptionButtonDown()) {
+    if (!aborted && inputs_.ReceptionButtonDown()) {
       // The exchange failed while reception stays on: the device is gone or the line is
       // broken. The port is given up so that the next cycles open it again, every second
       // until the device is back. An exchange cut short on purpose (a stop, a release of
@@ -164,7 +158,7 @@ void ReceiveLoop::Cycle() {
 }
 
 void ReceiveLoop::ManagePort() {
-  const bool buttonDown = host_.ReceptionButtonDown();
+  const bool buttonDown = inputs_.ReceptionButtonDown();
   if (!state_.PortOpen && buttonDown)
     OpenPort();
   if (state_.PortOpen && !buttonDown) {
@@ -178,7 +172,7 @@ void ReceiveLoop::OpenPort() {
   // The preparation reads for a whole second: an abort cuts it short like an exchange.
   link_.BeginReceiving();
   try {
-    if (!StopRequested() && link_.MyComOpen(host_.CurrentReceiveSettings().COMPort)) {
+    if (!StopRequested() && link_.MyComOpen(inputs_.CurrentReceiveSettings().COMPort)) {
       link_.MyComSetTimeOut(kPrepareTimeOut);
       link_.MyComDummySend();
       link_.MyComSetTimeOut(kReceiveTimeOut);
@@ -194,7 +188,7 @@ void ReceiveLoop::OpenPort() {
     ClosePortQuietly();
     return;
   }
-  Post([this] { host_.StartAnimation(); });
+  Post(Event(Kind::kPortOpened));
   state_.PortOpen = true;
   LogLine("Open COM");
 }
@@ -207,7 +201,7 @@ void ReceiveLoop::DropPort() {
     LogError(error);
   }
   state_.PortOpen = false;
-  Post([this] { host_.StopAnimation(); });
+  Post(Event(Kind::kPortClosed));
 }
 
 void ReceiveLoop::Pause(int milliseconds) {
@@ -226,14 +220,15 @@ void ReceiveLoop::ClosePortQuietly() {
 
 bool ReceiveLoop::ThroughCycle() {
   const std::uint32_t elapsed = clock_.TickCount() - lastSignal_;
-  const std::int32_t through = host_.CurrentReceiveSettings().ResvThrough;
+  const std::int32_t through = inputs_.CurrentReceiveSettings().ResvThrough;
   // Compared as integers: a negative through time never holds.
   if (static_cast<std::int64_t>(elapsed) > through)
     return false;
   LogLine("Receive Through");
   if (!throughLamp_) {
-    Post([this] { host_.SetReceiveLamp(kBlue); });
-    Post([this, through] { host_.StartTimer5(through); });
+    ReceiveEvent event = Event(Kind::kPassingOver);
+    event.Interval = through;
+    Post(std::move(event));
     throughLamp_ = true;
   }
   Pause(kThroughPause);
@@ -259,41 +254,31 @@ void ReceiveLoop::Learn(const CommandPtr& target, const RemoteDataBlock& buffer)
     target->SetRemoteData(buffer);
     access.MarkChanged(target);
   }
-  ui_.Invoke([this] { host_.SelectListItem(); });
-  Post([this] {
-    host_.RepaintList();
-    host_.RememberStatusLamp();
-    host_.SetStatusLamp(kLearnedStatus);
-    host_.SetReceiveLamp(kLearnedReceive);
-    host_.ShowTrayImage(kTrayLearned);
-    host_.StartTimer2();
-    host_.StartTimer1();
-  });
+  ReceiveEvent event = Event(Kind::kSignalLearned);
+  event.Record = target;
+  Tell(std::move(event));
 }
 
 void ReceiveLoop::Match(const RemoteDataBlock& buffer) {
   LogLine("CommandRun Process Start");
-  Post([this] {
-    host_.SetReceiveLamp(kRed);
-    host_.ShowTrayImage(kTrayMatching);
-    host_.StartTimer2();
-  });
+  Post(Event(Kind::kMatchingStarted));
   const PackedPattern received = PackedPattern::From(buffer);
   state_.HitCount = 0;
-  const ReceiveSettings settings = host_.CurrentReceiveSettings();
+  const ReceiveSettings settings = inputs_.CurrentReceiveSettings();
   const MatchSettings matchSettings{settings.MatchLength, settings.MatchThreshold,
                                     settings.SafeMatch,
                                     SafeMatchLimit(settings.SafeMatchThreshold)};
   PassLog log(*this);
   if (RunMatchPass(table_, received, matchSettings, runner_, log) ==
       MatchPassEnd::kRanByCosineCompare) {
-    Post([this] { host_.SetStatusText("Safe!"); });
+    Post(Event(Kind::kSafeMatch));
   }
   if (state_.FindMode) {
-    Post([this] { host_.RepaintList(); });
+    // Set before the event: the mode keys are ignored until the user has dismissed it.
     state_.FindResultPending = true;
-    ui_.Invoke([this] { host_.ListKeyUp(); });
-    findResultWorker_.Start();
+    ReceiveEvent event = Event(Kind::kFindPassEnded);
+    event.Message = FindResultText(state_.HitCount);
+    Tell(std::move(event));
   }
   LogLine("CommandRun Process End");
 }
@@ -311,7 +296,7 @@ void ReceiveLoop::WaitForEndMarker() {
         link_.MyComClose();
         bool reopened = false;
         try {
-          reopened = link_.MyComOpen(host_.CurrentReceiveSettings().COMPort);
+          reopened = link_.MyComOpen(inputs_.CurrentReceiveSettings().COMPort);
         } catch (const std::exception&) {
           // The next cycles try again every second.
         }
@@ -344,28 +329,21 @@ void ReceiveLoop::EndWaiter(bool abortWait) {
   }
 }
 
-void ReceiveLoop::LogLine(std::string_view message) {
-  if (!host_.LoggingEnabled())
-    return;
-  receiveThread_.Synchronize(kLogLineCode, FormatLogLine(logClock_.Now(), message));
+void ReceiveLoop::Post(ReceiveEvent event) {
+  // Holds the events' receiver, not the loop, which may be gone when the queue runs it.
+  ui_.Post([&events = events_, event = std::move(event)] { events.OnReceiveEvent(event); });
 }
 
-void ReceiveLoop::KThdComp1Synchronize(int code, const std::string& value) {
-  if (code == kLogLineCode && host_.LoggingEnabled())
-    host_.AppendLogLine(value);
+void ReceiveLoop::Tell(ReceiveEvent event) {
+  ui_.Invoke([this, &event] { events_.OnReceiveEvent(event); });
 }
 
-void ReceiveLoop::KThdComp2Execute() {
-  const int hits = state_.HitCount;
-  std::string message;
-  if (hits <= 0) {
-    message = kTextNoHits;
-  } else {
-    message = kTextHitCount;
-    message.replace(message.find("%d"), 2, std::to_string(hits));
-  }
-  host_.ShowFindResult(message);
-  state_.FindResultPending = false;
+std::string ReceiveLoop::FindResultText(int hits) {
+  if (hits <= 0)
+    return std::string(kTextNoHits);
+  std::string message(kTextHitCount);
+  message.replace(message.find("%d"), 2, std::to_string(hits));
+  return message;
 }
 
 void ReceiveLoop::LogError(const std::exception& error) {

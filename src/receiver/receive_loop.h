@@ -14,16 +14,19 @@
 #include "receiver/command_runner.h"
 #include "receiver/device_link.h"
 #include "receiver/log_line.h"
-#include "receiver/receive_host.h"
+#include "receiver/log_writer.h"
+#include "receiver/receive_events.h"
 #include "receiver/receive_state.h"
 
 namespace velmora {
 
-// The receive loop and its workers: the receive thread (KThdComp1), the find-result worker
-// (KThdComp2) and the end-marker waiter (KThdComp4). While the reception button is down it
+// The receive loop and its workers: the receive thread (KThdComp1) and the end-marker waiter
+// (KThdComp4). While the reception button is down it
 // holds the serial port open and asks the device for one signal after another; a signal is
 // learned into the armed record, or compared with every record in table order and the first
-// that matches is run. Every step is written to the log.
+// that matches is run. Every step is written to the log; what the user should see is
+// reported as events (the find result among them, which the program shows without making
+// reception wait for the user).
 //
 // The owner starts KThdComp1(); to stop, it requests a stop, then calls
 // DeviceLink::AbortReceive (which cuts an exchange or a pause of the loop short), and keeps
@@ -33,26 +36,24 @@ namespace velmora {
 class ReceiveLoop {
  public:
   ReceiveLoop(DeviceLink& link, IClock& clock, CommandTable& table, ReceiveState& state,
-              IReceiveHost& host, ICommandRunner& runner, IUiDispatcher& ui, ILogClock& logClock);
+              IReceiveInputs& inputs, IReceiveEvents& events, ICommandRunner& runner,
+              IUiDispatcher& ui, LogWriter& log);
   ReceiveLoop(const ReceiveLoop&) = delete;
   ReceiveLoop& operator=(const ReceiveLoop&) = delete;
 
   TKThdComp& KThdComp1() { return receiveThread_; }
-  TKThdComp& KThdComp2() { return findResultWorker_; }
   TKThdComp& KThdComp4() { return endMarkerWaiter_; }
 
   // The receive thread's work: cycles until the stop query is true at the start of a cycle.
   void KThdComp1Execute(TKThdComp& sender);
   // The same with any stop query, on the calling thread.
   void Run(const std::function<bool()>& stopQuery);
-  // On the user-interface thread: code 1 appends a log line while logging is enabled.
-  void KThdComp1Synchronize(int code, const std::string& value);
-  // On the find-result worker: shows how many records the find pass marked.
-  void KThdComp2Execute();
-
   // On the receive thread: "[" + local date and time + "] " + message, handed over to the
   // user-interface thread and waited for; not even formed while logging is disabled.
-  void LogLine(std::string_view message);
+  void LogLine(std::string_view message) { log_.Write(message); }
+
+  // The find result: "ヒットしませんでした。" or "%d 件ヒットしました" (code page 932).
+  static std::string FindResultText(int hits);
 
   // What follows a receive: a block that is not all zero is a signal; it is learned into the
   // armed record or matched. True when it was a signal.
@@ -81,16 +82,19 @@ class ReceiveLoop {
   // cutting its wait short when `abortWait` or a stop request says so.
   void EndWaiter(bool abortWait);
   void LogError(const std::exception& error);
-  void Post(std::function<void()> task) { ui_.Post(std::move(task)); }
+  // Queues an event for the user-interface thread; Tell waits for it to have been handled.
+  void Post(ReceiveEvent event);
+  void Tell(ReceiveEvent event);
 
   DeviceLink& link_;
   IClock& clock_;
   CommandTable& table_;
   ReceiveState& state_;
-  IReceiveHost& host_;
+  IReceiveInputs& inputs_;
+  IReceiveEvents& events_;
   ICommandRunner& runner_;
   IUiDispatcher& ui_;
-  ILogClock& logClock_;
+  LogWriter& log_;
 
   // The tick count of the last signal (0 at start) and whether the blue lamp has been lit
   // for the current through time.
@@ -101,7 +105,6 @@ class ReceiveLoop {
   RemoteDataBlock buffer_{};
 
   // Declared last: their workers use everything above, and the destructors join them first.
-  TKThdComp findResultWorker_;
   TKThdComp endMarkerWaiter_;
   TKThdComp receiveThread_;
 };

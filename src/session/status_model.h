@@ -7,9 +7,16 @@
 #include <string>
 
 #include "common/clock.h"
-#include "receiver/receive_host.h"
 
 namespace velmora {
+
+// A colour of the status area, red, green and blue.
+struct LampColor {
+  std::uint8_t Red = 0;
+  std::uint8_t Green = 0;
+  std::uint8_t Blue = 0;
+  friend bool operator==(const LampColor&, const LampColor&) = default;
+};
 
 // The lamp colours of the main window, exact.
 inline constexpr LampColor kLampWhite{255, 255, 255};

@@ -16,7 +16,7 @@ constexpr std::array<int, 7> kDesignWidths = {110, 50, 100, 100, 100, 50, 100};
 constexpr double kDesignFontPixels = 11.0;
 }  // namespace
 
-CommandListView::CommandListView(QWidget* parent) : QTableView(parent) {
+CommandListView::CommandListView(QWidget* parent) : WatermarkTableView(parent) {
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   setEditTriggers(NoEditTriggers);  // editors open on a mouse release, below
@@ -40,7 +40,7 @@ CommandListView::CommandListView(QWidget* parent) : QTableView(parent) {
 }
 
 void CommandListView::setModel(QAbstractItemModel* model) {
-  QTableView::setModel(model);
+  WatermarkTableView::setModel(model);
   if (selectionModel()) {
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CommandListView::OnSelectionChanged);
@@ -100,23 +100,23 @@ void CommandListView::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
-  QTableView::keyPressEvent(event);
+  WatermarkTableView::keyPressEvent(event);
 }
 
 void CommandListView::keyReleaseEvent(QKeyEvent* event) {
   // While a key is held, X11 sends a release and a press for every repeat.
   if (!event->isAutoRepeat())
     emit ModeKeyReleased();
-  QTableView::keyReleaseEvent(event);
+  WatermarkTableView::keyReleaseEvent(event);
 }
 
 void CommandListView::focusOutEvent(QFocusEvent* event) {
   emit ListFocusLost();
-  QTableView::focusOutEvent(event);
+  WatermarkTableView::focusOutEvent(event);
 }
 
 void CommandListView::mouseReleaseEvent(QMouseEvent* event) {
-  QTableView::mouseReleaseEvent(event);
+  WatermarkTableView::mouseReleaseEvent(event);
   const QModelIndex index = indexAt(event->position().toPoint());
   if (index.isValid() && index.row() == SelectedRow() &&
       (model()->flags(index) & Qt::ItemIsEditable)) {
@@ -125,7 +125,7 @@ void CommandListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CommandListView::mouseDoubleClickEvent(QMouseEvent* event) {
-  QTableView::mouseDoubleClickEvent(event);
+  WatermarkTableView::mouseDoubleClickEvent(event);
   const int row = SelectedRow();
   if (row >= 0 && indexAt(event->position().toPoint()).isValid())
     emit RunRequested(row);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTableView>
+#include "ui/watermark_table_view.h"
 
 namespace velmora {
 
@@ -10,7 +10,7 @@ namespace velmora {
 // not releases (holding Ctrl must keep learning on). A release of a mouse button over an
 // editable cell of the selected row opens its in-place editor; a double click on a row asks
 // for its command to run.
-class CommandListView final : public QTableView {
+class CommandListView final : public WatermarkTableView {
   Q_OBJECT
 
  public:

@@ -30,9 +30,9 @@ class IScanProgress {
 
 // A page of the scan that gave no success answer; the scan read it as the empty page.
 struct ScanPageFailure {
-  std::string url;
-  int status = 0;      // the answer's status, 0 when no answer came
-  std::string reason;  // why no answer came, as the fetcher says (empty when unknown)
+  std::string Url;
+  int Status = 0;      // the answer's status, 0 when no answer came
+  std::string Reason;  // why no answer came, as the fetcher says (empty when unknown)
 };
 
 struct ScanResult {

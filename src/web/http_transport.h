@@ -39,6 +39,12 @@ class IHttpTransport {
   // naming a header the client would otherwise add itself replaces that header. Never raises.
   virtual HttpResponse Get(const std::string& url,
                            const std::vector<std::string>& extraHeaderLines) = 0;
+
+  // Ends every request in progress at once and fails every later one, until
+  // ResumeTransfers(): a program that stops must not wait for a recorder that does not
+  // answer. Safe from any thread. A transport that cannot do so does nothing.
+  virtual void AbortTransfers() {}
+  virtual void ResumeTransfers() {}
 };
 
 }  // namespace velmora

@@ -118,9 +118,13 @@ class RecordingNotifier : public INotifier {
   void ShowPopupProgress(int position, int max) override {
     shown.push_back(std::to_string(position) + "/" + std::to_string(max));
   }
-  void ShowSampleMessage() override { ++samples; }
+  void ShowSampleMessage(std::function<void()> dismissed) override {
+    ++samples;
+    dismiss = std::move(dismissed);
+  }
   std::vector<std::string> shown;
   std::atomic<int> samples{0};
+  std::function<void()> dismiss;
 };
 
 CommandPtr Record(int category, std::string caption, std::string command, int subscription = 0,
@@ -138,7 +142,7 @@ CommandPtr Record(int category, std::string caption, std::string command, int su
 class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest()
-      : dispatcher_({fetcher_, table_, state_, bus_, keys_, launcher_, notifier_, ui_,
+      : dispatcher_({fetcher_, table_, state_, bus_, keys_, launcher_, notifier_,
                      [this] { return settings_; },
                      [this](std::string_view line) { log_.emplace_back(line); },
                      [this] { ++matched_; }}) {
@@ -426,20 +430,14 @@ TEST_F(DispatcherTest, ProgramsKeysAndOtherKinds) {
   EXPECT_TRUE(fetcher_.Requests().empty());
 }
 
-TEST_F(DispatcherTest, SampleMessageRunsOnItsOwnWorkerOnceAtATime) {
+TEST_F(DispatcherTest, SampleMessageShowsOnceAtATimeWithoutWaitingForTheUser) {
   dispatcher_.RunCommand(Record(4, "Test", "Command"));
-  dispatcher_.RunCommand(Record(4, "Test", "Command"));  // still running: nothing
-  for (int i = 0; i < 500 && dispatcher_.KThdComp3().Running(); ++i) {
-    ui_.Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  EXPECT_FALSE(dispatcher_.KThdComp3().Running());
+  dispatcher_.RunCommand(Record(4, "Test", "Command"));  // still on screen: nothing
+  EXPECT_TRUE(dispatcher_.SampleShowing());
   EXPECT_EQ(notifier_.samples, 1);
+  notifier_.dismiss();
+  EXPECT_FALSE(dispatcher_.SampleShowing());
   dispatcher_.RunCommand(Record(4, "Test", "Command"));
-  for (int i = 0; i < 500 && dispatcher_.KThdComp3().Running(); ++i) {
-    ui_.Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
   EXPECT_EQ(notifier_.samples, 2);
 }
 

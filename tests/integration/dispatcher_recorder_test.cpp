@@ -28,7 +28,7 @@ class PopupTexts : public INotifier {
  public:
   void ShowPopupMessage(const std::string& text) override { texts.push_back(text); }
   void ShowPopupProgress(int, int) override {}
-  void ShowSampleMessage() override {}
+  void ShowSampleMessage(std::function<void()>) override {}
   std::vector<std::string> texts;
 };
 
@@ -53,7 +53,7 @@ class DispatcherRecorderTest : public ::testing::Test {
   DispatcherRecorderTest()
       : sim_(Args()),
         http_(transport_, credentials_),
-        dispatcher_({http_, table_, state_, desktop_, desktop_, desktop_, popups_, ui_,
+        dispatcher_({http_, table_, state_, desktop_, desktop_, desktop_, popups_,
                      [this] { return settings_; },
                      [this](std::string_view line) { log_.emplace_back(line); }, nullptr}) {
     settings_.ControlAddress = sim_.BaseUrl();

@@ -29,7 +29,7 @@ class Popups : public INotifier {
   void ShowPopupProgress(int position, int max) override {
     shown.push_back(std::to_string(position) + "/" + std::to_string(max));
   }
-  void ShowSampleMessage() override {}
+  void ShowSampleMessage(std::function<void()>) override {}
   std::vector<std::string> shown;
 };
 
@@ -59,7 +59,7 @@ class DispatcherViewerTest : public ::testing::Test {
  protected:
   DispatcherViewerTest()
       : bus_(xvfb_.DisplayName()),
-        dispatcher_({fetcher_, table_, state_, bus_, desktop_, desktop_, popups_, ui_,
+        dispatcher_({fetcher_, table_, state_, bus_, desktop_, desktop_, popups_,
                      [] { return DispatchSettings{}; },
                      [this](std::string_view line) { log_.emplace_back(line); }, nullptr}) {}
 

@@ -24,7 +24,7 @@
 #include "support/fakes/fake_log_clock.h"
 #include "support/fakes/fake_serial_port.h"
 #include "support/fakes/owner_thread_dispatcher.h"
-#include "support/fakes/recording_receive_host.h"
+#include "support/fakes/recording_reception.h"
 #include "support/fakes/test_signals.h"
 
 namespace velmora {
@@ -37,7 +37,7 @@ using testing::FakeLogClock;
 using testing::FakeSerialPort;
 using testing::OwnerThreadDispatcher;
 using testing::Record;
-using testing::RecordingReceiveHost;
+using testing::RecordingReception;
 using testing::Signal;
 
 // The same signal with every tenth bit flipped in a stretch after its first level change:
@@ -116,9 +116,8 @@ class ReceiveLoopTest : public ::testing::Test {
 
   ~ReceiveLoopTest() override {
     host.OnLog = nullptr;
-    // Workers still running (a held find result) end before the loop goes.
-    host.DismissFindResult();
-    while (loop.KThdComp2().Running() || loop.KThdComp4().Running())
+    // A waiter still running ends before the loop goes.
+    while (loop.KThdComp4().Running())
       ui.PumpWhenPosted();
   }
 
@@ -170,9 +169,10 @@ class ReceiveLoopTest : public ::testing::Test {
   ReceiveState state;
   OwnerThreadDispatcher ui;
   FakeLogClock logClock;
-  RecordingReceiveHost host{clock, state};
+  RecordingReception host{clock, state};
   FakeCommandRunner runner{table, state};
-  ReceiveLoop loop{link, clock, table, state, host, runner, ui, logClock};
+  LogWriter log{host, logClock, ui};
+  ReceiveLoop loop{link, clock, table, state, host, host, runner, ui, log};
 };
 
 TEST_F(ReceiveLoopTest, OpensThePortReceivesAndRunsTheMatchingCommand) {
@@ -197,11 +197,9 @@ TEST_F(ReceiveLoopTest, OpensThePortReceivesAndRunsTheMatchingCommand) {
   EXPECT_EQ(port.Written(), (std::vector<std::uint8_t>{0x00, 'i', 'i', 'r'}));
   EXPECT_EQ(port.UnreadInput(), 0U) << "the end marker was taken off the line";
   const auto has = [&](const std::string& what) { return host.Count(what) > 0; };
-  EXPECT_TRUE(has("StartAnimation"));
-  EXPECT_TRUE(has("ReceiveLamp 255,0,0"));
-  EXPECT_TRUE(has("Tray 4"));
-  EXPECT_TRUE(has("Timer2"));
-  EXPECT_FALSE(has("StatusText Safe!"));
+  EXPECT_TRUE(has("PortOpened"));
+  EXPECT_TRUE(has("MatchingStarted"));
+  EXPECT_FALSE(has("SafeMatch"));
 }
 
 TEST_F(ReceiveLoopTest, EmptyTableEndsMatchingAtOnce) {
@@ -215,11 +213,9 @@ TEST_F(ReceiveLoopTest, EmptyTableInFindModeReportsNoHits) {
   state.FindMode = true;
   device.QueuePress(Signal(1));
   RunUntilLogged("CommandRun Process End");
-  while (loop.KThdComp2().Running())
-    ui.PumpWhenPosted();
   EXPECT_EQ(host.FindResults(), std::vector<std::string>{std::string(kTextNoHits)});
   EXPECT_FALSE(state.FindMode);
-  EXPECT_FALSE(state.FindResultPending);
+  EXPECT_TRUE(state.FindResultPending) << "until the user dismisses the result";
 }
 
 TEST_F(ReceiveLoopTest, OnlyTheFirstOfTwoMatchingRecordsRuns) {
@@ -275,7 +271,7 @@ TEST_F(ReceiveLoopTest, CosineComparisonRunsWhatTheBitComparisonMisses) {
                 "CosineCompare: Power = " + Angle(stored, received) + " Deg match, break.",
                 "CommandRun Process End"}));
   EXPECT_EQ(runner.Runs(), std::vector<std::string>{"Power"});
-  EXPECT_EQ(host.Count("StatusText Safe!"), 1);
+  EXPECT_EQ(host.Count("SafeMatch"), 1);
 }
 
 TEST_F(ReceiveLoopTest, SafeMatchOffLogsNoCosineComparison) {
@@ -302,7 +298,6 @@ TEST_F(ReceiveLoopTest, FindModeMarksAndCountsEveryMatchingRecordOnce) {
   for (const CommandPtr& record : records)
     table.Append(record);
   state.FindMode = true;
-  host.HoldFindResult(true);
   device.QueuePress(x);
 
   RunUntilLogged("CommandRun Process End");
@@ -322,12 +317,8 @@ TEST_F(ReceiveLoopTest, FindModeMarksAndCountsEveryMatchingRecordOnce) {
                                 "CosineCompare: Both = 90 Deg dismatch."}));
   // One signal ends find mode; the result stays pending until it is dismissed.
   EXPECT_FALSE(state.FindMode);
-  EXPECT_EQ(host.Count("ListKeyUp"), 1);
+  EXPECT_EQ(host.Count("FindPassEnded"), 1);
   EXPECT_TRUE(state.FindResultPending);
-  host.DismissFindResult();
-  while (loop.KThdComp2().Running())
-    ui.PumpWhenPosted();
-  EXPECT_FALSE(state.FindResultPending);
   // "%d 件ヒットしました" with 3 for %d.
   std::string expected = "3";
   expected += kTextHitCount.substr(2);
@@ -367,8 +358,7 @@ TEST_P(ThroughTimeTest, PassesOverTheThroughTimeInTenMillisecondSteps) {
   EXPECT_GT(through.back() - signal, 190U);
   EXPECT_GT(host.TicksOf("Log Receive Start")[1] - signal, 200U);
   EXPECT_EQ(through.back() < signal, GetParam().wraps);
-  EXPECT_EQ(host.Count("ReceiveLamp 0,0,255"), 1);
-  EXPECT_EQ(host.Count("Timer5 200"), 1);
+  EXPECT_EQ(host.Count("PassingOver 200"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, ThroughTimeTest,
@@ -396,7 +386,8 @@ TEST_P(ThroughBoundaryTest, CountsTheThroughCycles) {
   RunUntilLogged("Receive Success", 2);
 
   EXPECT_EQ(host.Count("Log Receive Through"), GetParam().throughCycles);
-  EXPECT_EQ(host.Count("ReceiveLamp 0,0,255"), GetParam().throughCycles > 0 ? 1 : 0);
+  EXPECT_EQ(host.Count("PassingOver " + std::to_string(GetParam().resvThrough)),
+            GetParam().throughCycles > 0 ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -429,22 +420,7 @@ TEST_F(ReceiveLoopTest, LearningTwiceKeepsTheSecondSignal) {
   EXPECT_EQ(state.LearningTarget(), target) << "learning stays armed";
   EXPECT_EQ(host.Count("Log CommandRun Process Start"), 0);
   EXPECT_TRUE(runner.Calls().empty());
-  EXPECT_EQ(host.Count("SelectListItem"), 2);
-  // The order of one learning, as the main window gets it.
-  std::vector<std::string> learned;
-  for (const auto& call : host.Calls()) {
-    if (call.what.rfind("Log ", 0) != 0)
-      learned.push_back(call.what);
-  }
-  const std::vector<std::string> once{"SelectListItem",
-                                      "RepaintList",
-                                      "RememberStatusLamp",
-                                      "StatusLamp 255,128,255",
-                                      "ReceiveLamp 128,255,64",
-                                      "Tray 2",
-                                      "Timer2",
-                                      "Timer1"};
-  EXPECT_NE(std::search(learned.begin(), learned.end(), once.begin(), once.end()), learned.end());
+  EXPECT_EQ(host.Learned(), (std::vector<CommandPtr>{target, target}));
 }
 
 TEST_F(ReceiveLoopTest, ReleasingTheButtonWhileWaitingForASignalClosesThePort) {
@@ -469,7 +445,7 @@ TEST_F(ReceiveLoopTest, ReleasingTheButtonWhileWaitingForASignalClosesThePort) {
                                                        "Dummy Wait", "Dummy Wait"}));
   EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(state.PortOpen);
-  EXPECT_EQ(host.Count("StopAnimation"), 1);
+  EXPECT_EQ(host.Count("PortClosed"), 1);
   const auto dummy = host.TicksOf("Log Dummy Wait");
   EXPECT_EQ(dummy[1] - dummy[0], 1000U);
 }
@@ -625,11 +601,10 @@ TEST_F(ReceiveLoopTest, NothingIsFormedWhileLoggingIsOff) {
   EXPECT_EQ(logClock.NowCalls(), 0);
 }
 
-TEST_F(ReceiveLoopTest, LogWindowKeepsHandedOverLinesOnlyWhileLoggingIsEnabled) {
-  loop.KThdComp1Synchronize(1, "[date] kept");
-  loop.KThdComp1Synchronize(2, "[date] another code");
+TEST_F(ReceiveLoopTest, TheLogKeepsLinesOnlyWhileLoggingIsEnabled) {
+  log.Write("kept");
   host.Logging = false;
-  loop.KThdComp1Synchronize(1, "[date] dropped");
+  log.Write("dropped");
   EXPECT_EQ(host.Messages(), std::vector<std::string>{"kept"});
 }
 
@@ -639,7 +614,7 @@ TEST_F(ReceiveLoopTest, StoppingClosesThePortWithoutALogLine) {
   RunUntilLogged("Open COM");
   EXPECT_FALSE(port.IsOpen());
   EXPECT_FALSE(state.PortOpen);
-  EXPECT_EQ(host.Calls().back().what, "StopAnimation");
+  EXPECT_EQ(host.Calls().back().what, "PortClosed");
   EXPECT_EQ(host.Messages().back(), "Open COM");
 }
 

@@ -17,7 +17,7 @@
 #include "support/fakes/fake_ir_device.h"
 #include "support/fakes/fake_log_clock.h"
 #include "support/fakes/fake_serial_port.h"
-#include "support/fakes/recording_receive_host.h"
+#include "support/fakes/recording_reception.h"
 #include "support/fakes/test_signals.h"
 
 namespace velmora {
@@ -30,7 +30,7 @@ using testing::FakeIrDevice;
 using testing::FakeLogClock;
 using testing::FakeSerialPort;
 using testing::Record;
-using testing::RecordingReceiveHost;
+using testing::RecordingReception;
 using testing::Signal;
 
 // The caption of the records of signal `number`: "S3". (Built by appending: GCC 12 warns
@@ -62,7 +62,7 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
   ReceiveState state;
   TaskQueueDispatcher ui;
   FakeLogClock logClock;
-  RecordingReceiveHost host(clock, state);
+  RecordingReception host(clock, state);
   ReceiveSettings settings;
   settings.ResvThrough = 20;
   host.SetSettings(settings);
@@ -70,7 +70,8 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
   // Half the signals run their command; the others are refused, so passes walk on.
   for (unsigned s = 0; s < kSignals; s += 2)
     runner.Refuse(Named(s));
-  ReceiveLoop loop(link, clock, table, state, host, runner, ui, logClock);
+  LogWriter log(host, logClock, ui);
+  ReceiveLoop loop(link, clock, table, state, host, host, runner, ui, log);
 
   std::atomic<bool> done{false};
   std::thread editor([&] {
@@ -117,7 +118,7 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
             found += record->Found ? 1 : 0;
           (void)found;
         }
-        return runner.Calls().size() + static_cast<std::size_t>(host.Count("SelectListItem")) >=
+        return runner.Calls().size() + static_cast<std::size_t>(host.Count("SignalLearned")) >=
                static_cast<std::size_t>(kPassesWanted);
       },
       limit);
@@ -127,12 +128,9 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
   // Shutting down as the main window does: stop, abort, keep handing over until it ended.
   loop.KThdComp1().RequestStop();
   link.AbortReceive();
-  ui.RunUntil([&] {
-    return !loop.KThdComp1().Running() && !loop.KThdComp2().Running() &&
-           !loop.KThdComp4().Running();
-  });
+  ui.RunUntil([&] { return !loop.KThdComp1().Running() && !loop.KThdComp4().Running(); });
 
-  EXPECT_GE(runner.Calls().size() + static_cast<std::size_t>(host.Count("SelectListItem")),
+  EXPECT_GE(runner.Calls().size() + static_cast<std::size_t>(host.Count("SignalLearned")),
             static_cast<std::size_t>(kPassesWanted))
       << "signals kept being matched or learned while the table changed";
   EXPECT_FALSE(state.PortOpen);

@@ -185,8 +185,8 @@ TEST_F(ScanFixture, UnreachableRecorderGivesOnlyTestGlobalsAndSlots) {
   EXPECT_FALSE(result.Error);
   EXPECT_FALSE(result.ResetNotDone);
   ASSERT_EQ(result.FailedPages.size(), 1U);
-  EXPECT_EQ(result.FailedPages[0].url, kAddress + "cnt?d=0");
-  EXPECT_EQ(result.FailedPages[0].status, 404);
+  EXPECT_EQ(result.FailedPages[0].Url, kAddress + "cnt?d=0");
+  EXPECT_EQ(result.FailedPages[0].Status, 404);
 }
 
 // A reset throws away every learned signal: it waits for the recorder's tuner list.
@@ -217,7 +217,7 @@ TEST_F(ScanFixture, ATunerPageThatFailsIsNamedAndTheScanGoesOn) {
   const ScanResult result = CommandScan(withoutTuner1, table, questions).Run(kAddress, true);
   EXPECT_FALSE(result.ResetNotDone);
   ASSERT_EQ(result.FailedPages.size(), 1U);
-  EXPECT_EQ(result.FailedPages[0].url, kAddress + "cnt?d=1");
+  EXPECT_EQ(result.FailedPages[0].Url, kAddress + "cnt?d=1");
   EXPECT_EQ(result.TunersFound, 2);
   EXPECT_EQ(result.ChannelsRegistered, 1);
 }

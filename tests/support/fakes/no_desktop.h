@@ -31,7 +31,7 @@ class NoDesktop final : public ISupportWindowBus,
   }
   void ShowPopupMessage(const std::string&) override {}
   void ShowPopupProgress(int, int) override {}
-  void ShowSampleMessage() override {}
+  void ShowSampleMessage(std::function<void()>) override {}
 };
 
 }  // namespace velmora::testing

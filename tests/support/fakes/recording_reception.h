@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -10,23 +9,26 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "receiver/receive_host.h"
+#include "receiver/log_writer.h"
+#include "receiver/receive_events.h"
 #include "receiver/receive_state.h"
 
 namespace velmora::testing {
 
-// The main window as the receive loop sees it: every request is recorded, in the order it
-// ran, with the virtual tick at which it ran. Log lines are recorded as "Log " + message
-// (the bracketed date and time taken off; FullLogLines() keeps them). The key-release
-// handling ends find mode and learning, as the command list does.
-class RecordingReceiveHost final : public IReceiveHost {
+// The program around the receive loop: every event and log line is recorded, in the order it
+// was handled, with the virtual tick at which it was handled. Log lines are recorded as
+// "Log " + message (the bracketed date and time taken off; FullLogLines() keeps them); events
+// as "PortOpened", "PortClosed", "PassingOver N", "SignalLearned", "MatchingStarted",
+// "SafeMatch" and "FindPassEnded". The end of a find pass ends find mode and learning, as the
+// command list does, and keeps the result pending until DismissFindResult().
+class RecordingReception final : public IReceiveInputs, public IReceiveEvents, public ILogSink {
  public:
   struct Call {
     std::uint32_t tick;
     std::string what;
   };
 
-  RecordingReceiveHost(IClock& clock, ReceiveState& state) : clock_(clock), state_(state) {}
+  RecordingReception(IClock& clock, ReceiveState& state) : clock_(clock), state_(state) {}
 
   std::atomic<bool> ButtonDown{true};
   std::atomic<bool> Logging{true};
@@ -37,16 +39,8 @@ class RecordingReceiveHost final : public IReceiveHost {
     std::lock_guard lock(mutex_);
     settings_ = settings;
   }
-  // While held, ShowFindResult waits for DismissFindResult().
-  void HoldFindResult(bool hold) {
-    std::lock_guard lock(mutex_);
-    holdFindResult_ = hold;
-  }
-  void DismissFindResult() {
-    std::lock_guard lock(mutex_);
-    holdFindResult_ = false;
-    dismissed_.notify_all();
-  }
+  // The user dismisses the find result.
+  void DismissFindResult() { state_.FindResultPending = false; }
 
   std::vector<Call> Calls() const {
     std::lock_guard lock(mutex_);
@@ -78,33 +72,51 @@ class RecordingReceiveHost final : public IReceiveHost {
     std::lock_guard lock(mutex_);
     return findResults_;
   }
+  // The records that learned a signal, in order.
+  std::vector<CommandPtr> Learned() const {
+    std::lock_guard lock(mutex_);
+    return learned_;
+  }
 
-  // --- IReceiveHost ---
+  // --- IReceiveInputs ---
   bool ReceptionButtonDown() override { return ButtonDown; }
   ReceiveSettings CurrentReceiveSettings() override {
     std::lock_guard lock(mutex_);
     return settings_;
   }
-  bool LoggingEnabled() override { return Logging; }
 
-  void SetStatusLamp(LampColor color) override { Record("StatusLamp " + Text(color)); }
-  void RememberStatusLamp() override { Record("RememberStatusLamp"); }
-  void SetReceiveLamp(LampColor color) override { Record("ReceiveLamp " + Text(color)); }
-  void SetStatusText(const std::string& text) override { Record("StatusText " + text); }
-  void ShowTrayImage(int index) override { Record("Tray " + std::to_string(index)); }
-  void StartTimer1() override { Record("Timer1"); }
-  void StartTimer2() override { Record("Timer2"); }
-  void StartTimer5(int interval) override { Record("Timer5 " + std::to_string(interval)); }
-  void StartAnimation() override { Record("StartAnimation"); }
-  void StopAnimation() override { Record("StopAnimation"); }
-  void SelectListItem() override { Record("SelectListItem"); }
-  void ListKeyUp() override {
-    state_.FindMode = false;
-    state_.SetLearningTarget(nullptr);
-    Record("ListKeyUp");
+  // --- IReceiveEvents ---
+  void OnReceiveEvent(const ReceiveEvent& event) override {
+    using Kind = ReceiveEvent::Kind;
+    switch (event.What) {
+      case Kind::kPortOpened:
+        return Record("PortOpened");
+      case Kind::kPortClosed:
+        return Record("PortClosed");
+      case Kind::kPassingOver:
+        return Record("PassingOver " + std::to_string(event.Interval));
+      case Kind::kSignalLearned: {
+        std::lock_guard lock(mutex_);
+        learned_.push_back(event.Record);
+      }
+        return Record("SignalLearned");
+      case Kind::kMatchingStarted:
+        return Record("MatchingStarted");
+      case Kind::kSafeMatch:
+        return Record("SafeMatch");
+      case Kind::kFindPassEnded: {
+        state_.FindMode = false;
+        state_.SetLearningTarget(nullptr);
+        std::lock_guard lock(mutex_);
+        findResults_.push_back(event.Message);
+      }
+        return Record("FindPassEnded");
+    }
   }
-  void RepaintList() override { Record("RepaintList"); }
-  void AppendLogLine(const std::string& line) override {
+
+  // --- ILogSink ---
+  bool Enabled() override { return Logging; }
+  void Append(const std::string& line) override {
     const auto close = line.find("] ");
     const std::string message = close == std::string::npos ? line : line.substr(close + 2);
     {
@@ -115,17 +127,8 @@ class RecordingReceiveHost final : public IReceiveHost {
     if (OnLog)
       OnLog(message);
   }
-  void ShowFindResult(const std::string& message) override {
-    std::unique_lock lock(mutex_);
-    findResults_.push_back(message);
-    dismissed_.wait(lock, [&] { return !holdFindResult_; });
-  }
 
  private:
-  static std::string Text(LampColor color) {
-    return std::to_string(color.Red) + "," + std::to_string(color.Green) + "," +
-           std::to_string(color.Blue);
-  }
   void Record(std::string what) {
     const std::uint32_t tick = clock_.TickCount();
     std::lock_guard lock(mutex_);
@@ -135,10 +138,9 @@ class RecordingReceiveHost final : public IReceiveHost {
   IClock& clock_;
   ReceiveState& state_;
   mutable std::mutex mutex_;
-  std::condition_variable dismissed_;
   ReceiveSettings settings_;
-  bool holdFindResult_ = false;
   std::vector<Call> calls_;
+  std::vector<CommandPtr> learned_;
   std::vector<std::string> fullLines_;
   std::vector<std::string> findResults_;
 };

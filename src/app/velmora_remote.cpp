@@ -1,0 +1,148 @@
+// velmora-remote: the desktop program.
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QScreen>
+
+#include <exception>
+#include <memory>
+
+#include "app/demo_environment.h"
+#include "platform/cp932_codec.h"
+#include "platform/platform_services_factory.h"
+#include "platform/settings_file_lock.h"
+#include "platform/settings_store.h"
+#include "platform/stop_signal_watcher.h"
+#include "ui/demo_guide.h"
+#include "ui/main_window.h"
+#include "ui/program_fonts.h"
+#include "ui/virtual_remote.h"
+
+namespace {
+
+// "min" after "-" or "/", in any letter case, starts the program in the tray.
+bool AskedToStartMinimised(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if ((arg.startsWith(u'-') || arg.startsWith(u'/')) &&
+        arg.mid(1).compare(u"min", Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
+
+bool AskedForDemo(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--demo")
+      return true;
+  }
+  return false;
+}
+
+// The main window, the virtual remote and the guide of the demonstration side by side, as
+// far as the screen allows; the guide goes under the remote when it does not.
+void PlaceSideBySide(QWidget& window, QWidget& remote, QWidget& guide) {
+  constexpr int kGap = 12;
+  remote.adjustSize();
+  guide.adjustSize();
+  const QScreen* screen = window.screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  const QSize main = window.frameGeometry().size();
+  const int inRow = main.width() + remote.width() + guide.width() + 2 * kGap;
+  const bool oneRow = inRow <= area.width();
+  const int width = oneRow ? inRow : main.width() + kGap + std::max(remote.width(), guide.width());
+  const int left = area.left() + std::max(0, (area.width() - width) / 2);
+  const int top = area.top() + std::max(0, (area.height() - main.height()) / 2);
+  window.move(left, top);
+  remote.move(left + main.width() + kGap, top);
+  if (oneRow) {
+    guide.move(remote.x() + remote.width() + kGap, top);
+  } else {
+    guide.move(remote.x(), std::min(top + remote.height() + kGap, area.bottom() - guide.height()));
+  }
+}
+
+// --settings FILE, as the command-line program takes it.
+std::string SettingsOverride(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--settings" && i + 1 < argc)
+      return argv[i + 1];
+    if (arg.rfind("--settings=", 0) == 0)
+      return arg.substr(11);
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The window's class, and the name the desktop shows.
+  QApplication::setApplicationName(QStringLiteral("Velmora Remote"));
+  QApplication::setApplicationVersion(QStringLiteral("1.00α"));
+  QApplication::setDesktopFileName(QStringLiteral("velmora-remote"));
+  QApplication app(argc, argv);
+  QApplication::setFont(velmora::TahomaFont(11));
+  // The tray keeps the program when the window hides.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  velmora::TForm1::Options options;
+  options.StartMinimised = AskedToStartMinimised(argc, argv);
+  options.ExecutableFolder = QApplication::applicationDirPath();
+  std::unique_ptr<velmora::TForm1> window;
+  std::unique_ptr<velmora::DemoEnvironment> demo;
+  std::string settingsPath;
+  try {
+    if (AskedForDemo(argc, argv)) {
+      demo = std::make_unique<velmora::DemoEnvironment>(QApplication::applicationDirPath());
+      settingsPath = demo->SettingsPath().toStdString();
+    } else {
+      settingsPath = velmora::SettingsFilePath(SettingsOverride(argc, argv));
+    }
+    window = std::make_unique<velmora::TForm1>(velmora::MakeSystemServices(settingsPath), options);
+  } catch (const velmora::SettingsInUseError& e) {
+    QMessageBox::critical(nullptr, QStringLiteral("Velmora Remote"), QString::fromUtf8(e.what()));
+    return 1;
+  } catch (const std::runtime_error& e) {
+    if (demo || AskedForDemo(argc, argv)) {
+      QMessageBox::critical(nullptr, QStringLiteral("Velmora Remote"), QString::fromUtf8(e.what()));
+      return 1;
+    }
+    QMessageBox::critical(nullptr, QStringLiteral("Velmora Remote"),
+                          QString::fromStdString(velmora::Cp932ToUtf8(e.what())));
+    return 1;
+  } catch (const std::exception& e) {
+    // Core errors carry code page 932 text; nothing is saved over a file that could not be read.
+    QMessageBox::critical(nullptr, QStringLiteral("Velmora Remote"),
+                          QString::fromStdString(velmora::Cp932ToUtf8(e.what())));
+    return 1;
+  }
+
+  // SIGINT, SIGTERM and the desktop session's end close the window in order, saving.
+  velmora::StopSignalWatcher stopSignals([&window] {
+    QMetaObject::invokeMethod(window.get(), &velmora::TForm1::RequestClose, Qt::QueuedConnection);
+  });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(),
+                   &velmora::TForm1::RequestClose);
+
+  window->ShowAtStart();
+  std::unique_ptr<velmora::VirtualRemote> remote;
+  std::unique_ptr<velmora::DemoGuide> guide;
+  if (demo) {
+    // The demonstration starts with the recorder's commands in the list.
+    window->StartScan(false);
+    remote = std::make_unique<velmora::VirtualRemote>(demo->DeviceControlSocket());
+    guide = std::make_unique<velmora::DemoGuide>(demo->RecorderStatePage());
+    QObject::connect(remote.get(), &velmora::VirtualRemote::Pressed, guide.get(),
+                     &velmora::DemoGuide::NotePress);
+    PlaceSideBySide(*window, *remote, *guide);
+    remote->show();
+    guide->show();
+  }
+  const int code = QApplication::exec();
+  guide.reset();
+  remote.reset();
+  window.reset();
+  demo.reset();
+  return code;
+}

@@ -1,0 +1,49 @@
+#include "cli/cli_front_end.h"
+
+#include <ostream>
+
+#include "common/core_texts.h"
+#include "platform/cp932_codec.h"
+
+namespace velmora {
+
+void CliFrontEnd::PrintLine(const std::string& utf8, bool toErr) {
+  std::lock_guard lock(mutex_);
+  (toErr ? err_ : out_) << utf8 << std::endl;
+}
+
+void CliFrontEnd::Append(const std::string& line) {
+  if (Log != LogTarget::kNone)
+    PrintLine(Cp932ToUtf8(line), Log == LogTarget::kErr);
+}
+
+void CliFrontEnd::ShowLearned(const CommandPtr& record) {
+  if (OnLearned)
+    OnLearned(record);
+}
+
+void CliFrontEnd::ShowFindResult(const std::string& message) {
+  if (OnFindResult)
+    OnFindResult(message);
+}
+
+bool CliFrontEnd::PopupsOn() const {
+  return Settings == nullptr || Settings->Snapshot()->App.ShowPopup;
+}
+
+void CliFrontEnd::ShowPopupMessage(const std::string& text) {
+  if (PopupsOn())
+    PrintLine("Popup: " + Cp932ToUtf8(text));
+}
+
+void CliFrontEnd::ShowPopupProgress(int position, int max) {
+  if (PopupsOn())
+    PrintLine("Popup: " + std::to_string(position) + "/" + std::to_string(max));
+}
+
+void CliFrontEnd::ShowSampleMessage(std::function<void()> dismissed) {
+  PrintLine("Sample: " + Cp932ToUtf8(kTextSampleMessage));
+  dismissed();
+}
+
+}  // namespace velmora

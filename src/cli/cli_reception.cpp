@@ -1,0 +1,31 @@
+#include "cli/cli_reception.h"
+
+#include "platform/cp932_codec.h"
+#include "platform/stop_signal_watcher.h"
+
+namespace velmora {
+
+std::string SerialDevicePath(CliContext& context, const std::string& deviceOption) {
+  if (!deviceOption.empty())
+    return deviceOption;
+  return Cp932ToUtf8(context.CurrentSettings()->App.SerialDevice);
+}
+
+bool ReceiveUntil(CliContext& context, const std::string& device, const std::function<bool()>& done,
+                  std::optional<std::chrono::steady_clock::time_point> deadline) {
+  RemoteSession& session = context.Session();
+  TaskQueueDispatcher& ui = context.Ui();
+  // A signal only has to wake this thread: the task lets it look at what has changed.
+  StopSignalWatcher signals([&ui] { ui.Post([] {}); });
+  session.SetReceptionButton(true);
+  session.StartReception(device);
+  ui.RunUntil([&] { return signals.Received() || done(); }, deadline);
+  const bool signalled = signals.Received();
+
+  session.RequestStop();
+  ui.RunUntil([&] { return !session.ReceptionRunning(); });
+  session.FinishStop();
+  return !signalled;
+}
+
+}  // namespace velmora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "cli/cli_context.h"
+
+namespace velmora {
+
+// Reception on the command-line program's main thread: starts the session's receive thread
+// (`device` overrides the settings) and takes its hand-overs until `done()`, `deadline` or a
+// stop signal (SIGINT, SIGTERM); `done` is looked at after every hand-over. Then stops in the
+// desktop program's order (the reception button stays down): the request, the abort of
+// whatever reception waits for (a button, a pause, a recorder that does not answer), the end.
+// Returns false when it ended because of a signal.
+bool ReceiveUntil(CliContext& context, const std::string& device, const std::function<bool()>& done,
+                  std::optional<std::chrono::steady_clock::time_point> deadline = {});
+
+// The device path of reception and the LED test: `deviceOption` (--device) when given, else
+// the SerialDevice setting, which the settings file holds in code page 932 and the system
+// takes as a UTF-8 file name. Empty: the COMPort number names the device.
+std::string SerialDevicePath(CliContext& context, const std::string& deviceOption);
+
+}  // namespace velmora

@@ -1,0 +1,31 @@
+#include "platform/platform_services_factory.h"
+
+#include "platform/cp932_codec.h"
+#include "platform/curl_http_transport.h"
+#include "platform/locale_log_clock.h"
+#include "platform/posix_program_launcher.h"
+#include "platform/serial_port_posix.h"
+#include "platform/settings_file_storage.h"
+#include "platform/system_clock.h"
+#include "platform/x11_support_window_bus.h"
+#include "platform/xtest_key_synthesizer.h"
+
+namespace velmora {
+
+PlatformServices MakeSystemServices(const std::string& settingsPath) {
+  PlatformServices services;
+  services.SerialPort = std::make_unique<PosixSerialPort>();
+  services.NewSerialPort = [] { return std::make_unique<PosixSerialPort>(); };
+  services.Http = std::make_unique<CurlHttpTransport>();
+  services.WindowBus = std::make_unique<X11SupportWindowBus>();
+  services.Keys = std::make_unique<XTestKeySynthesizer>();
+  services.Launcher = std::make_unique<PosixProgramLauncher>();
+  services.Clock = std::make_unique<SystemClock>();
+  services.LogClock = std::make_unique<LocaleLogClock>();
+  services.Storage = std::make_unique<SettingsFileStorage>(settingsPath);
+  // The file keeps the path in code page 932; the system takes file names in UTF-8.
+  services.DevicePath = [](std::string_view serialDevice) { return Cp932ToUtf8(serialDevice); };
+  return services;
+}
+
+}  // namespace velmora

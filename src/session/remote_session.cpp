@@ -1,0 +1,295 @@
+#include "session/remote_session.h"
+
+#include <exception>
+#include <utility>
+
+#include "web/vivu_html_parser.h"
+
+namespace velmora {
+
+namespace {
+
+// The scan runs on the worker once the user has answered the reset question on the window.
+class AnsweredQuestions final : public IScanQuestions {
+ public:
+  bool ConfirmReset() override { return true; }
+};
+
+class ProgressReport final : public IScanProgress {
+ public:
+  ProgressReport(IUiDispatcher& ui, std::function<void(int, int)> progress)
+      : ui_(ui), progress_(std::move(progress)) {}
+  void OnPage(int tunerIndex, int tunerCount) override {
+    if (progress_)
+      ui_.Post(
+          [progress = progress_, tunerIndex, tunerCount] { progress(tunerIndex, tunerCount); });
+  }
+
+ private:
+  IUiDispatcher& ui_;
+  std::function<void(int, int)> progress_;
+};
+
+}  // namespace
+
+RemoteSession::RemoteSession(PlatformServices services, ISessionFrontEnd& frontEnd,
+                             IUiDispatcher& ui)
+    : services_(std::move(services)),
+      frontEnd_(frontEnd),
+      ui_(ui),
+      status_(*services_.Clock),
+      log_(frontEnd, *services_.LogClock, ui),
+      http_(*services_.Http, *this) {
+  status_.OnChanged = [this] { frontEnd_.StatusChanged(); };
+  INotifier& notifier = *this;
+  dispatcher_ = std::make_unique<Dispatcher>(DispatcherServices{
+      http_, table_, state_, *services_.WindowBus, *services_.Keys, *services_.Launcher, notifier,
+      [this] {
+        const auto s = settings_.Snapshot();
+        return DispatchSettings{s->App.ControlAddress, s->App.ExclusiveMode, s->App.TunerShare};
+      },
+      [this](std::string_view message) { log_.Write(message); },
+      // On the receive thread: the lamp and the tray show a matched command.
+      [this] { ui_.Post([this] { status_.CommandMatched(); }); }});
+  link_ = std::make_unique<DeviceLink>(*services_.SerialPort, *services_.Clock, [this] {
+    return deviceOverride_.empty() ? DevicePath(settings_.Snapshot()->App.SerialDevice)
+                                   : deviceOverride_;
+  });
+  IReceiveInputs& inputs = *this;
+  IReceiveEvents& events = *this;
+  loop_ = std::make_unique<ReceiveLoop>(*link_, *services_.Clock, table_, state_, inputs, events,
+                                        *dispatcher_, ui_, log_);
+  worker_ = std::make_unique<CommandWorker>();
+}
+
+RemoteSession::~RemoteSession() {
+  // What the user started finishes first; its results go nowhere once the window is gone.
+  worker_.reset();
+}
+
+void RemoteSession::Load() {
+  velmora::Settings loaded;
+  services_.Storage->Load(loaded, table_);
+  receptionButton_ = loaded.App.EnableReceive;
+  settings_.Replace(std::move(loaded));
+}
+
+void RemoteSession::Save() {
+  services_.Storage->Save(*settings_.Snapshot(), table_);
+}
+
+void RemoteSession::StartReception(std::string deviceOverride) {
+  deviceOverride_ = std::move(deviceOverride);
+  loop_->KThdComp1().Start();
+}
+
+void RemoteSession::SetReceptionButton(bool down) {
+  receptionButton_ = down;
+  // Released while the loop waits for a signal: the wait ends at once. The button is up
+  // before the abort, so the loop takes the cut exchange for the release it is.
+  if (!down)
+    link_->AbortReceive();
+}
+
+void RemoteSession::RequestStop() {
+  loop_->KThdComp1().RequestStop();
+  link_->AbortReceive();
+  services_.Http->AbortTransfers();
+}
+
+bool RemoteSession::ReceptionRunning() {
+  return loop_->KThdComp1().Running() || loop_->KThdComp4().Running();
+}
+
+void RemoteSession::FinishStop() {
+  services_.Http->ResumeTransfers();
+}
+
+void RemoteSession::StartLearning(const CommandPtr& record) {
+  if (state_.FindResultPending || !record)
+    return;
+  if (modeKeyHeld_ && state_.LearningTarget())
+    return;  // held: the key repeats
+  state_.SetLearningTarget(record);
+  learnedSamples_.clear();
+  modeKeyHeld_ = true;
+  status_.LearningStarted();
+}
+
+void RemoteSession::StartFind() {
+  if (state_.FindResultPending)
+    return;
+  if (modeKeyHeld_ && !state_.LearningTarget() && state_.FindMode)
+    return;
+  state_.FindMode = true;
+  state_.SetLearningTarget(nullptr);
+  {
+    auto access = table_.Lock();
+    for (std::size_t row = 0; row < access.Count(); ++row) {
+      if (access.At(row)->Found) {
+        access.At(row)->Found = false;
+        access.MarkChanged(row);
+      }
+    }
+  }
+  modeKeyHeld_ = true;
+  status_.FindStarted();
+}
+
+void RemoteSession::EndModes() {
+  state_.SetLearningTarget(nullptr);
+  state_.FindMode = false;
+  modeKeyHeld_ = false;
+  status_.ModesEnded();
+}
+
+void RemoteSession::ListFocusLost() {
+  state_.SetLearningTarget(nullptr);
+  status_.ListFocusLost();
+}
+
+void RemoteSession::Submit(std::function<void()> job) {
+  worker_->Submit(std::move(job));
+}
+
+void RemoteSession::RunCommandAsync(CommandPtr record, std::function<void(CommandOutcome)> done) {
+  Submit([this, record = std::move(record), done = std::move(done)] {
+    CommandOutcome outcome;
+    try {
+      outcome.Ran = dispatcher_->RunCommand(record);
+    } catch (const std::exception& error) {
+      outcome.Error = error.what();
+    }
+    if (done)
+      ui_.Post([done, outcome] { done(outcome); });
+  });
+}
+
+void RemoteSession::ScanAsync(bool reset, std::function<void(int, int)> progress,
+                              std::function<void(ScanResult)> done) {
+  Submit([this, reset, progress = std::move(progress), done = std::move(done)] {
+    AnsweredQuestions questions;
+    ProgressReport report(ui_, progress);
+    ScanResult result;
+    try {
+      result = CommandScan(http_, table_, questions, &report)
+                   .Run(settings_.Snapshot()->App.ControlAddress, reset);
+    } catch (const std::exception& error) {
+      result.Error = error.what();
+    }
+    if (done)
+      ui_.Post([done, result] { done(result); });
+  });
+}
+
+void RemoteSession::TestConnectionAsync(std::string url,
+                                        std::function<void(ConnectionOutcome)> done) {
+  Submit([this, url = std::move(url), done = std::move(done)] {
+    http_.GetHTML(url);
+    ConnectionOutcome outcome;
+    outcome.Status = http_.LastStatus();
+    outcome.Reachable = outcome.Status == 200;
+    if (outcome.Status == 0)
+      outcome.Reason = http_.LastError();
+    if (done)
+      ui_.Post([done, outcome] { done(outcome); });
+  });
+}
+
+void RemoteSession::LedFlashTestAsync(int comPort, std::string serialDevice,
+                                      std::function<void(std::string)> done) {
+  Submit([this, comPort, serialDevice = std::move(serialDevice), done = std::move(done)] {
+    std::string error;
+    try {
+      const std::unique_ptr<ISerialPort> port = services_.NewSerialPort();
+      const std::string path = DevicePath(serialDevice);
+      DeviceLink link(*port, *services_.Clock, [path] { return path; });
+      link.MyComOpen(comPort);
+      link.MyComLedFlash();
+      link.MyComClose();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    if (done)
+      ui_.Post([done, error] { done(error); });
+  });
+}
+
+ReceiveSettings RemoteSession::CurrentReceiveSettings() {
+  const auto s = settings_.Snapshot();
+  return {s->App.COMPort,   s->App.MatchLength,        s->App.MatchThreshold,
+          s->App.SafeMatch, s->App.SafeMatchThreshold, s->App.ResvThrough};
+}
+
+void RemoteSession::OnReceiveEvent(const ReceiveEvent& event) {
+  using Kind = ReceiveEvent::Kind;
+  switch (event.What) {
+    case Kind::kPortOpened:
+      status_.PortOpened();
+      break;
+    case Kind::kPortClosed:
+      status_.PortClosed();
+      break;
+    case Kind::kPassingOver:
+      status_.PassingOver(event.Interval);
+      break;
+    case Kind::kSignalLearned:
+      status_.SignalLearned();
+      frontEnd_.ShowLearned(event.Record);
+      CheckLearned(event.Record);
+      break;
+    case Kind::kMatchingStarted:
+      status_.MatchingStarted();
+      break;
+    case Kind::kSafeMatch:
+      status_.SafeMatch();
+      break;
+    case Kind::kFindPassEnded:
+      // The list's key-release handling ends find mode; the result stays pending until the
+      // user has dismissed it.
+      EndModes();
+      frontEnd_.ShowFindResult(event.Message);
+      break;
+  }
+}
+
+void RemoteSession::ShowPopupMessage(const std::string& text) {
+  frontEnd_.ShowPopupMessage(text);
+}
+
+void RemoteSession::ShowPopupProgress(int position, int max) {
+  frontEnd_.ShowPopupProgress(position, max);
+}
+
+void RemoteSession::ShowSampleMessage(std::function<void()> dismissed) {
+  frontEnd_.ShowSampleMessage(std::move(dismissed));
+}
+
+AccessCredentials RemoteSession::Credentials() const {
+  const auto s = settings_.Snapshot();
+  return {s->App.AccessID, s->App.AccessPassword};
+}
+
+void RemoteSession::CheckLearned(const CommandPtr& record) {
+  if (!record)
+    return;
+  {
+    auto access = table_.Read();
+    learnedSamples_.push_back(record->RemoteData);
+  }
+  const std::size_t row = table_.RowOf(record.get());
+  const auto settings = settings_.Snapshot();
+  // One signal against the table: fast enough for the thread that shows it.
+  const LearningCheck check = CheckLearnedSignal(table_, row, learnedSamples_, settings->App);
+  for (const std::string& line : LearningCheckLines(check, row, settings->App))
+    log_.Write(line);
+  frontEnd_.ShowLearningCheck(record, check);
+}
+
+std::string RemoteSession::DevicePath(const std::string& serialDevice) const {
+  if (serialDevice.empty())
+    return {};
+  return services_.DevicePath ? services_.DevicePath(serialDevice) : serialDevice;
+}
+
+}  // namespace velmora

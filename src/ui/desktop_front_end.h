@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+
+#include "session/session_front_end.h"
+
+namespace velmora {
+
+class TLogWin;
+class TMyPopup;
+
+// The desktop program's side of a session: log lines into the log window, popups into the
+// popup window, and what concerns the main window handed to it through the hooks. Calls
+// from other threads are carried out on the GUI thread without making the caller wait.
+class DesktopFrontEnd final : public QObject, public ISessionFrontEnd {
+  Q_OBJECT
+
+ public:
+  DesktopFrontEnd(TLogWin& logWin, TMyPopup& popup, QObject* parent = nullptr);
+
+  std::function<void(const CommandPtr& record)> OnLearned;
+  std::function<void(const std::string& message)> OnFindResult;
+  std::function<void()> OnStatusChanged;
+  // The sample message is shown by the main window; `dismissed` once it is closed.
+  std::function<void(std::function<void()> dismissed)> OnSampleMessage;
+
+  bool Enabled() override { return logging_.load(); }
+  void Append(const std::string& line) override;
+  void ShowLearned(const CommandPtr& record) override;
+  void ShowFindResult(const std::string& message) override;
+  void StatusChanged() override;
+  void ShowPopupMessage(const std::string& text) override;
+  void ShowPopupProgress(int position, int max) override;
+  void ShowSampleMessage(std::function<void()> dismissed) override;
+
+ private:
+  void OnGuiThread(std::function<void()> task);
+
+  QPointer<TLogWin> logWin_;
+  QPointer<TMyPopup> popup_;
+  // Read on the receive thread: lines nobody keeps are not even formed.
+  std::atomic<bool> logging_{false};
+};
+
+}  // namespace velmora

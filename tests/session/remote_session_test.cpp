@@ -1,0 +1,253 @@
+#include "session/remote_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "matching/remote_data.h"
+#include "support/fakes/fake_clock.h"
+#include "support/fakes/fake_ir_device.h"
+#include "support/fakes/fake_log_clock.h"
+#include "support/fakes/fake_serial_port.h"
+#include "support/fakes/no_desktop.h"
+#include "support/fakes/owner_thread_dispatcher.h"
+#include "web/fakes/scripted_http_transport.h"
+
+namespace velmora {
+namespace {
+
+using testing::FakeClock;
+using testing::ScriptedHttpTransport;
+
+// The settings file as a value in memory.
+class MemoryStorage final : public ISettingsStorage {
+ public:
+  const std::string& Path() const override { return path_; }
+  void Lock(std::string_view program) override { holder = std::string(program); }
+  bool Locked() const override { return !holder.empty(); }
+  void Load(Settings& settings, CommandTable& table) override {
+    settings = stored;
+    for (const CommandPtr& record : records)
+      table.Append(std::make_shared<TVelmoraCommands>(*record));
+  }
+  void Save(const Settings& settings, const CommandTable& table) override {
+    stored = settings;
+    records = table.Snapshot();
+    ++saves;
+  }
+  Settings stored;
+  std::vector<CommandPtr> records;
+  std::string holder;
+  int saves = 0;
+
+ private:
+  std::string path_ = "memory.ini";
+};
+
+class RecordingFrontEnd final : public ISessionFrontEnd {
+ public:
+  bool Enabled() override { return true; }
+  void Append(const std::string& line) override { lines.push_back(line); }
+  void ShowLearned(const CommandPtr& record) override { learned.push_back(record); }
+  void ShowFindResult(const std::string& message) override { findResults.push_back(message); }
+  void StatusChanged() override { ++statusChanges; }
+  void ShowPopupMessage(const std::string& text) override { popups.push_back(text); }
+  void ShowPopupProgress(int, int) override {}
+  void ShowSampleMessage(std::function<void()> dismissed) override { dismissed(); }
+
+  std::vector<std::string> lines;
+  std::vector<CommandPtr> learned;
+  std::vector<std::string> findResults;
+  std::vector<std::string> popups;
+  int statusChanges = 0;
+};
+
+RemoteDataBlock Signal(int seed) {
+  RemoteDataBlock block{};
+  for (std::size_t i = 0; i < block.size(); ++i)
+    block[i] = static_cast<std::uint8_t>((i * 37 + static_cast<std::size_t>(seed) * 101) ^ 0x5A);
+  return block;
+}
+
+CommandPtr Record(std::uint8_t category, std::string caption, std::string command,
+                  const RemoteDataBlock& data = {}) {
+  auto record = std::make_shared<TVelmoraCommands>();
+  record->Category = category;
+  record->Caption = std::move(caption);
+  record->Command = std::move(command);
+  record->SetRemoteData(data);
+  return record;
+}
+
+class RemoteSessionTest : public ::testing::Test {
+ protected:
+  RemoteSessionTest() {
+    auto clock = std::make_unique<FakeClock>(100000);
+    clock_ = clock.get();
+    auto port = std::make_unique<testing::FakeSerialPort>(*clock_);
+    port_ = port.get();
+    device_.Attach(*port_);
+    auto http = std::make_unique<ScriptedHttpTransport>();
+    http_ = http.get();
+    auto storage = std::make_unique<MemoryStorage>();
+    storage_ = storage.get();
+    PlatformServices services;
+    services.SerialPort = std::move(port);
+    services.NewSerialPort = [this] { return std::make_unique<testing::FakeSerialPort>(*clock_); };
+    services.Http = std::move(http);
+    services.WindowBus = std::make_unique<testing::NoDesktop>();
+    services.Keys = std::make_unique<testing::NoDesktop>();
+    services.Launcher = std::make_unique<testing::NoDesktop>();
+    services.Clock = std::move(clock);
+    services.LogClock = std::make_unique<testing::FakeLogClock>();
+    services.Storage = std::move(storage);
+    services.DevicePath = [](std::string_view device) { return std::string(device); };
+    session_ = std::make_unique<RemoteSession>(std::move(services), frontEnd_, ui_);
+  }
+
+  ~RemoteSessionTest() override {
+    Stop();
+    session_.reset();
+  }
+
+  // Runs hand-overs until `done` or ten seconds of real time.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit)
+        return false;
+      ui_.PumpWhenPosted(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  void Stop() {
+    session_->RequestStop();
+    ASSERT_TRUE(PumpUntil([&] { return !session_->ReceptionRunning(); }));
+    session_->FinishStop();
+  }
+
+  testing::OwnerThreadDispatcher ui_;
+  RecordingFrontEnd frontEnd_;
+  testing::FakeIrDevice device_;
+  FakeClock* clock_ = nullptr;
+  testing::FakeSerialPort* port_ = nullptr;
+  ScriptedHttpTransport* http_ = nullptr;
+  MemoryStorage* storage_ = nullptr;
+  std::unique_ptr<RemoteSession> session_;
+};
+
+TEST_F(RemoteSessionTest, LoadsAndSavesThroughItsStorage) {
+  storage_->stored.App.EnableReceive = true;
+  storage_->stored.App.ControlAddress = "http://127.0.0.1:1/x/";
+  storage_->records = {Record(0, "T1", "cnt?d=1")};
+  session_->LockSettings("velmora-remote");
+  session_->Load();
+  EXPECT_EQ(storage_->holder, "velmora-remote");
+  EXPECT_TRUE(session_->ReceptionButtonDown()) << "the button follows EnableReceive";
+  EXPECT_EQ(session_->Table().Count(), 1U);
+  session_->Settings().Update([](Settings& s) { s.App.MatchLength = 321; });
+  session_->Save();
+  EXPECT_EQ(storage_->saves, 1);
+  EXPECT_EQ(storage_->stored.App.MatchLength, 321);
+  EXPECT_EQ(storage_->records.size(), 1U);
+}
+
+TEST_F(RemoteSessionTest, ModesFollowTheListsKeys) {
+  const CommandPtr a = Record(0, "A", "cnt?d=1");
+  const CommandPtr b = Record(0, "B", "cnt?d=2");
+  b->Found = true;
+  session_->Table().Append(a);
+  session_->Table().Append(b);
+  ReceiveState& state = session_->State();
+
+  session_->StartLearning(a);
+  EXPECT_EQ(state.LearningTarget(), a);
+  session_->StartLearning(b);  // the key repeats: learning stays on the first row
+  EXPECT_EQ(state.LearningTarget(), a);
+  EXPECT_EQ(session_->Status().View().StatusText, "Learning Ready");
+
+  session_->StartFind();  // F while Ctrl holds learning on: find mode
+  EXPECT_TRUE(state.FindMode);
+  EXPECT_EQ(state.LearningTarget(), nullptr);
+  EXPECT_FALSE(b->Found) << "find mode starts with every mark cleared";
+
+  session_->ListFocusLost();  // leaving the list ends learning only
+  EXPECT_TRUE(state.FindMode);
+  EXPECT_EQ(session_->Status().View().StatusLamp, kLampWhite);
+
+  session_->EndModes();
+  EXPECT_FALSE(state.FindMode);
+  EXPECT_FALSE(session_->ModeKeyHeld());
+  EXPECT_EQ(session_->Status().View(), StatusView{});
+
+  state.FindResultPending = true;  // a find result not yet dismissed: the keys start nothing
+  session_->StartLearning(a);
+  session_->StartFind();
+  EXPECT_EQ(state.LearningTarget(), nullptr);
+  EXPECT_FALSE(state.FindMode);
+}
+
+TEST_F(RemoteSessionTest, LearnsFindsAndReportsWithoutWaitingForTheUser) {
+  const RemoteDataBlock x = Signal(1);
+  const CommandPtr target = Record(0, "Power", "cnt?d=1");
+  session_->Table().Append(target);
+  session_->SetReceptionButton(true);
+  session_->StartReception();
+  session_->StartLearning(target);
+  device_.QueuePress(x);
+  ASSERT_TRUE(PumpUntil([&] { return !frontEnd_.learned.empty(); }));
+  EXPECT_EQ(frontEnd_.learned.front(), target);
+  EXPECT_EQ(session_->Status().View().StatusLamp, kLampLearned);
+  session_->EndModes();
+
+  session_->StartFind();
+  device_.QueuePress(x);
+  ASSERT_TRUE(PumpUntil([&] { return !frontEnd_.findResults.empty(); }));
+  EXPECT_EQ(frontEnd_.findResults.front().substr(0, 2), "1 ");
+  EXPECT_FALSE(session_->State().FindMode) << "one signal ends find mode";
+  EXPECT_TRUE(session_->State().FindResultPending);
+  session_->AcknowledgeFindResult();
+  EXPECT_FALSE(session_->State().FindResultPending);
+  EXPECT_TRUE(target->Found);
+  EXPECT_TRUE(http_->Requests().empty()) << "find mode runs nothing";
+}
+
+TEST_F(RemoteSessionTest, AStopEndsReceptionWhereverItIs) {
+  session_->SetReceptionButton(true);
+  session_->StartReception();
+  for (int stop = 0; stop < 5; ++stop) {
+    ASSERT_TRUE(PumpUntil([&] { return session_->State().PortOpen.load(); }));
+    session_->RequestStop();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PumpUntil([&] { return !session_->ReceptionRunning(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    session_->FinishStop();
+    session_->StartReception();
+  }
+}
+
+TEST_F(RemoteSessionTest, CommandsTheUserStartsRunOnTheWorkerAndReportBack) {
+  session_->Settings().Update([](Settings& s) { s.App.ControlAddress = "http://127.0.0.1:1/x/"; });
+  session_->Table().Append(Record(0, "T1", "cnt?d=1"));
+  std::optional<CommandOutcome> outcome;
+  session_->RunCommandAsync(session_->Table().At(0), [&](CommandOutcome o) { outcome = o; });
+  ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
+  EXPECT_TRUE(outcome->Ran);
+  EXPECT_TRUE(outcome->Error.empty());
+  ASSERT_EQ(http_->Requests().size(), 1U);
+  EXPECT_EQ(http_->Requests()[0].url, "http://127.0.0.1:1/x/cnt?d=1");
+  EXPECT_EQ(frontEnd_.popups, std::vector<std::string>{"T1"});
+
+  http_->Push(ScriptedHttpTransport::Failure());
+  std::optional<ConnectionOutcome> connection;
+  session_->TestConnectionAsync("http://127.0.0.1:1/x/cnt?test=0",
+                                [&](ConnectionOutcome o) { connection = o; });
+  ASSERT_TRUE(PumpUntil([&] { return connection.has_value(); }));
+  EXPECT_FALSE(connection->Reachable);
+  EXPECT_EQ(connection->Reason, "connection refused");
+}
+
+}  // namespace
+}  // namespace velmora
