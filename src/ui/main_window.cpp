@@ -77,6 +77,7 @@ TForm1::TForm1(PlatformServices services, Options options)
   BuildLayout();
   ConnectShell();
   ConnectList();
+  ConnectSignalTools();
   ConnectActions();
   ApplySettings();
   // The last step of the creation: reception starts.
@@ -166,8 +167,8 @@ void TForm1::ApplySettings() {
   } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  const int bottom = app.BottomPanel_Height > 0 ? app.BottomPanel_Height
-                                                : DesignPx(this, kDesignBottomPanel);
+  const int bottom =
+      app.BottomPanel_Height > 0 ? app.BottomPanel_Height : DesignPx(this, kDesignBottomPanel);
   splitter_->setSizes({std::max(1, height() - bottom), bottom});
 }
 
