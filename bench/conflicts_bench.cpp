@@ -1,7 +1,8 @@
 // The conflict check's cost over a table of N learned commands: every pair compared. Most
 // signals are unrelated; every 25th is a slightly varied copy of the one before, so that the
 // check also has conflicts to report. Conflicts: the whole check on the table (lock, copy,
-// comparisons on every processor, classification). ClosePairs: the comparisons alone on one
+// comparisons on every processor, classification). CheckAfterLearning: one row against the
+// rest. ClosePairs: the comparisons alone on one
 // or two workers, at the default MatchLength and at the longest. OneByOne: the same pairs
 // through the receive path's packed comparisons, one call each, for scale.
 #include <benchmark/benchmark.h>
@@ -62,6 +63,18 @@ void BM_Conflicts(benchmark::State& state) {
       PairsOf(size) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Conflicts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check right after learning, on the desktop program's GUI thread: one signal (a row in
+// the middle) against every other learned command.
+void BM_CheckAfterLearning(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const CommandTable& table = TableOf(size);
+  const ConflictSettings settings = ConflictSettingsOf(AppSettings{}, 0);
+  const auto row = static_cast<std::size_t>(size / 2);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ConflictsOfRow(table, row, settings));
+}
+BENCHMARK(BM_CheckAfterLearning)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // range(0): commands, range(1): MatchLength, range(2): workers.
 void BM_ClosePairs(benchmark::State& state) {
