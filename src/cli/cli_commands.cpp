@@ -9,9 +9,11 @@ extern const CliCommand kCliList;
 extern const CliCommand kCliShow;
 extern const CliCommand kCliCompare;
 extern const CliCommand kCliMatch;
+extern const CliCommand kCliConflicts;
 extern const CliCommand kCliGet;
 extern const CliCommand kCliSet;
 extern const CliCommand kCliFlashLed;
+extern const CliCommand kCliSend;
 extern const CliCommand kCliRun;
 extern const CliCommand kCliListen;
 extern const CliCommand kCliFind;
@@ -22,8 +24,8 @@ extern const CliCommand kCliScan;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
-      kCliList,  kCliShow,           kCliCompare, kCliMatch,  kCliGet,
-      kCliSet,   kCliFlashLed,       kCliRun,     kCliListen, kCliFind,
+      kCliList,  kCliShow,           kCliCompare, kCliMatch, kCliConflicts, kCliGet,
+      kCliSet,   kCliFlashLed,       kCliSend,    kCliRun,   kCliListen,    kCliFind,
       kCliLearn, kCliTestConnection, kCliFetch,   kCliScan,
   };
   return kCommands;

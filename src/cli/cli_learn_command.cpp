@@ -88,7 +88,12 @@ extern const CliCommand kCliLearn{
     "(COMPort, or SerialDevice, or --device). Log lines go to standard error; the result line\n"
     "(row, caption, the remote data hash) to standard output. On success the settings file is\n"
     "saved. When fewer than N signals come within --timeout seconds (default 60), nothing is\n"
-    "changed and the exit code is 2; SIGINT or SIGTERM end it the same way with exit code 130.\n",
+    "changed and the exit code is 2; SIGINT or SIGTERM end it the same way with exit code 130.\n"
+    "After each signal the log tells how alike the signals learned so far are (the lowest bit\n"
+    "ratio and the lowest angle between any two) with a warning when reception would not take\n"
+    "them for each other (the button sends varying codes), and names every learned command\n"
+    "whose signal the new one shadows or is shadowed by (see conflicts). These checks change\n"
+    "nothing.\n",
     RunLearn,
     SettingsUse::kSave};
 

@@ -16,16 +16,6 @@ std::string KindText(int category) {
   return info ? Cp932ToUtf8(info->ShownAs) : std::string();
 }
 
-// Tabs and line breaks inside a field would break the one-line-per-record format.
-std::string TsvField(std::string_view cp932) {
-  std::string text = Cp932ToUtf8(cp932);
-  for (char& c : text) {
-    if (c == '\t' || c == '\n' || c == '\r')
-      c = ' ';
-  }
-  return text;
-}
-
 int RunList(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"tsv"});
   if (!parsed.positionals.empty())

@@ -1,5 +1,7 @@
 #include "cli/cli_text.h"
 
+#include "platform/cp932_codec.h"
+
 namespace velmora {
 namespace {
 
@@ -47,6 +49,15 @@ std::string FitToWidth(std::string_view utf8, int width) {
   }
   out.append(static_cast<std::size_t>(width - used), ' ');
   return out;
+}
+
+std::string TsvField(std::string_view cp932) {
+  std::string text = Cp932ToUtf8(cp932);
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r')
+      c = ' ';
+  }
+  return text;
 }
 
 }  // namespace velmora

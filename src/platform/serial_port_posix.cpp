@@ -28,6 +28,11 @@ std::string SystemText(int error) {
   throw SerialError(what + ": " + SystemText(error));
 }
 
+[[noreturn]] void ThrowBusy(const std::string& device, int error) {
+  throw SerialPortBusyError("Cannot open serial port " + device +
+                            ": it is in use by another program (" + SystemText(error) + ")");
+}
+
 int CreateWakeFd() {
   const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (fd < 0)
@@ -132,8 +137,13 @@ void PosixSerialPort::Open() {
   if (device_.empty())
     throw SerialError("Cannot open the serial port: no device is named");
   const int fd = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    ThrowSystemError("Cannot open serial port " + device_, errno);
+  if (fd < 0) {
+    const int error = errno;
+    // A terminal another program holds exclusively refuses every other opening.
+    if (error == EBUSY)
+      ThrowBusy(device_, error);
+    ThrowSystemError("Cannot open serial port " + device_, error);
+  }
   try {
     if (!isatty(fd))
       ThrowSystemError("Cannot open serial port " + device_, ENOTTY);
@@ -141,10 +151,8 @@ void PosixSerialPort::Open() {
     // program that takes it too, root or not.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
-      if (error == EWOULDBLOCK) {
-        throw SerialError("Cannot open serial port " + device_ +
-                          ": it is in use by another program (" + SystemText(error) + ")");
-      }
+      if (error == EWOULDBLOCK)
+        ThrowBusy(device_, error);
       ThrowSystemError("Cannot lock serial port " + device_, error);
     }
     if (ioctl(fd, TIOCEXCL) != 0) {

@@ -13,6 +13,12 @@ class SerialError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The port is held by another program (or by this one, elsewhere): opening it was refused.
+class SerialPortBusyError : public SerialError {
+ public:
+  using SerialError::SerialError;
+};
+
 // Line error flags, as read (and cleared) right after opening.
 enum LineError : unsigned {
   kLineErrorFrame = 1U << 0,

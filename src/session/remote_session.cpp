@@ -9,6 +9,9 @@ namespace velmora {
 
 namespace {
 
+// How long a transmit waits for each of the device's replies.
+constexpr int kTransmitTimeoutMs = 1000;
+
 // The scan runs on the worker once the user has answered the reset question on the window.
 class AnsweredQuestions final : public IScanQuestions {
  public:
@@ -111,6 +114,7 @@ void RemoteSession::StartLearning(const CommandPtr& record) {
   if (modeKeyHeld_ && state_.LearningTarget())
     return;  // held: the key repeats
   state_.SetLearningTarget(record);
+  learnedSamples_.clear();
   modeKeyHeld_ = true;
   status_.LearningStarted();
 }
@@ -214,6 +218,44 @@ void RemoteSession::LedFlashTestAsync(int comPort, std::string serialDevice,
   });
 }
 
+void RemoteSession::TransmitAsync(CommandPtr record, int channel,
+                                  std::function<void(TransmitOutcome)> done) {
+  Submit([this, record = std::move(record), channel, done = std::move(done)] {
+    using Result = TransmitOutcome::Result;
+    TransmitOutcome outcome;
+    RemoteDataBlock data{};
+    {
+      auto access = table_.Read();
+      data = record->RemoteData;
+    }
+    if (data == RemoteDataBlock{}) {
+      outcome.What = Result::kNoSignal;
+    } else {
+      try {
+        const auto settings = settings_.Snapshot();
+        const std::unique_ptr<ISerialPort> port = services_.NewSerialPort();
+        const std::string path =
+            deviceOverride_.empty() ? DevicePath(settings->App.SerialDevice) : deviceOverride_;
+        DeviceLink link(*port, *services_.Clock, [path] { return path; });
+        link.MyComOpen(settings->App.COMPort);
+        link.MyComSetTimeOut(kTransmitTimeoutMs);
+        const bool confirmed = link.MyComTransmit(channel, data);
+        link.MyComClose();
+        if (!confirmed)
+          outcome.What = Result::kNoConfirmation;
+      } catch (const SerialPortBusyError& e) {
+        outcome.What = Result::kPortBusy;
+        outcome.Error = e.what();
+      } catch (const std::exception& e) {
+        outcome.What = Result::kPortError;
+        outcome.Error = e.what();
+      }
+    }
+    if (done)
+      ui_.Post([done, outcome] { done(outcome); });
+  });
+}
+
 ReceiveSettings RemoteSession::CurrentReceiveSettings() {
   const auto s = settings_.Snapshot();
   return {s->App.COMPort,   s->App.MatchLength,        s->App.MatchThreshold,
@@ -235,6 +277,7 @@ void RemoteSession::OnReceiveEvent(const ReceiveEvent& event) {
     case Kind::kSignalLearned:
       status_.SignalLearned();
       frontEnd_.ShowLearned(event.Record);
+      CheckLearned(event.Record);
       break;
     case Kind::kMatchingStarted:
       status_.MatchingStarted();
@@ -266,6 +309,29 @@ void RemoteSession::ShowSampleMessage(std::function<void()> dismissed) {
 AccessCredentials RemoteSession::Credentials() const {
   const auto s = settings_.Snapshot();
   return {s->App.AccessID, s->App.AccessPassword};
+}
+
+void RemoteSession::CheckLearned(const CommandPtr& record) {
+  if (!record)
+    return;
+  {
+    auto access = table_.Read();
+    learnedSamples_.push_back(record->RemoteData);
+  }
+  const std::size_t row = table_.RowOf(record.get());
+  const auto settings = settings_.Snapshot();
+  // One signal against the table: fast enough for the thread that shows it.
+  const LearningCheck check = CheckLearnedSignal(table_, row, learnedSamples_, settings->App);
+  for (const std::string& line : LearningCheckLines(check, row, settings->App))
+    log_.Write(line);
+  conflictMarks_.Learned(table_, record, check.Conflicts);
+  frontEnd_.ShowLearningCheck(record, check);
+}
+
+bool RemoteSession::RecheckConflictMarks() {
+  if (conflictMarks_.Empty())
+    return false;
+  return conflictMarks_.Recheck(table_, ConflictSettingsOf(settings_.Snapshot()->App, 0));
 }
 
 std::string RemoteSession::DevicePath(const std::string& serialDevice) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "command_table/command_table.h"
 #include "common/ui_dispatcher.h"
@@ -17,6 +18,7 @@
 #include "receiver/receive_loop.h"
 #include "receiver/receive_state.h"
 #include "session/command_worker.h"
+#include "session/conflict_marks.h"
 #include "session/platform_services.h"
 #include "session/session_front_end.h"
 #include "session/settings_holder.h"
@@ -31,6 +33,19 @@ namespace velmora {
 struct CommandOutcome {
   bool Ran = true;    // false: its program could not be started
   std::string Error;  // an error that stopped it (code page 932), empty when none
+};
+
+// What sending a learned signal came to.
+struct TransmitOutcome {
+  enum class Result {
+    kSent,
+    kNoSignal,        // the command holds no learned signal
+    kPortBusy,        // another program (or reception) holds the port
+    kNoConfirmation,  // the device did not answer every step of the exchange
+    kPortError,       // the port could not be opened or vanished: Error says why
+  };
+  Result What = Result::kSent;
+  std::string Error;
 };
 
 // What a connection test came to.
@@ -108,6 +123,10 @@ class RemoteSession final : private IReceiveInputs,
   // The user dismissed the find result.
   void AcknowledgeFindResult() { state_.FindResultPending = false; }
   bool ModeKeyHeld() const { return modeKeyHeld_; }
+  // The rows that a signal learned shadows or is shadowed by, marked until resolved.
+  const ConflictMarks& Marks() const { return conflictMarks_; }
+  // After the table or the settings changed: drops the marks resolved. True when any changed.
+  bool RecheckConflictMarks();
 
   // --- What the user starts; runs on the session's worker, `done` on this thread ---
   void RunCommandAsync(CommandPtr record, std::function<void(CommandOutcome)> done);
@@ -121,6 +140,9 @@ class RemoteSession final : private IReceiveInputs,
   // its own, flashes the LED and closes it; `done` gets the error, or empty on success.
   void LedFlashTestAsync(int comPort, std::string serialDevice,
                          std::function<void(std::string error)> done);
+  // Transmits the learned signal of `record` on the device's `channel` (0 to 3) through a port
+  // of its own, opened as reception opens it; reception must not hold the port meanwhile.
+  void TransmitAsync(CommandPtr record, int channel, std::function<void(TransmitOutcome)> done);
   bool WorkerBusy() const { return worker_->Busy(); }
 
  private:
@@ -136,6 +158,9 @@ class RemoteSession final : private IReceiveInputs,
   AccessCredentials Credentials() const override;
 
   std::string DevicePath(const std::string& serialDevice) const;
+  // After a signal was learned into `record`: the learning check, into the log and to the
+  // front end.
+  void CheckLearned(const CommandPtr& record);
   // Runs `job` on the worker; `report` carries its result back to this thread.
   void Submit(std::function<void()> job);
 
@@ -154,6 +179,9 @@ class RemoteSession final : private IReceiveInputs,
   std::unique_ptr<ReceiveLoop> loop_;
   std::atomic<bool> receptionButton_{false};
   bool modeKeyHeld_ = false;
+  // The signals learned since learning began, for the learning check.
+  std::vector<RemoteDataBlock> learnedSamples_;
+  ConflictMarks conflictMarks_;
   // Declared last: the worker's jobs use everything above, and it ends first.
   std::unique_ptr<CommandWorker> worker_;
 };

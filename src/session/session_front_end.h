@@ -5,6 +5,7 @@
 
 #include "command_table/command_table.h"
 #include "receiver/log_writer.h"
+#include "session/learning_check.h"
 
 namespace velmora {
 
@@ -16,6 +17,13 @@ class ISessionFrontEnd : public ILogSink {
   // A signal was learned into `record`: show it again (the list's selection handling). The
   // receive thread waits for this.
   virtual void ShowLearned(const CommandPtr& record) = 0;
+  // Right after ShowLearned: how the signals learned into `record` since learning began
+  // agree, and which learned commands the new signal shadows or is shadowed by. The log has
+  // its lines already; a front end that marks rows or tells the user otherwise does so here.
+  virtual void ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
+    (void)record;
+    (void)check;
+  }
   // A find pass is over: show `message` (code page 932) without waiting for the user, and
   // call RemoteSession::AcknowledgeFindResult() once it has been dismissed.
   virtual void ShowFindResult(const std::string& message) = 0;

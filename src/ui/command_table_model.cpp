@@ -1,14 +1,33 @@
 #include "ui/command_table_model.h"
 
+#include <QBrush>
 #include <QMetaObject>
+#include <QStringList>
 
 #include "command_table/command_category.h"
+#include "session/conflict_marks.h"
 #include "session/row_presenter.h"
 #include "ui/ui_text.h"
 
 namespace velmora {
 
 namespace {
+// Behind the state image of a row whose signal conflicts with another's.
+const QColor kConflictBackground(255, 200, 80);
+
+QString ConflictTip(const std::vector<ConflictMarks::Partner>& partners) {
+  QStringList lines;
+  for (const ConflictMarks::Partner& p : partners) {
+    const QString other = QStringLiteral("row %1 (%2)").arg(p.Row).arg(FromCp932(p.Caption));
+    lines << (p.ShadowsRecord
+                  ? QStringLiteral("Shadowed by %1: its button runs row %2.").arg(other).arg(p.Row)
+                  : QStringLiteral("Shadows %1: the button of row %2 runs this command.")
+                        .arg(other)
+                        .arg(p.Row));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 const char* const kHeaders[kCommandColumnCount] = {
     "カテゴリ",     "メモ",       "キャプション",           "コマンド",
     "付随コマンド", "付随データ", "リモコンデータハッシュ",
@@ -74,6 +93,8 @@ QVariant CommandTableModel::data(const QModelIndex& index, int role) const {
     case kKindIconRole:
     case kStateImageRole:
     case kCategoryRole:
+    case Qt::ToolTipRole:
+    case Qt::BackgroundRole:
     case Qt::AccessibleDescriptionRole: {
       if (index.column() != kColumnCategory && role != kCategoryRole)
         return {};
@@ -87,6 +108,14 @@ QVariant CommandTableModel::data(const QModelIndex& index, int role) const {
         const auto info = CategoryInfoOf(record.Category);
         return info ? info->icon : -1;
       }
+      const auto partners =
+          marks_ ? marks_->PartnersOf(&record) : std::vector<ConflictMarks::Partner>{};
+      if (role == Qt::BackgroundRole)
+        return partners.empty() ? QVariant() : QVariant(QBrush(kConflictBackground));
+      if (role == Qt::ToolTipRole)
+        return partners.empty() ? QVariant() : QVariant(ConflictTip(partners));
+      if (!partners.empty())
+        return QStringLiteral("conflict");
       const int state = PresentStateImage(record);
       if (role == kStateImageRole)
         return state;
@@ -155,6 +184,21 @@ bool CommandTableModel::setData(const QModelIndex& index, const QVariant& value,
   // Neither field enters the identity key, so the key index stays valid.
   access.MarkChanged(row);
   return true;
+}
+
+void CommandTableModel::ConflictMarksChanged() {
+  if (rows_ > 0) {
+    emit dataChanged(index(0, kColumnCategory), index(rows_ - 1, kColumnCategory),
+                     {Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+  }
+}
+
+bool CommandTableModel::HoldsLearnedSignal(int row) const {
+  if (detached_ || row < 0 || row >= rows_)
+    return false;
+  const auto access = table_.Read();
+  return static_cast<std::size_t>(row) < access.Count() &&
+         access.At(static_cast<std::size_t>(row)).RemoteData != RemoteDataBlock{};
 }
 
 void CommandTableModel::Detach() {

@@ -9,6 +9,8 @@
 
 namespace velmora {
 
+class ConflictMarks;
+
 // The command list's rows, read straight from the table: no copy of the records, so thousands
 // of rows cost only the ones on screen. The row count the view knows changes only here, on
 // the model's thread, when the table's change events arrive; data() locks the table once per
@@ -37,6 +39,14 @@ class CommandTableModel final : public QAbstractTableModel {
   // Refuses text that code page 932 cannot hold.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+  // The marks of conflicts found after learning, shown in the state column (read on this
+  // model's thread; null: none).
+  void SetConflictMarks(const ConflictMarks* marks) { marks_ = marks; }
+  // The marks changed: the state column is drawn again.
+  void ConflictMarksChanged();
+  // The record at `row` holds a learned signal.
+  bool HoldsLearnedSignal(int row) const;
+
   // The record shown at `row`, or null.
   CommandPtr RecordAt(int row) const;
   // Until Detach(), the model follows the table; after it, it shows no rows and reads nothing
@@ -61,6 +71,7 @@ class CommandTableModel final : public QAbstractTableModel {
   int subscription_ = 0;
   int rows_ = 0;
   bool detached_ = false;
+  const ConflictMarks* marks_ = nullptr;
 };
 
 }  // namespace velmora

@@ -34,6 +34,11 @@ void DesktopFrontEnd::ShowLearned(const CommandPtr& record) {
     OnLearned(record);
 }
 
+void DesktopFrontEnd::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
+  if (OnLearningCheck)
+    OnLearningCheck(record, check);
+}
+
 void DesktopFrontEnd::ShowFindResult(const std::string& message) {
   if (OnFindResult)
     OnFindResult(message);

@@ -24,6 +24,7 @@ class DesktopFrontEnd final : public QObject, public ISessionFrontEnd {
 
   std::function<void(const CommandPtr& record)> OnLearned;
   std::function<void(const std::string& message)> OnFindResult;
+  std::function<void(const CommandPtr& record, const LearningCheck& check)> OnLearningCheck;
   std::function<void()> OnStatusChanged;
   // The sample message is shown by the main window; `dismissed` once it is closed.
   std::function<void(std::function<void()> dismissed)> OnSampleMessage;
@@ -31,6 +32,7 @@ class DesktopFrontEnd final : public QObject, public ISessionFrontEnd {
   bool Enabled() override { return logging_.load(); }
   void Append(const std::string& line) override;
   void ShowLearned(const CommandPtr& record) override;
+  void ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) override;
   void ShowFindResult(const std::string& message) override;
   void StatusChanged() override;
   void ShowPopupMessage(const std::string& text) override;

@@ -78,6 +78,7 @@ TForm1::TForm1(PlatformServices services, Options options)
   BuildLayout();
   ConnectShell();
   ConnectList();
+  ConnectSignalTools();
   ConnectActions();
   ApplySettings();
   // The last step of the creation: reception starts.

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "session/learning_check.h"
 #include "session/platform_services.h"
 
 class QSplitter;
@@ -14,6 +15,7 @@ namespace velmora {
 class AppearanceEditor;
 class AutostartAction;
 class CommandListDelegate;
+class CommandListMenu;
 class CommandListView;
 class CommandTableModel;
 class DesktopFrontEnd;
@@ -94,6 +96,11 @@ class TForm1 final : public QMainWindow {
   void StoreEditedData(const RemoteDataBlock& bytes);
   void RunRow(int row);
 
+  // Signal tools.
+  void ConnectSignalTools();
+  void ShowLearningCheck(const CommandPtr& record, const LearningCheck& check);
+  void SendRow(int row);
+
   // Actions.
   void ScanClicked();
   void ShowAccessOptions();
@@ -115,6 +122,7 @@ class TForm1 final : public QMainWindow {
   CommandListView* list_ = nullptr;
   CommandTableModel* model_ = nullptr;
   CommandListDelegate* delegate_ = nullptr;
+  CommandListMenu* listMenu_ = nullptr;
   QSplitter* splitter_ = nullptr;
   RemoteDataPanel* bottomPanel_ = nullptr;
   TAddressAdv* addressAdv_ = nullptr;

@@ -58,9 +58,20 @@ class CliLearnTest : public ::testing::Test {
     std::ofstream(settings_, std::ios::binary)
         << "[@AppData]\r\nResvThrough=200\r\n"
            "[power]\r\nCategory=1\r\nCaption=Power\r\nCommand=cnt?bt=1\r\n"
-           "[mute]\r\nCategory=1\r\nCaption=Mute\r\nCommand=cnt?bt=3\r\n";
+           "[mute]\r\nCategory=1\r\nCaption=Mute\r\nCommand=cnt?bt=3\r\n"
+           "[input]\r\nCategory=1\r\nCaption=Input\r\nCommand=cnt?bt=9\r\nRemoteData="
+        << Hex(Block(9)) << "\r\n";
   }
   ~CliLearnTest() override { std::filesystem::remove_all(folder_); }
+
+  // Presses wait in the simulator for the program's receive requests.
+  void Press(const RemoteDataBlock& block) {
+    ASSERT_EQ(sim.Command("press " + Hex(block)).rfind("ok", 0), 0U);
+  }
+  Outcome Learn(const std::string& row, const std::string& count, const std::string& timeout) {
+    return RunCli(settings_, {"learn", row, "--count", count, "--timeout", timeout, "--device",
+                              sim.TerminalPath()});
+  }
 
   std::filesystem::path folder_;
   std::string settings_;
@@ -68,12 +79,10 @@ class CliLearnTest : public ::testing::Test {
 };
 
 TEST_F(CliLearnTest, StoresTheLastOfTheSignalsAndSaves) {
-  // Presses wait in the simulator for the program's receive requests.
-  ASSERT_EQ(sim.Command("press " + Hex(Block(1))).rfind("ok", 0), 0U);
-  ASSERT_EQ(sim.Command("press " + Hex(Block(2))).rfind("ok", 0), 0U);
+  Press(Block(1));
+  Press(Block(2));
 
-  const Outcome outcome = RunCli(
-      settings_, {"learn", "1", "--count", "2", "--timeout", "60", "--device", sim.TerminalPath()});
+  const Outcome outcome = Learn("1", "2", "60");
 
   ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
   const RemoteDataBlock second = Block(2);
@@ -84,6 +93,11 @@ TEST_F(CliLearnTest, StoresTheLastOfTheSignalsAndSaves) {
   EXPECT_NE(outcome.output.find("] Receive Success"), std::string::npos) << outcome.output;
   EXPECT_EQ(outcome.output.find("CommandRun Process Start"), std::string::npos)
       << "learned signals are not matched";
+  // Two different signals for one button: the check warns, and still nothing else changes.
+  EXPECT_NE(outcome.output.find("Learning check: the 2 signals vary: 1 of 1 pairs would not "
+                                "match each other"),
+            std::string::npos)
+      << outcome.output;
 
   const Outcome shown = RunCli(settings_, {"show", "1"});
   EXPECT_NE(shown.output.find("RemoteDataHash:       " + hash), std::string::npos) << shown.output;
@@ -91,13 +105,35 @@ TEST_F(CliLearnTest, StoresTheLastOfTheSignalsAndSaves) {
   EXPECT_NE(other.output.find("(nothing learned)"), std::string::npos) << other.output;
 }
 
+TEST_F(CliLearnTest, SaysWhenTheSamplesAgreeAndWhichCommandTheSignalShadows) {
+  // The button of row 2, learned again into row 1 (one press with a bit off): row 1 now
+  // comes first and runs for it.
+  RemoteDataBlock varied = Block(9);
+  varied[60] ^= 0x04;
+  Press(varied);
+  Press(Block(9));
+
+  const Outcome outcome = Learn("1", "2", "60");
+
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("Learning check: the 2 signals agree (lowest bit ratio 99.86%"),
+            std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("Learning check: row 1 (Mute) shadows row 2 (Input) (bit ratio "
+                                "100.00%, angle 90.00 Deg): the button of row 2 runs row 1."),
+            std::string::npos)
+      << outcome.output;
+  const Outcome input = RunCli(settings_, {"show", "2"});
+  EXPECT_NE(input.output.find(MD5Digest(Block(9).data(), kRemoteDataSize)), std::string::npos)
+      << "the shadowed command keeps its signal";
+}
+
 TEST_F(CliLearnTest, TimeOutChangesNothing) {
   // One signal of the two asked for: the record keeps what it had, the file is not written.
-  ASSERT_EQ(sim.Command("press " + Hex(Block(1))).rfind("ok", 0), 0U);
+  Press(Block(1));
   const std::string before = ReadFile(settings_);
 
-  const Outcome outcome = RunCli(
-      settings_, {"learn", "0", "--count", "2", "--timeout", "3", "--device", sim.TerminalPath()});
+  const Outcome outcome = Learn("0", "2", "3");
 
   EXPECT_EQ(outcome.exitCode, 2) << outcome.output;
   EXPECT_NE(outcome.output.find("got 1 of 2 signals within 3 seconds; nothing was changed"),

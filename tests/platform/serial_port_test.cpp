@@ -245,7 +245,7 @@ TEST_F(PosixSerialPortTest, SecondOpenOfTheSamePortFailsUntilTheFirstCloses) {
   try {
     second.Open();
     FAIL() << "a second open succeeded";
-  } catch (const SerialError& e) {
+  } catch (const SerialPortBusyError& e) {
     EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(second.IsOpen());

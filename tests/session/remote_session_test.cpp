@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "matching/remote_data.h"
@@ -50,6 +52,9 @@ class RecordingFrontEnd final : public ISessionFrontEnd {
   bool Enabled() override { return true; }
   void Append(const std::string& line) override { lines.push_back(line); }
   void ShowLearned(const CommandPtr& record) override { learned.push_back(record); }
+  void ShowLearningCheck(const CommandPtr&, const LearningCheck& check) override {
+    checks.push_back(check);
+  }
   void ShowFindResult(const std::string& message) override { findResults.push_back(message); }
   void StatusChanged() override { ++statusChanges; }
   void ShowPopupMessage(const std::string& text) override { popups.push_back(text); }
@@ -58,6 +63,7 @@ class RecordingFrontEnd final : public ISessionFrontEnd {
 
   std::vector<std::string> lines;
   std::vector<CommandPtr> learned;
+  std::vector<LearningCheck> checks;
   std::vector<std::string> findResults;
   std::vector<std::string> popups;
   int statusChanges = 0;
@@ -94,7 +100,13 @@ class RemoteSessionTest : public ::testing::Test {
     storage_ = storage.get();
     PlatformServices services;
     services.SerialPort = std::move(port);
-    services.NewSerialPort = [this] { return std::make_unique<testing::FakeSerialPort>(*clock_); };
+    services.NewSerialPort = [this] {
+      auto secondPort = std::make_unique<testing::FakeSerialPort>(*clock_);
+      if (secondDeviceAnswers_)
+        secondDevice_.Attach(*secondPort);
+      secondPort->SetOpenError(secondPortError_);
+      return secondPort;
+    };
     services.Http = std::move(http);
     services.WindowBus = std::make_unique<testing::NoDesktop>();
     services.Keys = std::make_unique<testing::NoDesktop>();
@@ -131,6 +143,10 @@ class RemoteSessionTest : public ::testing::Test {
   testing::OwnerThreadDispatcher ui_;
   RecordingFrontEnd frontEnd_;
   testing::FakeIrDevice device_;
+  // The device behind the ports opened beside reception's (the LED test, sending).
+  testing::FakeIrDevice secondDevice_;
+  bool secondDeviceAnswers_ = true;
+  std::string secondPortError_;
   FakeClock* clock_ = nullptr;
   testing::FakeSerialPort* port_ = nullptr;
   ScriptedHttpTransport* http_ = nullptr;
@@ -213,6 +229,85 @@ TEST_F(RemoteSessionTest, LearnsFindsAndReportsWithoutWaitingForTheUser) {
   EXPECT_TRUE(target->Found);
   EXPECT_TRUE(http_->Requests().empty()) << "find mode runs nothing";
 }
+
+bool Logged(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST_F(RemoteSessionTest, EachLearnedSignalIsCheckedAgainstTheTableAndTheSamplesBefore) {
+  const CommandPtr power = Record(0, "Power", "cnt?d=1", Signal(1));
+  const CommandPtr mute = Record(1, "Mute", "cnt?bt=3");
+  session_->Table().Append(power);
+  session_->Table().Append(mute);
+  session_->SetReceptionButton(true);
+  session_->StartReception();
+
+  // Ctrl held on Mute over two presses: Power's button first, then another.
+  session_->StartLearning(mute);
+  device_.QueuePress(Signal(1));
+  ASSERT_TRUE(PumpUntil([&] { return frontEnd_.checks.size() == 1; }));
+  ASSERT_EQ(frontEnd_.checks[0].Conflicts.size(), 1U);
+  EXPECT_EQ(frontEnd_.checks[0].Conflicts[0].Kind, ConflictKind::kShadowed);
+  EXPECT_TRUE(Logged(frontEnd_.lines, "row 1 (Mute) is shadowed by row 0 (Power)"));
+  ASSERT_EQ(session_->Marks().PartnersOf(mute.get()).size(), 1U);
+  EXPECT_EQ(session_->Marks().PartnersOf(power.get()).size(), 1U);
+
+  device_.QueuePress(Signal(2));
+  ASSERT_TRUE(PumpUntil([&] { return frontEnd_.checks.size() == 2; }));
+  EXPECT_EQ(frontEnd_.checks[1].Samples.Samples, 2U);
+  EXPECT_FALSE(frontEnd_.checks[1].Samples.AllMatch());
+  EXPECT_TRUE(Logged(frontEnd_.lines, "the 2 signals vary"));
+  EXPECT_TRUE(session_->Marks().Empty()) << "learned again apart: resolved";
+
+  // A new learning begins with no samples.
+  session_->EndModes();
+  session_->StartLearning(mute);
+  device_.QueuePress(Signal(2));
+  ASSERT_TRUE(PumpUntil([&] { return frontEnd_.checks.size() == 3; }));
+  EXPECT_EQ(frontEnd_.checks[2].Samples.Pairs, 0U);
+}
+
+struct TransmitCase {
+  const char* name;
+  bool learned;
+  bool deviceAnswers;
+  const char* openError;
+  TransmitOutcome::Result result;
+};
+
+class RemoteSessionTransmitTest : public RemoteSessionTest,
+                                  public ::testing::WithParamInterface<TransmitCase> {};
+
+TEST_P(RemoteSessionTransmitTest, SendsALearnedSignalThroughAPortOfItsOwn) {
+  const TransmitCase& c = GetParam();
+  secondDeviceAnswers_ = c.deviceAnswers;
+  secondPortError_ = c.openError;
+  const CommandPtr record =
+      Record(1, "Power", "cnt?bt=1", c.learned ? Signal(5) : RemoteDataBlock{});
+  session_->Table().Append(record);
+  std::optional<TransmitOutcome> outcome;
+  session_->TransmitAsync(record, 2, [&](TransmitOutcome o) { outcome = o; });
+  ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
+  EXPECT_EQ(outcome->What, c.result) << outcome->Error;
+  const bool sent = c.result == TransmitOutcome::Result::kSent;
+  EXPECT_EQ(secondDevice_.TransmitChannel().has_value(), sent);
+  if (sent) {
+    EXPECT_EQ(*secondDevice_.TransmitChannel(), 2);
+    EXPECT_EQ(secondDevice_.Transmitted(), Signal(5));
+  }
+  EXPECT_EQ(port_->OpenCount(), 0) << "reception's port is not touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RemoteSessionTransmitTest,
+    ::testing::Values(
+        TransmitCase{"Sent", true, true, "", TransmitOutcome::Result::kSent},
+        TransmitCase{"NothingLearned", false, true, "", TransmitOutcome::Result::kNoSignal},
+        TransmitCase{"DeviceSilent", true, false, "", TransmitOutcome::Result::kNoConfirmation},
+        TransmitCase{"PortCannotOpen", true, true, "no such device",
+                     TransmitOutcome::Result::kPortError}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(RemoteSessionTest, AStopEndsReceptionWhereverItIs) {
   session_->SetReceptionButton(true);

@@ -41,12 +41,14 @@ constexpr const char* kCommandsText =
     "  fault late-end MS    send \"E\" MS milliseconds after the data\n"
     "  fault garbage N      send N random bytes (never Y, O, S or E) before the next answer\n"
     "  fault hangup         close the terminal in the middle of the next \"r\" or \"t\"\n"
+    "  fault silent         take every byte and answer nothing (a device that is dead)\n"
     "  fault off            end every fault\n"
     "  unplug               close the terminal now (the device vanishes)\n"
     "  plug                 make a new terminal after unplug or hangup (a new path; --link\n"
     "                       follows it)\n"
     "  status               terminal, exchange state, waiting presses, counts, faults\n"
-    "  last-tx              channel and data of the last \"t\" exchange\n"
+    "  last-tx              channel (1..4) and the 480 hexadecimal digits of the last \"t\"\n"
+    "                       exchange that ended with \"E\", or \"none\"\n"
     "  signals              the built-in buttons\n"
     "  help                 this list\n"
     "  quit                 end the simulator\n";
@@ -201,6 +203,8 @@ std::string Simulator::ExecuteFault(const std::vector<std::string>& words) {
     faults.garbage = *n;
   } else if (mode == "hangup") {
     faults.hangUp = true;
+  } else if (mode == "silent") {
+    faults.silent = true;
   } else if (mode == "off") {
     faults = Faults{};
   } else {

@@ -30,6 +30,10 @@ IrDevice::IrDevice(DeviceOutput& output, std::function<void(const std::string&)>
     : output_(output), log_(std::move(log)), random_(random) {}
 
 void IrDevice::OnByte(std::uint8_t byte) {
+  if (faults_.silent) {
+    log_("<- " + ByteText(byte) + ": no answer (fault silent)");
+    return;
+  }
   switch (state_) {
     case State::kTransmitChannel:
       if (byte >= '1' && byte <= '4') {
@@ -239,6 +243,8 @@ std::string IrDevice::FaultsText() const {
     add("garbage:" + std::to_string(faults_.garbage));
   if (faults_.hangUp)
     add("hangup");
+  if (faults_.silent)
+    add("silent");
   return text.empty() ? "none" : text;
 }
 

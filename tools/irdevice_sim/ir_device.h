@@ -31,6 +31,7 @@ struct Faults {
   std::optional<int> lateEndMs;   // send "E" this long after the data
   int garbage = 0;                // this many random bytes before the next answer
   bool hangUp = false;            // close the terminal while the next "r"/"t" is under way
+  bool silent = false;            // take every byte and answer none: a device that is dead
 };
 
 // The infrared receiver/transmitter's side of the protocol: "i" flashes the LED and answers

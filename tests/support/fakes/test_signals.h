@@ -19,6 +19,19 @@ inline RemoteDataBlock Signal(unsigned seed) {
   return block;
 }
 
+// `data` with `flips` bits inverted, every `spacing`-th position from the second after its
+// first level change on: as long as they stay within MatchLength, each costs the bit
+// comparison exactly one of the positions it compares.
+inline RemoteDataBlock Varied(const RemoteDataBlock& data, int flips, int spacing = 3) {
+  RemoteDataBlock copy = data;
+  const int firstChange = PackedPattern::From(data).FirstChange;
+  for (int k = 0; k < flips; ++k) {
+    const int pos = firstChange + 1 + spacing * k;
+    copy[static_cast<std::size_t>(pos / 8)] ^= static_cast<std::uint8_t>(0x80U >> (pos % 8));
+  }
+  return copy;
+}
+
 // A record with `caption` that has learned `data` (nothing learned when it is all zero).
 inline CommandPtr Record(const std::string& caption, const RemoteDataBlock& data = {}) {
   auto record = std::make_shared<TVelmoraCommands>();
