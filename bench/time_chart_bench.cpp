@@ -8,8 +8,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cstdlib>
-
 #include "matching/bit_pattern.h"
 #include "ui/graph_dlg.h"
 #include "ui/square_wave.h"
@@ -80,12 +78,3 @@ BENCHMARK(BM_SwitchView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -9,8 +9,10 @@
 #include "session/remote_session.h"
 #include "ui/animation_box.h"
 #include "ui/closing_dlg.h"
+#include "ui/command_list_view.h"
 #include "ui/command_table_model.h"
 #include "ui/desktop_front_end.h"
+#include "ui/first_paint_exit.h"
 #include "ui/form_version.h"
 #include "ui/lamps.h"
 #include "ui/main_window.h"
@@ -69,6 +71,8 @@ void TForm1::ScheduleStatusTimer() {
 }
 
 void TForm1::ShowAtStart() {
+  if (!qEnvironmentVariableIsEmpty(kExitAfterFirstPaintVariable))
+    ExitAfterFirstPaint(*list_);
   if (!options_.StartMinimised) {
     show();
     return;

@@ -91,7 +91,6 @@ TMyPopup::TMyPopup(std::function<std::uint32_t()> tickCount, QWidget* parent)
   connect(&slideTimer_, &QTimer::timeout, this, &TMyPopup::SlideStep);
   timer1_.setInterval(kCheckIntervalMs);
   connect(&timer1_, &QTimer::timeout, this, &TMyPopup::Timer1Timer);
-  timer1_.start();
   SetTransparency(alphaBlend_, alphaBlendValue_);
 }
 
@@ -222,6 +221,10 @@ void TMyPopup::SetPhase(Phase phase) {
   if (phase_ == phase)
     return;
   phase_ = phase;
+  if (phase == Phase::kHidden)
+    timer1_.stop();
+  else if (!timer1_.isActive())
+    timer1_.start();
   emit PhaseChanged(phase);
 }
 

@@ -62,6 +62,9 @@ class TMyPopup : public QWidget {
   // Once a second: starts the slide-out when three seconds have passed since the last
   // request.
   void Timer1Timer();
+  // Whether that timer runs: only while the popup is on screen, so that a hidden popup wakes
+  // nobody up.
+  bool Timer1Running() const { return timer1_.isActive(); }
 
   Phase CurrentPhase() const { return phase_; }
   // The work area the popup sits in, read when it was created.

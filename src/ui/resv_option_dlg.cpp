@@ -189,13 +189,11 @@ void TResvOptionDlg::BuildLayout() {
   throughLayout->addWidget(NewLabel(QStringLiteral("ms"), spinEdit3_, throughGroup));
   throughLayout->addStretch();
 
-  bitBtn1_ =
-      new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+  bitBtn1_ = new QPushButton(QStringLiteral("OK"), this);
   bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
   bitBtn1_->setAccessibleName(bitBtn1_->text());
   bitBtn1_->setDefault(true);
-  bitBtn2_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                             QStringLiteral("キャンセル"), this);
+  bitBtn2_ = new QPushButton(QStringLiteral("キャンセル"), this);
   bitBtn2_->setObjectName(QStringLiteral("BitBtn2"));
   bitBtn2_->setAccessibleName(bitBtn2_->text());
   auto* buttonRow = new QHBoxLayout;
@@ -246,6 +244,16 @@ void TResvOptionDlg::LoadOptions(const ReceiveOptions& options, bool portOpen) {
       deviceBox_->addItem(path);
   }
   deviceBox_->setEditText(FromCp932(options.SerialDevice));
+}
+
+void TResvOptionDlg::setVisible(bool visible) {
+  // The buttons' glyphs come from the icon theme, whose first look-up costs the program's start
+  // a noticeable part of its time; the dialog is created at start but opened seldom.
+  if (visible && bitBtn1_->icon().isNull()) {
+    bitBtn1_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    bitBtn2_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  }
+  QDialog::setVisible(visible);
 }
 
 void TResvOptionDlg::showEvent(QShowEvent* event) {

@@ -66,6 +66,9 @@ class TResvOptionDlg : public QDialog {
   // controls, before OK. LedFlashFinished must follow.
   void LedFlashRequested(int comPort, const std::string& serialDevice);
 
+ public:
+  void setVisible(bool visible) override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -155,12 +155,15 @@ class MyPopupTest : public QObject {
 
   void SlidesDownThenStaysHiddenUntilTheNextRequest() {
     Fixture f;
+    QVERIFY(!f.popup.Timer1Running());
     f.ShowMessage(QStringLiteral("16:9"));
+    QVERIFY(f.popup.Timer1Running());
     GeometryRecorder recorder(&f.popup);
     f.now += 3001;
     f.popup.Timer1Timer();
     QVERIFY(f.WaitFor(Phase::kHidden));
     QVERIFY(!f.popup.isVisible());
+    QVERIFY(!f.popup.Timer1Running());
     QCOMPARE(recorder.heights.front(), 72);
     QVERIFY(std::is_sorted(recorder.heights.rbegin(), recorder.heights.rend()));
     QCOMPARE(recorder.bottoms,

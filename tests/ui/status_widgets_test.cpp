@@ -121,6 +121,17 @@ class StatusWidgetsTest : public QObject {
     QVERIFY(!box.IsTicking());
     QVERIFY(box.IsPlaying());
 
+    // In a window that is minimised and restored.
+    QWidget window;
+    auto* inWindow = new AnimationBox(QuickClip(), &window);
+    inWindow->Start();
+    window.show();
+    QVERIFY(inWindow->IsTicking());
+    window.showMinimized();
+    QTRY_VERIFY(!inWindow->IsTicking());
+    window.showNormal();
+    QTRY_VERIFY(inWindow->IsTicking());
+
     MarqueeBar bar(Qt::darkBlue);
     bar.Start();
     QVERIFY(!bar.IsTicking());
