@@ -241,6 +241,17 @@ const ControlSetting kControlSettings[] = {
        return QStringLiteral("%1x%2").arg(a.Window_Width).arg(a.Window_Height);
      },
      "720x600"},
+    {"Window_Left and Window_Top",
+     [](AppSettings& a) {
+       a.Window_Left = 40;
+       a.Window_Top = 30;
+     },
+     [](TForm1& w) { return QStringLiteral("%1,%2").arg(w.x()).arg(w.y()); }, "40,30",
+     [](TForm1& w) { w.move(60, 50); },
+     [](const AppSettings& a) {
+       return QStringLiteral("%1,%2").arg(a.Window_Left).arg(a.Window_Top);
+     },
+     "60,50"},
     {"BottomPanel_Height", [](AppSettings& a) { a.BottomPanel_Height = 150; },
      [](TForm1& w) { return QString::number(w.findChild<RemoteDataPanel*>()->height()); }, "150",
      [](TForm1&) {}, [](const AppSettings& a) { return QString::number(a.BottomPanel_Height); },
