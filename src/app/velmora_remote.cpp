@@ -2,20 +2,55 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QScreen>
 
 #include <exception>
 #include <memory>
 
+#include "app/demo_environment.h"
 #include "platform/cp932_codec.h"
 #include "platform/platform_services_factory.h"
 #include "platform/settings_file_lock.h"
 #include "platform/settings_store.h"
 #include "platform/stop_signal_watcher.h"
 #include "ui/command_line_switch.h"
+#include "ui/demo_guide.h"
 #include "ui/main_window.h"
 #include "ui/program_fonts.h"
+#include "ui/virtual_remote.h"
 
 namespace {
+
+bool AskedForDemo(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--demo")
+      return true;
+  }
+  return false;
+}
+
+// The main window, the virtual remote and the guide of the demonstration side by side, as
+// far as the screen allows; the guide goes under the remote when it does not.
+void PlaceSideBySide(QWidget& window, QWidget& remote, QWidget& guide) {
+  constexpr int kGap = 12;
+  remote.adjustSize();
+  guide.adjustSize();
+  const QScreen* screen = window.screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  const QSize main = window.frameGeometry().size();
+  const int inRow = main.width() + remote.width() + guide.width() + 2 * kGap;
+  const bool oneRow = inRow <= area.width();
+  const int width = oneRow ? inRow : main.width() + kGap + std::max(remote.width(), guide.width());
+  const int left = area.left() + std::max(0, (area.width() - width) / 2);
+  const int top = area.top() + std::max(0, (area.height() - main.height()) / 2);
+  window.move(left, top);
+  remote.move(left + main.width() + kGap, top);
+  if (oneRow) {
+    guide.move(remote.x() + remote.width() + kGap, top);
+  } else {
+    guide.move(remote.x(), std::min(top + remote.height() + kGap, area.bottom() - guide.height()));
+  }
+}
 
 // --settings FILE, as the command-line program takes it.
 std::string SettingsOverride(int argc, char** argv) {
@@ -45,11 +80,26 @@ int main(int argc, char** argv) {
   options.StartMinimised = velmora::HasSwitch(QApplication::arguments().mid(1), u"min");
   options.ExecutableFolder = QApplication::applicationDirPath();
   std::unique_ptr<velmora::TForm1> window;
-  const std::string settingsPath = velmora::SettingsFilePath(SettingsOverride(argc, argv));
+  std::unique_ptr<velmora::DemoEnvironment> demo;
+  std::string settingsPath;
   try {
+    if (AskedForDemo(argc, argv)) {
+      demo = std::make_unique<velmora::DemoEnvironment>(QApplication::applicationDirPath());
+      settingsPath = demo->SettingsPath().toStdString();
+    } else {
+      settingsPath = velmora::SettingsFilePath(SettingsOverride(argc, argv));
+    }
     window = std::make_unique<velmora::TForm1>(velmora::MakeSystemServices(settingsPath), options);
   } catch (const velmora::SettingsInUseError& e) {
     QMessageBox::critical(nullptr, QStringLiteral("Velmora Remote"), QString::fromUtf8(e.what()));
+    return 1;
+  } catch (const std::runtime_error& e) {
+    if (demo || AskedForDemo(argc, argv)) {
+      QMessageBox::critical(nullptr, QStringLiteral("Velmora Remote"), QString::fromUtf8(e.what()));
+      return 1;
+    }
+    QMessageBox::critical(nullptr, QStringLiteral("Velmora Remote"),
+                          QString::fromStdString(velmora::Cp932ToUtf8(e.what())));
     return 1;
   } catch (const std::exception& e) {
     // Core errors carry code page 932 text; nothing is saved over a file that could not be read.
@@ -66,7 +116,23 @@ int main(int argc, char** argv) {
                    &velmora::TForm1::RequestClose);
 
   window->ShowAtStart();
+  std::unique_ptr<velmora::VirtualRemote> remote;
+  std::unique_ptr<velmora::DemoGuide> guide;
+  if (demo) {
+    // The demonstration starts with the recorder's commands in the list.
+    window->StartScan(false);
+    remote = std::make_unique<velmora::VirtualRemote>(demo->DeviceControlSocket());
+    guide = std::make_unique<velmora::DemoGuide>(demo->RecorderStatePage());
+    QObject::connect(remote.get(), &velmora::VirtualRemote::Pressed, guide.get(),
+                     &velmora::DemoGuide::NotePress);
+    PlaceSideBySide(*window, *remote, *guide);
+    remote->show();
+    guide->show();
+  }
   const int code = QApplication::exec();
+  guide.reset();
+  remote.reset();
   window.reset();
+  demo.reset();
   return code;
 }

@@ -58,6 +58,8 @@ class TForm1 final : public QMainWindow {
   void ShowAtStart();
   // An orderly close from outside (a signal, the desktop session ending).
   void RequestClose();
+  // Scans the recorder, as "コマンドスキャン" does once its question has been answered.
+  void StartScan(bool reset);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -58,8 +58,7 @@ void TForm1::ConnectActions() {
   connect(topPanel_->ReceiverOptionsButton(), &QToolButton::clicked, this,
           &TForm1::ShowReceiverOptions);
   connect(topPanel_, &TopPanel::DoubleClicked, this, &TForm1::ToggleLogWindow);
-  connect(bottomPanel_->Caption(), &RemoteDataCaption::DoubleClicked, this,
-          &TForm1::ShowTimeChart);
+  connect(bottomPanel_->Caption(), &RemoteDataCaption::DoubleClicked, this, &TForm1::ShowTimeChart);
 
   // Access options: what is typed is in force at once; the test runs on the worker.
   connect(addressAdv_, &TAddressAdv::CredentialsEdited, this, [this] {
@@ -108,12 +107,16 @@ void TForm1::ShowError(const QString& message) {
 void TForm1::ScanClicked() {
   const bool reset = topPanel_->ResetCommandsBox()->isChecked();
   if (reset) {
-    const auto answer = QMessageBox::warning(this, FromCp932(kTextConfirm),
-                                             FromCp932(kTextResetQuestion),
-                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    const auto answer =
+        QMessageBox::warning(this, FromCp932(kTextConfirm), FromCp932(kTextResetQuestion),
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
       return;
   }
+  StartScan(reset);
+}
+
+void TForm1::StartScan(bool reset) {
   // The scan runs on the session's worker; the window stays usable and shows how far it is.
   topPanel_->ScanButton()->setEnabled(false);
   auto* progress = new QProgressDialog(QStringLiteral("コマンドスキャン"), QString(), 0, 0, this);
@@ -126,8 +129,9 @@ void TForm1::ScanClicked() {
       [progress](int tuner, int tuners) {
         progress->setMaximum(tuners + 1);
         progress->setValue(tuner);
-        progress->setLabelText(tuner == 0 ? QStringLiteral("チューナ一覧")
-                                          : QStringLiteral("チューナ %1 / %2").arg(tuner).arg(tuners));
+        progress->setLabelText(tuner == 0
+                                   ? QStringLiteral("チューナ一覧")
+                                   : QStringLiteral("チューナ %1 / %2").arg(tuner).arg(tuners));
       },
       [this, progress](ScanResult result) {
         progress->close();
@@ -135,8 +139,9 @@ void TForm1::ScanClicked() {
         if (result.Error) {
           ShowError(FromCp932(*result.Error));
         } else if (result.ResetNotDone) {
-          ShowError(QStringLiteral("レコーダーのチューナ一覧を読めなかったため、コマンドは"
-                                   "リセットされませんでした。"));
+          ShowError(
+              QStringLiteral("レコーダーのチューナ一覧を読めなかったため、コマンドは"
+                             "リセットされませんでした。"));
         } else if (!result.FailedPages.empty()) {
           ShowError(QStringLiteral("レコーダーのページ %1 を読めませんでした。")
                         .arg(FromCp932(result.FailedPages.front().Url)));

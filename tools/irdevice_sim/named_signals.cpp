@@ -62,7 +62,13 @@ std::vector<NamedSignal> MakeSignals() {
       {"ch2", "channel 2", 0x12},      {"ch3", "channel 3", 0x13},
       {"ch+", "next channel", 0x1B},   {"ch-", "previous channel", 0x1F},
       {"vol+", "volume up", 0x1A},     {"vol-", "volume down", 0x1E},
-      {"mute", "mute", 0x0B},
+      {"mute", "mute", 0x0B},          {"ch4", "channel 4", 0x14},
+      {"ch5", "channel 5", 0x15},      {"ch6", "channel 6", 0x16},
+      {"ch7", "channel 7", 0x17},      {"ch8", "channel 8", 0x18},
+      {"ch9", "channel 9", 0x19},      {"ch0", "channel 10", 0x10},
+      {"rec", "record", 0x05},         {"stop", "stop", 0x06},
+      {"audio", "audio mode", 0x0C},   {"screen", "screen mode", 0x0D},
+      {"full", "full screen", 0x0E},   {"input", "tuner", 0x0F},
   };
   std::vector<NamedSignal> signals;
   for (const Button& button : buttons) {
