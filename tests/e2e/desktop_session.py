@@ -387,7 +387,9 @@ class Desktop:
                         window=window, client_type=protocols,
                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
                     window.send_event(event)
-                    connection.flush()
+                    # A round trip: the server has passed the event on before the
+                    # connection closes.
+                    connection.sync()
                     return
         finally:
             connection.close()
