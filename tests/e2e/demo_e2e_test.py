@@ -10,8 +10,8 @@ import signal
 import sys
 
 import desktop_session
-from desktop_session import (COLUMN_CAPTION, COLUMN_COMMAND, COLUMN_HASH, CommandList, Failure,
-                             expect, wait_for)
+from desktop_session import (COLUMN_CAPTION, COLUMN_COMMAND, COLUMN_HASH, CommandList, expect,
+                             wait_for)
 
 EMPTY_DATA_HASH = "cea67ffae620e6410ed0590dc6ec9b92"
 REMOTE_BUTTON = "1"
@@ -46,11 +46,10 @@ def scenario(desktop):
     desktop.xdotool("keydown", "ctrl")
     try:
         desktop.click(button)
-        learned = wait_for("the learned signal in the row", lambda: (
+        wait_for("the learned signal in the row", lambda: (
             commands.text(row, COLUMN_HASH) != EMPTY_DATA_HASH), timeout=15)
     finally:
         desktop.xdotool("keyup", "ctrl")
-    expect(learned, "learned")
 
     # Clicked again: the recorder is asked for the channel's pages.
     desktop.recorder("/_sim/clear-log")

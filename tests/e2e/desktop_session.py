@@ -3,7 +3,8 @@ reaches it.
 
 `run(scenario)` starts Xvfb on a free display and, inside `dbus-run-session`, the
 accessibility bus, the recorder simulator, the infrared device simulator, the viewer
-simulator and velmora-remote; then it calls `scenario(desktop)` with a `Desktop` that finds
+simulator and velmora-remote (with --demo: the accessibility bus and `velmora-remote --demo`,
+which starts the simulators itself); then it calls `scenario(desktop)` with a `Desktop` that finds
 the program's controls through AT-SPI, types and clicks through XTest (xdotool), grabs the
 screen and talks to the simulators. Every process it starts it stops again, also when the
 scenario fails; the exit status is the scenario's.
