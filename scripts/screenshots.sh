@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 cmake --build "$build" --target velmora-remote velmora-remote-cli velmora-recorder-sim \
   velmora-irdevice-sim velmora-viewer-sim
-exec /usr/bin/python3 "$here/scripts/screenshots.py" \
+exec /usr/bin/python3 -B "$here/scripts/screenshots.py" \
   --program "$build/src/app/velmora-remote" \
   --cli "$build/src/app/velmora-remote-cli" \
   --recorder-sim "$build/tools/recorder_sim/velmora-recorder-sim" \

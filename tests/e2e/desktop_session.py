@@ -67,7 +67,7 @@ def run(scenario, argv=None):
         env.pop("WAYLAND_DISPLAY", None)
         # Its own process group: whatever is left of the session after it ends goes with it.
         session = subprocess.Popen(
-            ["dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(sys.argv[0]),
+            ["dbus-run-session", "--", "/usr/bin/python3", "-B", os.path.abspath(sys.argv[0]),
              *argv, INSIDE], env=env, start_new_session=True)
         try:
             return session.wait(timeout=300)
