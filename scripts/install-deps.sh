@@ -15,6 +15,9 @@ packages=(
   xvfb xauth x11-utils xdotool fonts-noto-cjk apache2 apache2-utils
   # installation: manual pages from --help, and the desktop entry's check
   help2man desktop-file-utils man-db
+  # the desktop program end to end and its screenshots (Debian's own python3): a session bus,
+  # the accessibility bus and the Python bindings to it, the window's close box, screen grabs
+  python3 dbus-daemon dbus-x11 at-spi2-core python3-pyatspi python3-xlib python3-pil
 )
 
 missing=()

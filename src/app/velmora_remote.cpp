@@ -15,6 +15,7 @@
 #include "platform/settings_file_lock.h"
 #include "platform/settings_store.h"
 #include "platform/stop_signal_watcher.h"
+#include "ui/command_line_switch.h"
 #include "ui/demo_guide.h"
 #include "ui/main_window.h"
 #include "ui/program_fonts.h"
@@ -26,17 +27,6 @@ namespace {
 // How long a start waits for a program that took the settings file a moment before it to
 // listen.
 constexpr int kStartingProgramWaitMs = 10000;
-
-// "min" after "-" or "/", in any letter case, starts the program in the tray.
-bool AskedToStartMinimised(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const QString arg = QString::fromLocal8Bit(argv[i]);
-    if ((arg.startsWith(u'-') || arg.startsWith(u'/')) &&
-        arg.mid(1).compare(u"min", Qt::CaseInsensitive) == 0)
-      return true;
-  }
-  return false;
-}
 
 bool AskedForDemo(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -96,7 +86,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   velmora::TForm1::Options options;
-  options.StartMinimised = AskedToStartMinimised(argc, argv);
+  options.StartMinimised = velmora::HasSwitch(QApplication::arguments().mid(1), u"min");
   options.ExecutableFolder = QApplication::applicationDirPath();
   std::unique_ptr<velmora::TForm1> window;
   std::unique_ptr<velmora::DemoEnvironment> demo;

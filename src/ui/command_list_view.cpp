@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <array>
 
 namespace velmora {
@@ -57,8 +58,9 @@ void CommandListView::setModel(QAbstractItemModel* model) {
 void CommandListView::ApplyColumnWidths() {
   const double scale = std::max(1.0, QFontInfo(font()).pixelSize() / kDesignFontPixels);
   for (int column = 0; column < static_cast<int>(kDesignWidths.size()); ++column) {
-    setColumnWidth(column,
-                   static_cast<int>(kDesignWidths[static_cast<std::size_t>(column)] * scale));
+    // A header text never clipped: "付随データ" is wider than its design width in any CJK font.
+    const int design = static_cast<int>(kDesignWidths[static_cast<std::size_t>(column)] * scale);
+    setColumnWidth(column, std::max(design, horizontalHeader()->sectionSizeHint(column)));
   }
 }
 

@@ -192,11 +192,15 @@ void TForm1::CollectSettings() {
     s.App.TunerShare = topPanel_->TunerShareBox()->isChecked();
     s.App.ShowPopup = topPanel_->ShowPopupBox()->isChecked();
     StoreAppearance(appearance_->Settings(), s.App);
-    const QRect frame = normalGeometry();
-    s.App.Window_Width = frame.width();
-    s.App.Window_Height = frame.height();
-    s.App.Window_Top = frame.top();
-    s.App.Window_Left = frame.left();
+    // The size is the client area's and the position the frame's, as resize() and move()
+    // take them at the next start; a client position would move the window down by its title
+    // bar at every start.
+    const QRect normal = normalGeometry();
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    s.App.Window_Width = normal.width();
+    s.App.Window_Height = normal.height();
+    s.App.Window_Top = normal.top() - frameOffset.y();
+    s.App.Window_Left = normal.left() - frameOffset.x();
     s.App.BottomPanel_Height = bottomPanel_->height();
     s.App.AccessID = addressAdv_->AccessID();
     s.App.AccessPassword = addressAdv_->AccessPassword();

@@ -12,40 +12,20 @@
 #include "support/fakes/fake_ir_device.h"
 #include "support/fakes/fake_log_clock.h"
 #include "support/fakes/fake_serial_port.h"
+#include "support/fakes/memory_storage.h"
 #include "support/fakes/no_desktop.h"
 #include "support/fakes/owner_thread_dispatcher.h"
+#include "support/fakes/test_signals.h"
 #include "web/fakes/scripted_http_transport.h"
 
 namespace velmora {
 namespace {
 
 using testing::FakeClock;
+using testing::MemoryStorage;
+using testing::Record;
 using testing::ScriptedHttpTransport;
-
-// The settings file as a value in memory.
-class MemoryStorage final : public ISettingsStorage {
- public:
-  const std::string& Path() const override { return path_; }
-  void Lock(std::string_view program) override { holder = std::string(program); }
-  bool Locked() const override { return !holder.empty(); }
-  void Load(Settings& settings, CommandTable& table) override {
-    settings = stored;
-    for (const CommandPtr& record : records)
-      table.Append(std::make_shared<TVelmoraCommands>(*record));
-  }
-  void Save(const Settings& settings, const CommandTable& table) override {
-    stored = settings;
-    records = table.Snapshot();
-    ++saves;
-  }
-  Settings stored;
-  std::vector<CommandPtr> records;
-  std::string holder;
-  int saves = 0;
-
- private:
-  std::string path_ = "memory.ini";
-};
+using testing::Signal;
 
 class RecordingFrontEnd final : public ISessionFrontEnd {
  public:
@@ -68,23 +48,6 @@ class RecordingFrontEnd final : public ISessionFrontEnd {
   std::vector<std::string> popups;
   int statusChanges = 0;
 };
-
-RemoteDataBlock Signal(int seed) {
-  RemoteDataBlock block{};
-  for (std::size_t i = 0; i < block.size(); ++i)
-    block[i] = static_cast<std::uint8_t>((i * 37 + static_cast<std::size_t>(seed) * 101) ^ 0x5A);
-  return block;
-}
-
-CommandPtr Record(std::uint8_t category, std::string caption, std::string command,
-                  const RemoteDataBlock& data = {}) {
-  auto record = std::make_shared<TVelmoraCommands>();
-  record->Category = category;
-  record->Caption = std::move(caption);
-  record->Command = std::move(command);
-  record->SetRemoteData(data);
-  return record;
-}
 
 class RemoteSessionTest : public ::testing::Test {
  protected:

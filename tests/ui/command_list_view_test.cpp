@@ -1,5 +1,6 @@
 #include "ui/command_list_view.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -21,6 +22,10 @@ class CommandListViewTest : public QObject {
         model_->setItem(row, column, item);
       }
     }
+    model_->setHorizontalHeaderLabels({QStringLiteral("カテゴリ"), QStringLiteral("メモ"),
+                                       QStringLiteral("キャプション"), QStringLiteral("コマンド"),
+                                       QStringLiteral("付随コマンド"), QStringLiteral("付随データ"),
+                                       QStringLiteral("リモコンデータハッシュ")});
     view_ = std::make_unique<CommandListView>();
     view_->setModel(model_.get());
     view_->resize(700, 300);
@@ -31,6 +36,18 @@ class CommandListViewTest : public QObject {
   void cleanup() {
     view_.reset();
     model_.reset();
+  }
+
+  void ColumnsTakeTheirDesignWidthsWithoutClippingTheirHeaders() {
+    const double scale = std::max(1.0, QFontInfo(view_->font()).pixelSize() / 11.0);
+    const int design[] = {110, 50, 100, 100, 100, 50, 100};
+    for (int column = 0; column < 7; ++column) {
+      const int width = view_->columnWidth(column);
+      QVERIFY2(width >= static_cast<int>(design[column] * scale),
+               qPrintable(QString::number(column)));
+      QVERIFY2(width >= view_->horizontalHeader()->sectionSizeHint(column),
+               qPrintable(model_->headerData(column, Qt::Horizontal).toString()));
+    }
   }
 
   void ModeKeysNeedASelectedRow() {

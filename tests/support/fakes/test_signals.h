@@ -40,4 +40,13 @@ inline CommandPtr Record(const std::string& caption, const RemoteDataBlock& data
   return record;
 }
 
+// A record of kind `category` whose command is `command`, that has learned `data`.
+inline CommandPtr Record(std::uint8_t category, const std::string& caption,
+                         const std::string& command, const RemoteDataBlock& data = {}) {
+  CommandPtr record = Record(caption, data);
+  record->Category = category;
+  record->Command = command;
+  return record;
+}
+
 }  // namespace velmora::testing

@@ -1,0 +1,70 @@
+"""velmora-remote --demo end to end: a button of the virtual remote learned into a channel of
+the current tuner and clicked again reaches the recorder simulator the demonstration started;
+when the program ends, the simulators it started end with it.
+
+Usage: /usr/bin/python3 demo_e2e_test.py --program ... --cli ... (see desktop_session.py)
+"""
+
+import os
+import signal
+import sys
+
+import desktop_session
+from desktop_session import (COLUMN_CAPTION, COLUMN_COMMAND, COLUMN_HASH, CommandList, expect,
+                             wait_for)
+
+EMPTY_DATA_HASH = "cea67ffae620e6410ed0590dc6ec9b92"
+REMOTE_BUTTON = "1"
+
+
+def gone(pid):
+    """True once the process has ended (an unreaped zombie counts as ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def scenario(desktop):
+    pyatspi = desktop.pyatspi
+    simulators = desktop.children_of_program()
+    expect(len(simulators) == 3, "the demonstration's three simulators: %s" % simulators)
+
+    commands = CommandList(desktop)
+    # The demonstration scans the recorder at start.
+    wait_for("the scanned commands", lambda: commands.rows() > 40, timeout=20)
+    row, tuner = commands.channel_of_current_tuner()
+    channel_page = commands.text(row, COLUMN_COMMAND)
+    remote = wait_for("the virtual remote", lambda: desktop.top_level(
+        lambda w: w.name == "バーチャルリモコン"))
+    button = desktop.control(pyatspi.ROLE_PUSH_BUTTON, REMOTE_BUTTON, root=remote)
+
+    # Learned: Ctrl held on the row while the remote's button is clicked.
+    desktop.click_at(commands.shown(row, COLUMN_CAPTION))
+    wait_for("the row selected", lambda: commands.table.isRowSelected(row))
+    desktop.xdotool("keydown", "ctrl")
+    try:
+        desktop.click(button)
+        wait_for("the learned signal in the row", lambda: (
+            commands.text(row, COLUMN_HASH) != EMPTY_DATA_HASH), timeout=15)
+    finally:
+        desktop.xdotool("keyup", "ctrl")
+
+    # Clicked again: the recorder is asked for the channel's pages.
+    desktop.recorder("/_sim/clear-log")
+    desktop.click(button)
+    wanted = ["/nobody/cnt?d=%s " % tuner, "/nobody/" + channel_page + " "]
+    wait_for("the channel's pages at the recorder", lambda: all(
+        page in desktop.recorder("/_sim/log") for page in wanted), timeout=15)
+
+    # Ended by the system: every simulator it started ends too, and its folder goes.
+    demo_folder = os.path.dirname(desktop.settings_path)
+    os.kill(desktop.program.pid, signal.SIGTERM)
+    expect(desktop.wait_for_program_end() == 0, "the program's exit code is 0")
+    wait_for("the simulators gone", lambda: all(gone(pid) for pid in simulators), timeout=10)
+    expect(not os.path.exists(demo_folder), "the demonstration's folder removed")
+
+
+if __name__ == "__main__":
+    sys.exit(desktop_session.run(scenario, sys.argv[1:] + ["--demo"]))
