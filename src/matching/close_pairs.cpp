@@ -84,8 +84,8 @@ class PreparedPatterns {
   bool MayBeClose(std::size_t a, std::size_t b) const {
     const Prepared& pa = info_[a];
     const Prepared& pb = info_[b];
-    const std::uint64_t* wa = &words_[a * stride_];
-    const std::uint64_t* wb = &words_[b * stride_];
+    const std::uint64_t* wa = words_.data() + a * stride_;
+    const std::uint64_t* wb = words_.data() + b * stride_;
     const int compared = std::min(pa.bitLength, pb.bitLength);
     if (pa.firstBit == pb.firstBit && compared > 0) {
       const int allowed = compared - minEqual_[static_cast<std::size_t>(compared)];
@@ -114,8 +114,8 @@ class PreparedPatterns {
   PairComparison Compare(std::size_t a, std::size_t b) const {
     const Prepared& pa = info_[a];
     const Prepared& pb = info_[b];
-    const std::uint64_t* wa = &words_[a * stride_];
-    const std::uint64_t* wb = &words_[b * stride_];
+    const std::uint64_t* wa = words_.data() + a * stride_;
+    const std::uint64_t* wb = words_.data() + b * stride_;
     PairComparison c;
     const int compared = std::min(pa.bitLength, pb.bitLength);
     if (pa.firstBit == pb.firstBit && compared > 0) {
@@ -149,7 +149,8 @@ class PreparedPatterns {
     info.present = true;
     info.firstBit = (p.words[0] >> 63) != 0;
     info.bitLength = std::min(maxBits_, p.length - p.FirstChange);
-    std::uint64_t* out = &words_[index * stride_];
+    // No words at all when nothing is compared (a match length of 0 or less).
+    std::uint64_t* out = words_.data() + index * stride_;
     for (int k = 0; k < bitWords_; ++k)
       out[k] = WindowAt(p, p.FirstChange + 64 * k);
     for (int k = 0; k < cosineWords_; ++k) {
