@@ -424,22 +424,22 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("trayImage");
     QTest::addColumn<bool>("learning");
     QTest::addColumn<bool>("findMode");
-    QTest::addRow("Ctrl held") << true << false << "Ctrl" << kStatusLearningReady
+    QTest::addRow("Ctrl held") << true << false << "Ctrl" << ToRgb(kLampLearningReady)
                                << "Learning Ready" << 1 << true << false;
-    QTest::addRow("Ctrl let go") << true << false << "Ctrl c" << kLampIdle << "" << 0 << false
-                                 << false;
+    QTest::addRow("Ctrl let go") << true << false << "Ctrl c" << ToRgb(kLampWhite) << "" << 0
+                                 << false << false;
     QTest::addRow("Ctrl held, then F")
-        << true << false << "Ctrl F" << kStatusFindReady << "Find Ready" << 5 << false << true;
+        << true << false << "Ctrl F" << ToRgb(kLampFindReady) << "Find Ready" << 5 << false << true;
     QTest::addRow("Ctrl+F, F let go")
-        << true << false << "Ctrl F f" << kLampIdle << "" << 0 << false << false;
-    QTest::addRow("Ctrl, the list left")
-        << true << false << "Ctrl leave" << kLampIdle << "Learning Ready" << 1 << false << false;
-    QTest::addRow("Ctrl+F, the list left")
-        << true << false << "Ctrl F leave" << kLampIdle << "Find Ready" << 5 << false << true;
+        << true << false << "Ctrl F f" << ToRgb(kLampWhite) << "" << 0 << false << false;
+    QTest::addRow("Ctrl, the list left") << true << false << "Ctrl leave" << ToRgb(kLampWhite)
+                                         << "Learning Ready" << 1 << false << false;
+    QTest::addRow("Ctrl+F, the list left") << true << false << "Ctrl F leave" << ToRgb(kLampWhite)
+                                           << "Find Ready" << 5 << false << true;
     QTest::addRow("no row selected")
-        << false << false << "Ctrl F" << kLampIdle << "" << 0 << false << false;
+        << false << false << "Ctrl F" << ToRgb(kLampWhite) << "" << 0 << false << false;
     QTest::addRow("find result pending")
-        << true << true << "Ctrl F" << kLampIdle << "" << 0 << false << false;
+        << true << true << "Ctrl F" << ToRgb(kLampWhite) << "" << 0 << false << false;
   }
   void TheListsKeysDriveLearningAndFindMode() {
     QFETCH(bool, rowSelected);
