@@ -100,7 +100,10 @@ void VirtualRemote::Press(const QString& name) {
   socket_.flush();
   // The simulator's answers are not needed.
   socket_.readAll();
-  emit Pressed(name);
+  for (const Button& button : kButtons) {
+    if (name == QLatin1String(button.name))
+      emit Pressed(QString::fromUtf8(button.spoken));
+  }
 }
 
 bool VirtualRemote::eventFilter(QObject* watched, QEvent* event) {

@@ -24,7 +24,8 @@ class VirtualRemote final : public QWidget {
   void Press(const QString& name);
 
  signals:
-  void Pressed(const QString& name);
+  // A button was pressed; `label` names it as the remote shows it ("1", "音量アップ").
+  void Pressed(const QString& label);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
