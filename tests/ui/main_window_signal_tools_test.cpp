@@ -13,6 +13,7 @@
 #include "support/fakes/fake_ir_device.h"
 #include "support/fakes/fake_log_clock.h"
 #include "support/fakes/fake_serial_port.h"
+#include "support/fakes/memory_storage.h"
 #include "support/fakes/no_desktop.h"
 #include "support/fakes/test_signals.h"
 #include "ui/command_list_menu.h"
@@ -22,42 +23,15 @@
 
 namespace velmora {
 
-namespace {
-
-// The settings file as values in memory.
-class MemoryStorage final : public ISettingsStorage {
- public:
-  MemoryStorage(Settings settings, std::vector<CommandPtr> records)
-      : settings_(std::move(settings)), records_(std::move(records)) {}
-  const std::string& Path() const override { return path_; }
-  void Lock(std::string_view) override { locked_ = true; }
-  bool Locked() const override { return locked_; }
-  void Load(Settings& settings, CommandTable& table) override {
-    settings = settings_;
-    for (const CommandPtr& record : records_)
-      table.Append(record);
-  }
-  void Save(const Settings&, const CommandTable&) override {}
-
- private:
-  Settings settings_;
-  std::vector<CommandPtr> records_;
-  std::string path_ = "memory.ini";
-  bool locked_ = false;
-};
-
-}  // namespace
-
 class MainWindowSignalToolsTest : public QObject {
   Q_OBJECT
 
  private slots:
   void init() {
-    power_ = testing::Record("Power", testing::Signal(1));
-    mute_ = testing::Record("Mute");
-    Settings settings;
-    settings.App.EnableReceive = true;
-    settings.App.ShowPopup = false;
+    auto storage = std::make_unique<testing::MemoryStorage>();
+    storage->stored.App.EnableReceive = true;
+    storage->stored.App.ShowPopup = false;
+    storage->records = {testing::Record("Power", testing::Signal(1)), testing::Record("Mute")};
     auto clock = std::make_unique<testing::FakeClock>(100000);
     testing::FakeClock& fakeClock = *clock;
     auto port = std::make_unique<testing::FakeSerialPort>(fakeClock);
@@ -75,13 +49,16 @@ class MainWindowSignalToolsTest : public QObject {
     services.Launcher = std::make_unique<testing::NoDesktop>();
     services.Clock = std::move(clock);
     services.LogClock = std::make_unique<testing::FakeLogClock>();
-    services.Storage =
-        std::make_unique<MemoryStorage>(settings, std::vector<CommandPtr>{power_, mute_});
+    services.Storage = std::move(storage);
     services.DevicePath = [](std::string_view device) { return std::string(device); };
     form_ = std::make_unique<TForm1>(std::move(services), TForm1::Options{});
     list_ = form_->findChild<CommandListView*>();
     menu_ = form_->findChild<CommandListMenu*>();
     QVERIFY(list_ && menu_);
+    const std::vector<CommandPtr> rows = form_->Session().Table().Snapshot();
+    QCOMPARE(rows.size(), std::size_t{2});
+    power_ = rows[0];
+    mute_ = rows[1];
   }
   void cleanup() {
     // As the close does: reception ends before the window goes.
