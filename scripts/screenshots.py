@@ -113,6 +113,10 @@ def scenario(desktop):
     popup = wait_for("the popup", lambda: desktop.top_level(
         lambda w: w.name == "ポップアップ" and w.getState().contains(pyatspi.STATE_SHOWING)),
         timeout=15)
+    # Found late, the popup may be sliding out already: a second press keeps it on screen
+    # (back up in full) for its three seconds.
+    desktop.press_remote_button(BUTTON)
+    time.sleep(0.6)
     grab(desktop, popup, "popup.png")
 
     desktop.click_at(commands.shown(row, COLUMN_CAPTION))
@@ -154,6 +158,10 @@ def scenario(desktop):
     receiver = window_named(desktop, "リモコン受信オプション")
     grab(desktop, receiver, "receiver-options.png")
     desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, "キャンセル", root=receiver))
+    # While the modal dialog is still up, the main window refuses to close.
+    wait_for("the receiver options to close",
+             lambda: not receiver.getState().contains(pyatspi.STATE_SHOWING))
+    time.sleep(0.3)
 
     desktop.close_main_window()
     if desktop.wait_for_program_end() != 0:
