@@ -10,10 +10,9 @@
 #include "matching/remote_data.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
-#include "support/fakes/fake_log_clock.h"
 #include "support/fakes/fake_serial_port.h"
+#include "support/fakes/headless_services.h"
 #include "support/fakes/memory_storage.h"
-#include "support/fakes/no_desktop.h"
 #include "support/fakes/owner_thread_dispatcher.h"
 #include "support/fakes/test_signals.h"
 #include "web/fakes/scripted_http_transport.h"
@@ -61,7 +60,7 @@ class RemoteSessionTest : public ::testing::Test {
     http_ = http.get();
     auto storage = std::make_unique<MemoryStorage>();
     storage_ = storage.get();
-    PlatformServices services;
+    PlatformServices services = testing::HeadlessServices();
     services.SerialPort = std::move(port);
     services.NewSerialPort = [this] {
       auto secondPort = std::make_unique<testing::FakeSerialPort>(*clock_);
@@ -71,13 +70,8 @@ class RemoteSessionTest : public ::testing::Test {
       return secondPort;
     };
     services.Http = std::move(http);
-    services.WindowBus = std::make_unique<testing::NoDesktop>();
-    services.Keys = std::make_unique<testing::NoDesktop>();
-    services.Launcher = std::make_unique<testing::NoDesktop>();
     services.Clock = std::move(clock);
-    services.LogClock = std::make_unique<testing::FakeLogClock>();
     services.Storage = std::move(storage);
-    services.DevicePath = [](std::string_view device) { return std::string(device); };
     session_ = std::make_unique<RemoteSession>(std::move(services), frontEnd_, ui_);
   }
 

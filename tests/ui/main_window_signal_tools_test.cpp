@@ -11,10 +11,9 @@
 #include "session/remote_session.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
-#include "support/fakes/fake_log_clock.h"
 #include "support/fakes/fake_serial_port.h"
+#include "support/fakes/headless_services.h"
 #include "support/fakes/memory_storage.h"
-#include "support/fakes/no_desktop.h"
 #include "support/fakes/test_signals.h"
 #include "ui/command_list_menu.h"
 #include "ui/command_list_view.h"
@@ -36,7 +35,7 @@ class MainWindowSignalToolsTest : public QObject {
     testing::FakeClock& fakeClock = *clock;
     auto port = std::make_unique<testing::FakeSerialPort>(fakeClock);
     device_.Attach(*port);
-    PlatformServices services;
+    PlatformServices services = testing::HeadlessServices();
     services.SerialPort = std::move(port);
     services.NewSerialPort = [this, &fakeClock] {
       auto own = std::make_unique<testing::FakeSerialPort>(fakeClock);
@@ -44,13 +43,8 @@ class MainWindowSignalToolsTest : public QObject {
       return own;
     };
     services.Http = std::make_unique<testing::ScriptedHttpTransport>();
-    services.WindowBus = std::make_unique<testing::NoDesktop>();
-    services.Keys = std::make_unique<testing::NoDesktop>();
-    services.Launcher = std::make_unique<testing::NoDesktop>();
     services.Clock = std::move(clock);
-    services.LogClock = std::make_unique<testing::FakeLogClock>();
     services.Storage = std::move(storage);
-    services.DevicePath = [](std::string_view device) { return std::string(device); };
     form_ = std::make_unique<TForm1>(std::move(services), TForm1::Options{});
     list_ = form_->findChild<CommandListView*>();
     menu_ = form_->findChild<CommandListMenu*>();

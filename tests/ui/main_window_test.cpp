@@ -26,10 +26,9 @@
 #include "session/row_presenter.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
-#include "support/fakes/fake_log_clock.h"
 #include "support/fakes/fake_serial_port.h"
+#include "support/fakes/headless_services.h"
 #include "support/fakes/memory_storage.h"
-#include "support/fakes/no_desktop.h"
 #include "support/fakes/test_signals.h"
 #include "support/run_process.h"
 #include "ui/address_adv.h"
@@ -135,20 +134,15 @@ struct FakeWorld {
     auto ownStorage = std::make_unique<testing::MemoryStorage>();
     storage = ownStorage.get();
 
-    PlatformServices services;
+    PlatformServices services = testing::HeadlessServices();
     services.SerialPort = std::move(ownPort);
     services.NewSerialPort = [this] { return std::make_unique<FakeSerialPort>(*clock); };
     services.Http = std::move(ownHttp);
-    services.WindowBus = std::make_unique<testing::NoDesktop>();
-    services.Keys = std::make_unique<testing::NoDesktop>();
-    services.Launcher = std::make_unique<testing::NoDesktop>();
     services.Clock = std::move(ownClock);
-    services.LogClock = std::make_unique<testing::FakeLogClock>();
     if (fileStorage)
       services.Storage = std::move(fileStorage);
     else
       services.Storage = std::move(ownStorage);
-    services.DevicePath = [](std::string_view path) { return std::string(path); };
     return services;
   }
 
