@@ -36,7 +36,9 @@ shift
   for a in "$@"; do printf '[%s]\n' "$a"; done
   echo "stdin $(readlink /proc/$$/fd/0)"
   if [ -e /proc/$$/fd/57 ]; then echo "fd57 open"; else echo "fd57 closed"; fi
-  grep '^SigBlk' /proc/$$/status
+  # Read by the shell itself: a child reading the shell's status may catch it in the middle
+  # of a fork, with every signal blocked for a moment.
+  while IFS= read -r line; do case $line in SigBlk:*) echo "$line" ;; esac; done < /proc/$$/status
   set -- $(cat /proc/$$/stat)
   if [ "$6" = "$$" ]; then echo "session own"; else echo "session shared"; fi
 } > "$out.tmp"
