@@ -19,9 +19,9 @@
 #include "command_table/command_table.h"
 #include "platform/cp932_codec.h"
 #include "session/row_presenter.h"
-#include "ui/command_list_delegate.h"
-#include "ui/command_list_view.h"
-#include "ui/command_table_model.h"
+#include "ui/main_window/command_list_delegate.h"
+#include "ui/main_window/command_list_view.h"
+#include "ui/main_window/command_table_model.h"
 
 namespace velmora {
 namespace {

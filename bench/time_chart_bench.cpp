@@ -9,8 +9,8 @@
 #include <QPainter>
 
 #include "matching/bit_pattern.h"
-#include "ui/graph_dlg.h"
-#include "ui/square_wave.h"
+#include "ui/windows/square_wave.h"
+#include "ui/windows/time_chart_window.h"
 
 namespace velmora {
 namespace {
@@ -32,7 +32,7 @@ BENCHMARK(BM_SquareWavePoints);
 
 // What a double click on "リモコンデータ" costs before the dialog is drawn.
 void BM_FillChart(benchmark::State& state) {
-  TGraphDlg dialog;
+  TimeChartWindow dialog;
   RemoteDataBlock data = Alternating();
   for (auto _ : state) {
     data[0] ^= 0xFF;  // a new signal each time
@@ -43,7 +43,7 @@ BENCHMARK(BM_FillChart);
 
 // One frame of the chart: the 240-bit window (arg 0) or the whole pattern (arg 1).
 void BM_DrawChart(benchmark::State& state) {
-  TGraphDlg dialog;
+  TimeChartWindow dialog;
   dialog.SetRemoteData(Alternating());
   dialog.show();
   if (state.range(0) == 1)
@@ -61,7 +61,7 @@ BENCHMARK(BM_DrawChart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A double click on the chart: the range switches and the chart is drawn again.
 void BM_SwitchView(benchmark::State& state) {
-  TGraphDlg dialog;
+  TimeChartWindow dialog;
   dialog.SetRemoteData(Alternating());
   dialog.show();
   QCoreApplication::processEvents();

@@ -11,9 +11,9 @@
 
 #include <numeric>
 
-#include "ui/log_win.h"
-#include "ui/program_pictures.h"
-#include "ui/remote_data_editor.h"
+#include "ui/common/program_pictures.h"
+#include "ui/main_window/remote_data_editor.h"
+#include "ui/windows/log_window.h"
 
 namespace velmora {
 namespace {
@@ -25,7 +25,7 @@ QString LogLine(int i) {
 
 // A burst of lines handed over one by one, then taken in, in a full window.
 void BM_LogBurstBatched(benchmark::State& state) {
-  TLogWin log;
+  LogWindow log;
   log.CheckBox1()->setChecked(true);
   const int lines = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -41,7 +41,7 @@ BENCHMARK(BM_LogBurstBatched)->Arg(20)->Arg(500);
 // The same burst appended line by line, as a plain text box would take it.
 void BM_LogBurstPerLine(benchmark::State& state) {
   QPlainTextEdit memo;
-  memo.setMaximumBlockCount(TLogWin::kMaxLines);
+  memo.setMaximumBlockCount(LogWindow::kMaxLines);
   memo.setLineWrapMode(QPlainTextEdit::NoWrap);
   const int lines = static_cast<int>(state.range(0));
   for (auto _ : state) {

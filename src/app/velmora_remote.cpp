@@ -15,12 +15,12 @@
 #include "platform/settings_file_lock.h"
 #include "platform/settings_store.h"
 #include "platform/stop_signal_watcher.h"
-#include "ui/command_line_switch.h"
-#include "ui/demo_guide.h"
-#include "ui/main_window.h"
-#include "ui/program_fonts.h"
-#include "ui/single_instance.h"
-#include "ui/virtual_remote.h"
+#include "ui/common/command_line_switch.h"
+#include "ui/common/program_fonts.h"
+#include "ui/common/single_instance.h"
+#include "ui/demo/demo_guide.h"
+#include "ui/demo/virtual_remote.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 

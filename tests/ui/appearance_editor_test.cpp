@@ -1,4 +1,4 @@
-#include "ui/appearance_editor.h"
+#include "ui/main_window/appearance_editor.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -10,8 +10,8 @@
 
 #include <optional>
 
-#include "ui/top_panel_menu.h"
-#include "ui/ui_text.h"
+#include "ui/common/ui_text.h"
+#include "ui/main_window/top_panel_menu.h"
 
 namespace velmora {
 namespace {

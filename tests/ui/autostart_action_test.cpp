@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/autostart_action.h"
-#include "ui/tray_icon.h"
+#include "ui/main_window/autostart_action.h"
+#include "ui/main_window/tray_icon.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "ui/colour_value.h"
+#include "ui/common/colour_value.h"
 
 #include <QTest>
 

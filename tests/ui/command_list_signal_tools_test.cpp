@@ -8,8 +8,8 @@
 
 #include "session/conflict_marks.h"
 #include "support/fakes/test_signals.h"
-#include "ui/command_list_menu.h"
-#include "ui/command_table_model.h"
+#include "ui/main_window/command_list_menu.h"
+#include "ui/main_window/command_table_model.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "ui/command_list_view.h"
+#include "ui/main_window/command_list_view.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

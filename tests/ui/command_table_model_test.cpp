@@ -1,4 +1,4 @@
-#include "ui/command_table_model.h"
+#include "ui/main_window/command_table_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "common/core_texts.h"
-#include "ui/ui_text.h"
+#include "ui/common/ui_text.h"
 
 namespace velmora {
 

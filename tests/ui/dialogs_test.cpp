@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/address_adv.h"
-#include "ui/animation_box.h"
-#include "ui/closing_dlg.h"
-#include "ui/form_version.h"
-#include "ui/marquee_bar.h"
+#include "ui/dialogs/access_options_dialog.h"
+#include "ui/widgets/animation_box.h"
+#include "ui/widgets/marquee_bar.h"
+#include "ui/windows/about_box.h"
+#include "ui/windows/closing_window.h"
 
 namespace velmora {
 
@@ -61,7 +61,7 @@ class DialogsTest : public QObject {
 
  private slots:
   void AboutBoxShowsItsVersionAndCloses() {
-    TFormVersion about;
+    AboutBox about;
     QCOMPARE(about.size(), QSize(320, 240));
     QVERIFY(about.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(about.isModal());
@@ -81,7 +81,7 @@ class DialogsTest : public QObject {
   }
 
   void AboutBoxDragsFromAnywhereButTextAndButton() {
-    TFormVersion about;
+    AboutBox about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     const QPoint start = about.pos();
@@ -93,7 +93,7 @@ class DialogsTest : public QObject {
   }
 
   void ClosingWindowAnimatesAndOffersForceClose() {
-    TClosingDlg closing;
+    ClosingWindow closing;
     QVERIFY(closing.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(closing.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(closing.size(), QSize(164, 207));
@@ -112,7 +112,7 @@ class DialogsTest : public QObject {
     QCOMPARE(image.pixelColor(1, 100), QColor(168, 84, 21));
     QCOMPARE(image.pixelColor(4, 4), QColor(236, 161, 106));
 
-    QSignalSpy forceClose(&closing, &TClosingDlg::ForceCloseRequested);
+    QSignalSpy forceClose(&closing, &ClosingWindow::ForceCloseRequested);
     QTest::keyClick(&closing, Qt::Key_Escape);
     QVERIFY(closing.isVisible());  // only the end of shut-down closes it
     QCOMPARE(closing.ForceCloseButton()->text(), QStringLiteral("Force Close"));
@@ -121,7 +121,7 @@ class DialogsTest : public QObject {
   }
 
   void AccessOptionsNameTheirEditsByTheirLabels() {
-    TAddressAdv dialog;
+    AccessOptionsDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("アクセスオプション"));
     dialog.SetAddress("http://127.0.0.1:8969/nobody/");
     dialog.SetCredentials("user", "secret");
@@ -140,9 +140,9 @@ class DialogsTest : public QObject {
   }
 
   void AccessOptionsRefuseWhatCodePage932CannotHold() {
-    TAddressAdv dialog;
+    AccessOptionsDialog dialog;
     dialog.SetCredentials("user", "");
-    QSignalSpy edited(&dialog, &TAddressAdv::CredentialsEdited);
+    QSignalSpy edited(&dialog, &AccessOptionsDialog::CredentialsEdited);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QLineEdit* user = dialog.UserEdit();
@@ -163,10 +163,10 @@ class DialogsTest : public QObject {
   }
 
   void ConnectionTestAsksAndReportsInTurn() {
-    TAddressAdv dialog;
+    AccessOptionsDialog dialog;
     dialog.SetAddress("http://127.0.0.1:8969/nobody/");
     std::vector<std::string> requested;
-    connect(&dialog, &TAddressAdv::ConnectionTestRequested, &dialog,
+    connect(&dialog, &AccessOptionsDialog::ConnectionTestRequested, &dialog,
             [&requested](const std::string& url) { requested.push_back(url); });
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

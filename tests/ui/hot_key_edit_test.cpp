@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "ui/hot_key_edit.h"
-#include "ui/qt_virtual_key.h"
+#include "ui/common/qt_virtual_key.h"
+#include "ui/widgets/hot_key_edit.h"
 
 namespace velmora {
 

@@ -15,9 +15,9 @@
 #include "support/fakes/headless_services.h"
 #include "support/fakes/memory_storage.h"
 #include "support/fakes/test_signals.h"
-#include "ui/command_list_menu.h"
-#include "ui/command_list_view.h"
-#include "ui/main_window.h"
+#include "ui/main_window/command_list_menu.h"
+#include "ui/main_window/command_list_view.h"
+#include "ui/main_window/main_window.h"
 #include "web/fakes/scripted_http_transport.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/main_window/main_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,16 +31,16 @@
 #include "support/fakes/memory_storage.h"
 #include "support/fakes/test_signals.h"
 #include "support/run_process.h"
-#include "ui/address_adv.h"
-#include "ui/closing_dlg.h"
-#include "ui/command_line_switch.h"
-#include "ui/command_list_view.h"
-#include "ui/lamps.h"
-#include "ui/remote_data_editor.h"
-#include "ui/remote_data_grid.h"
-#include "ui/remote_data_panel.h"
-#include "ui/top_panel.h"
-#include "ui/tray_icon.h"
+#include "ui/common/command_line_switch.h"
+#include "ui/dialogs/access_options_dialog.h"
+#include "ui/main_window/command_list_view.h"
+#include "ui/main_window/lamps.h"
+#include "ui/main_window/remote_data_editor.h"
+#include "ui/main_window/remote_data_grid.h"
+#include "ui/main_window/remote_data_panel.h"
+#include "ui/main_window/top_panel.h"
+#include "ui/main_window/tray_icon.h"
+#include "ui/windows/closing_window.h"
 #include "web/fakes/scripted_http_transport.h"
 
 namespace velmora {
@@ -164,8 +164,8 @@ CommandListView& List(TForm1& window) {
 RemoteDataEditor& Editor(TForm1& window) {
   return *window.findChild<RemoteDataEditor*>();
 }
-TAddressAdv& AccessOptions(TForm1& window) {
-  return *window.findChild<TAddressAdv*>();
+AccessOptionsDialog& AccessOptions(TForm1& window) {
+  return *window.findChild<AccessOptionsDialog*>();
 }
 
 QString Text(bool value) {
@@ -266,7 +266,7 @@ int RunForceCloseChild(const std::string& settingsPath) {
   while (!world.receive.Waiting() && std::chrono::steady_clock::now() < giveUp)
     QTest::qWait(10);
   window.close();
-  auto* closing = window.findChild<TClosingDlg*>();
+  auto* closing = window.findChild<ClosingWindow*>();
   if (!closing || !closing->isVisible())
     return 3;
   std::printf("%s\n", kClosingWindowShown);
@@ -325,7 +325,7 @@ class MainWindowTest : public QObject {
       window_->close();
     else
       window_->RequestClose();
-    auto* closing = window_->findChild<TClosingDlg*>();
+    auto* closing = window_->findChild<ClosingWindow*>();
     QCOMPARE(closing != nullptr && closing->isVisible(), closingWindow);
     if (receiving) {
       // The close waits, taking hand-overs, for the receive thread to end; it saves after.
@@ -337,7 +337,7 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(world_.storage->saves, 1);
     closed_ = true;
     QVERIFY(!window_->isVisible());
-    QTRY_VERIFY(window_->findChild<TClosingDlg*>() == nullptr);
+    QTRY_VERIFY(window_->findChild<ClosingWindow*>() == nullptr);
     QVERIFY(!window_->Session().ReceptionRunning());
     QCOMPARE(world_.storage->stored.App.EnableReceive, receiving);
     QCOMPARE(world_.storage->records.size(), std::size_t{1});

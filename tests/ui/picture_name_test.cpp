@@ -1,4 +1,4 @@
-#include "ui/picture_name.h"
+#include "ui/common/picture_name.h"
 
 #include <QTest>
 

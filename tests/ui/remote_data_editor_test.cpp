@@ -12,11 +12,11 @@
 #include <numeric>
 #include <vector>
 
-#include "ui/remote_data_caption.h"
-#include "ui/remote_data_editor.h"
-#include "ui/remote_data_grid.h"
-#include "ui/remote_data_panel.h"
-#include "ui/ui_text.h"
+#include "ui/common/ui_text.h"
+#include "ui/main_window/remote_data_caption.h"
+#include "ui/main_window/remote_data_editor.h"
+#include "ui/main_window/remote_data_grid.h"
+#include "ui/main_window/remote_data_panel.h"
 
 namespace velmora {
 

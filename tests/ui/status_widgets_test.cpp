@@ -3,10 +3,10 @@
 #include <QSet>
 #include <QTest>
 
-#include "ui/animation_box.h"
-#include "ui/lamps.h"
-#include "ui/marquee_bar.h"
-#include "ui/program_pictures.h"
+#include "ui/common/program_pictures.h"
+#include "ui/main_window/lamps.h"
+#include "ui/widgets/animation_box.h"
+#include "ui/widgets/marquee_bar.h"
 
 namespace velmora {
 

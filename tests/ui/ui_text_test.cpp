@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "ui/ui_text.h"
+#include "ui/common/ui_text.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "ui/watermark_table_view.h"
+#include "ui/main_window/watermark_table_view.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>

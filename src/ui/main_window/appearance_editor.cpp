@@ -1,0 +1,201 @@
+#include "ui/main_window/appearance_editor.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QStringList>
+#include <QWidget>
+
+#include "ui/common/colour_value.h"
+#include "ui/common/picture_name.h"
+#include "ui/common/ui_text.h"
+
+namespace velmora {
+
+AppearanceSettings AppearanceOf(const AppSettings& settings) {
+  return {settings.TopPanelBackground, settings.TopPanelBackgroundColor, settings.ViewBackground,
+          settings.ViewBackgroundColor};
+}
+
+void StoreAppearance(const AppearanceSettings& appearance, AppSettings& settings) {
+  settings.TopPanelBackground = appearance.TopPanelBackground;
+  settings.TopPanelBackgroundColor = appearance.TopPanelBackgroundColor;
+  settings.ViewBackground = appearance.ViewBackground;
+  settings.ViewBackgroundColor = appearance.ViewBackgroundColor;
+}
+
+AppearanceEditor::AppearanceEditor(QWidget* dialogParent, QString executableFolder)
+    : QObject(dialogParent),
+      dialogParent_(dialogParent),
+      executableFolder_(std::move(executableFolder)),
+      errorDisplay_([this](const QString& message) { ShowErrorBox(dialogParent_, message); }) {}
+
+void AppearanceEditor::SetErrorDisplay(ErrorDisplay display) {
+  errorDisplay_ = std::move(display);
+}
+
+QString AppearanceEditor::PictureFileFilter() {
+  QStringList patterns;
+  QStringList byFormat;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    const QString suffix = QString::fromLatin1(format).toLower();
+    const QString pattern = QStringLiteral("*.") + suffix;
+    if (patterns.contains(pattern))
+      continue;
+    patterns << pattern;
+    byFormat << QStringLiteral("%1 (%2)").arg(suffix.toUpper(), pattern);
+  }
+  return QStringLiteral("すべて (%1);;").arg(patterns.join(u' ')) + byFormat.join(u";;");
+}
+
+QString AppearanceEditor::ResolvedPath(const std::string& storedName) const {
+  const std::string folder = QFile::encodeName(executableFolder_).toStdString();
+  const QString name = FromCp932(storedName);
+  const std::string path = ResolvePictureName(QFile::encodeName(name).toStdString(), folder);
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+bool AppearanceEditor::ReadPicture(const QString& path, QImage& image, std::string& storedName) {
+  QImageReader reader(path);
+  image = reader.read();
+  if (image.isNull()) {
+    errorDisplay_(
+        QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reader.errorString()));
+    return false;
+  }
+  const std::string stored = StoredPictureName(QFile::encodeName(path).toStdString(),
+                                               QFile::encodeName(executableFolder_).toStdString());
+  const auto name = ToCp932(QFile::decodeName(QByteArray::fromStdString(stored)));
+  if (!name) {
+    errorDisplay_(QStringLiteral("ファイル名 \"%1\" は設定ファイルに保存できません。")
+                      .arg(QDir::toNativeSeparators(path)));
+    return false;
+  }
+  storedName = *name;
+  return true;
+}
+
+bool AppearanceEditor::LoadPanelPicture(const QString& path) {
+  QImage image;
+  std::string name;
+  if (!ReadPicture(path, image, name))
+    return false;
+  emit PanelPictureChanged(QPixmap::fromImage(image));
+  settings_.TopPanelBackground = name;
+  return true;
+}
+
+bool AppearanceEditor::LoadWatermark(const QString& path) {
+  QImage image;
+  std::string name;
+  if (!ReadPicture(path, image, name))
+    return false;
+  emit WatermarkChanged(image);
+  settings_.ViewBackground = name;
+  return true;
+}
+
+void AppearanceEditor::Apply(const AppearanceSettings& settings) {
+  settings_ = settings;
+  emit PanelColourChanged(PanelColour());
+  emit ListColourChanged(ListColour());
+  emit PanelPictureChanged(QPixmap::fromImage(RememberedPicture(settings_.TopPanelBackground)));
+  emit WatermarkChanged(RememberedPicture(settings_.ViewBackground));
+}
+
+QImage AppearanceEditor::RememberedPicture(const std::string& storedName) {
+  if (storedName.empty())
+    return {};
+  const QString path = ResolvedPath(storedName);
+  QImage image;
+  std::string ignored;
+  if (!QFileInfo::exists(path) || !ReadPicture(path, image, ignored))
+    return {};
+  return image;
+}
+
+void AppearanceEditor::Choose(TopPanelChoice choice) {
+  switch (choice) {
+    case TopPanelChoice::kLoadPanelPicture:
+      return N1Click();
+    case TopPanelChoice::kUnloadPanelPicture:
+      return U1Click();
+    case TopPanelChoice::kPanelColour:
+      return N3Click();
+    case TopPanelChoice::kLoadWatermark:
+      return L1Click();
+    case TopPanelChoice::kUnloadWatermark:
+      return N5Click();
+    case TopPanelChoice::kListColour:
+      return D1Click();
+  }
+}
+
+void AppearanceEditor::OpenPictureDialog(bool (AppearanceEditor::*load)(const QString&)) {
+  auto* dialog = new QFileDialog(dialogParent_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(PictureFileFilter());
+  connect(dialog, &QFileDialog::fileSelected, this,
+          [this, load](const QString& path) { (this->*load)(path); });
+  dialog->open();
+}
+
+void AppearanceEditor::OpenColourDialog(const QColor& initial,
+                                        void (AppearanceEditor::*apply)(const QColor&)) {
+  auto* dialog = new QColorDialog(initial, dialogParent_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QColorDialog::colorSelected, this,
+          [this, apply](const QColor& colour) { (this->*apply)(colour); });
+  dialog->open();
+}
+
+void AppearanceEditor::N1Click() {
+  OpenPictureDialog(&AppearanceEditor::LoadPanelPicture);
+}
+
+void AppearanceEditor::U1Click() {
+  emit PanelPictureChanged(QPixmap());
+  settings_.TopPanelBackground.clear();
+}
+
+void AppearanceEditor::N3Click() {
+  OpenColourDialog(PanelColour(), &AppearanceEditor::SetPanelColour);
+}
+
+void AppearanceEditor::L1Click() {
+  OpenPictureDialog(&AppearanceEditor::LoadWatermark);
+}
+
+void AppearanceEditor::N5Click() {
+  emit WatermarkChanged(QImage());
+  settings_.ViewBackground.clear();
+}
+
+void AppearanceEditor::D1Click() {
+  OpenColourDialog(ListColour(), &AppearanceEditor::SetListColour);
+}
+
+void AppearanceEditor::SetPanelColour(const QColor& colour) {
+  settings_.TopPanelBackgroundColor = ValueFromColor(colour);
+  emit PanelColourChanged(PanelColour());
+}
+
+void AppearanceEditor::SetListColour(const QColor& colour) {
+  settings_.ViewBackgroundColor = ValueFromColor(colour);
+  emit ListColourChanged(ListColour());
+}
+
+QColor AppearanceEditor::PanelColour() const {
+  return ColorFromValue(settings_.TopPanelBackgroundColor, QGuiApplication::palette());
+}
+
+QColor AppearanceEditor::ListColour() const {
+  return ColorFromValue(settings_.ViewBackgroundColor, QGuiApplication::palette());
+}
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+#include "ui/main_window/command_list_menu.h"
+
+#include <QAbstractItemView>
+
+#include "ui/main_window/command_table_model.h"
+
+namespace velmora {
+
+CommandListMenu::CommandListMenu(const CommandTableModel& model, QWidget* parent)
+    : QMenu(parent), model_(model), send_(addAction(QStringLiteral("送信"))) {
+  connect(send_, &QAction::triggered, this, [this] {
+    if (row_ >= 0)
+      emit SendRequested(row_);
+  });
+}
+
+void CommandListMenu::AttachTo(QAbstractItemView* view) {
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& at) {
+    Prepare(view->indexAt(at).row());
+    popup(view->viewport()->mapToGlobal(at));
+  });
+}
+
+void CommandListMenu::Prepare(int row) {
+  row_ = row;
+  send_->setEnabled(row >= 0 && model_.HoldsLearnedSignal(row) && ReceptionOff && ReceptionOff());
+}
+
+}  // namespace velmora

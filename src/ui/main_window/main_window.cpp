@@ -1,0 +1,211 @@
+#include "ui/main_window/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+
+#include "session/remote_session.h"
+#include "ui/common/design_metrics.h"
+#include "ui/common/program_pictures.h"
+#include "ui/common/qt_ui_dispatcher.h"
+#include "ui/common/qt_virtual_key.h"
+#include "ui/common/ui_text.h"
+#include "ui/dialogs/access_options_dialog.h"
+#include "ui/dialogs/receiver_options_dialog.h"
+#include "ui/main_window/appearance_editor.h"
+#include "ui/main_window/autostart_action.h"
+#include "ui/main_window/command_list_delegate.h"
+#include "ui/main_window/command_list_view.h"
+#include "ui/main_window/command_table_model.h"
+#include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/popup_options_menu.h"
+#include "ui/main_window/remote_data_panel.h"
+#include "ui/main_window/top_panel.h"
+#include "ui/main_window/top_panel_menu.h"
+#include "ui/main_window/tray_icon.h"
+#include "ui/windows/about_box.h"
+#include "ui/windows/closing_window.h"
+#include "ui/windows/log_window.h"
+#include "ui/windows/popup_window.h"
+#include "ui/windows/time_chart_window.h"
+
+namespace velmora {
+
+namespace {
+
+// Design sizes at 96 dpi.
+constexpr QSize kDesignClientSize(642, 548);
+constexpr int kDesignBottomPanel = 132;
+
+// The decorative strip at the window's left.
+class LeftStrip final : public QWidget {
+ public:
+  explicit LeftStrip(QWidget* parent) : QWidget(parent) {
+    setFixedWidth(DesignPx(this, kLeftStripWidth));
+    setAccessibleName(QStringLiteral("Velmora Remote"));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    PaintLeftStrip(painter, rect());
+  }
+};
+
+}  // namespace
+
+TForm1::TForm1(PlatformServices services, Options options)
+    : options_(std::move(options)), ui_(new QtUiDispatcher(this)) {
+  setWindowTitle(QStringLiteral("Velmora Remote"));
+  setWindowIcon(ApplicationIcon());
+  // Created with the main window, before the settings are read: the session reports into
+  // them from the start.
+  logWin_ = new LogWindow(this);
+  popup_ = new PopupWindow();
+  frontEnd_ = new DesktopFrontEnd(*logWin_, *popup_, this);
+  session_ = std::make_unique<RemoteSession>(std::move(services), *frontEnd_, *ui_);
+  // A program that saves the file holds it for its whole run; then the file is read.
+  session_->LockSettings("velmora-remote");
+  session_->Load();
+
+  BuildWindows();
+  BuildLayout();
+  ConnectShell();
+  ConnectList();
+  ConnectSignalTools();
+  ConnectActions();
+  ApplySettings();
+  // The last step of the creation: reception starts.
+  session_->StartReception();
+}
+
+TForm1::~TForm1() {
+  // Reception has ended by now (the close waited for it); nothing may report any more.
+  ui_->Shutdown();
+  session_.reset();
+  delete popup_;
+}
+
+void TForm1::BuildWindows() {
+  addressAdv_ = new AccessOptionsDialog(this);
+  about_ = new AboutBox(this);
+  receiverOptions_ = new ReceiverOptionsDialog(this);
+  timeChart_ = new TimeChartWindow(this);
+  tray_ = new TrayIcon(this);
+  popupMenu_ = new PopupOptionsMenu(*popup_, this);
+  topPanelMenu_ = new TopPanelMenu(this);
+  appearance_ = new AppearanceEditor(this, options_.ExecutableFolder);
+  appearance_->SetErrorDisplay([this](const QString& message) { ShowError(message); });
+  autostart_ = new AutostartAction(
+      AutostartEntry(AutostartProgram(QCoreApplication::applicationFilePath().toStdString(),
+                                      qEnvironmentVariable("PATH").toStdString()),
+                     options_.SettingsFile),
+      this);
+  autostart_->SetErrorDisplay([this](const QString& message) { ShowError(message); });
+  autostart_->AddTo(tray_->Menu(), tray_->ExitAction());
+}
+
+void TForm1::BuildLayout() {
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  topPanel_ = new TopPanel(central);
+  column->addWidget(topPanel_);
+
+  auto* body = new QHBoxLayout;
+  body->setSpacing(0);
+  body->addWidget(new LeftStrip(central));
+  splitter_ = new QSplitter(Qt::Vertical, central);
+  splitter_->setChildrenCollapsible(false);
+  splitter_->setHandleWidth(DesignPx(this, 3));
+  list_ = new CommandListView(splitter_);
+  model_ = new CommandTableModel(session_->Table(), this);
+  model_->HotKeyText = [](int hotKey) {
+    return ToCp932(HotKeyDisplayText(hotKey)).value_or(std::string());
+  };
+  delegate_ = new CommandListDelegate(this);
+  list_->setItemDelegate(delegate_);
+  list_->setModel(model_);
+  list_->setIconSize(QSize(32, 16));
+  bottomPanel_ = new RemoteDataPanel(splitter_);
+  splitter_->addWidget(list_);
+  splitter_->addWidget(bottomPanel_);
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 0);
+  body->addWidget(splitter_, 1);
+  column->addLayout(body, 1);
+  setCentralWidget(central);
+
+  popupMenu_->AttachTo(topPanel_->ShowPopupBox());
+  topPanelMenu_->AttachTo(topPanel_);
+  topPanelMenu_->addSeparator();
+  autostart_->AddTo(topPanelMenu_);
+}
+
+void TForm1::ApplySettings() {
+  const auto settings = session_->Settings().Snapshot();
+  const AppSettings& app = settings->App;
+  topPanel_->AddressEdit()->setText(FromCp932(app.ControlAddress));
+  topPanel_->ReceptionButton()->setChecked(app.EnableReceive);
+  topPanel_->ResetCommandsBox()->setChecked(app.ResetCommands);
+  topPanel_->ExclusiveModeBox()->setChecked(app.ExclusiveMode);
+  topPanel_->TunerShareBox()->setChecked(app.TunerShare);
+  topPanel_->ShowPopupBox()->setChecked(app.ShowPopup);
+  popup_->SetShowPopup(app.ShowPopup);
+  addressAdv_->SetCredentials(app.AccessID, app.AccessPassword);
+  popup_->SetTransparency(settings->Popup.AlphaBlend, settings->Popup.AlphaBlendValue);
+  if (settings->HasPopupSection)
+    popup_->ApplyFontSettings(settings->Popup);
+  popupMenu_->TMOpenClick();
+  appearance_->Apply(AppearanceOf(app));
+
+  // Size and place: as stored when stored, else the design size centred on the screen.
+  const QSize design(DesignPx(this, kDesignClientSize.width()),
+                     DesignPx(this, kDesignClientSize.height()));
+  resize(app.Window_Width > 0 && app.Window_Height > 0 ? QSize(app.Window_Width, app.Window_Height)
+                                                       : design);
+  if (app.Window_Top > 0 && app.Window_Left > 0) {
+    move(app.Window_Left, app.Window_Top);
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+  const int bottom =
+      app.BottomPanel_Height > 0 ? app.BottomPanel_Height : DesignPx(this, kDesignBottomPanel);
+  splitter_->setSizes({std::max(1, height() - bottom), bottom});
+}
+
+void TForm1::CollectSettings() {
+  session_->Settings().Update([this](Settings& s) {
+    // The address box takes only what code page 932 can hold.
+    s.App.ControlAddress = ToCp932(topPanel_->AddressEdit()->text()).value_or(s.App.ControlAddress);
+    s.App.EnableReceive = topPanel_->ReceptionButton()->isChecked();
+    s.App.ResetCommands = topPanel_->ResetCommandsBox()->isChecked();
+    s.App.ExclusiveMode = topPanel_->ExclusiveModeBox()->isChecked();
+    s.App.TunerShare = topPanel_->TunerShareBox()->isChecked();
+    s.App.ShowPopup = topPanel_->ShowPopupBox()->isChecked();
+    StoreAppearance(appearance_->Settings(), s.App);
+    // The size is the client area's and the position the frame's, as resize() and move()
+    // take them at the next start; a client position would move the window down by its title
+    // bar at every start.
+    const QRect normal = normalGeometry();
+    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+    s.App.Window_Width = normal.width();
+    s.App.Window_Height = normal.height();
+    s.App.Window_Top = normal.top() - frameOffset.y();
+    s.App.Window_Left = normal.left() - frameOffset.x();
+    s.App.BottomPanel_Height = bottomPanel_->height();
+    s.App.AccessID = addressAdv_->AccessID();
+    s.App.AccessPassword = addressAdv_->AccessPassword();
+    popup_->StoreSettings(s.Popup);
+  });
+}
+
+}  // namespace velmora

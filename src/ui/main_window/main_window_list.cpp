@@ -1,0 +1,89 @@
+// The command list and the remote data editor of the main window: selection, learning and
+// find mode, running a command, storing edited remote data.
+#include <QMessageBox>
+
+#include "session/remote_session.h"
+#include "ui/common/ui_text.h"
+#include "ui/main_window/command_list_view.h"
+#include "ui/main_window/command_table_model.h"
+#include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/remote_data_editor.h"
+#include "ui/main_window/remote_data_panel.h"
+
+namespace velmora {
+
+void TForm1::ConnectList() {
+  connect(list_, &CommandListView::SelectedRowChanged, this, &TForm1::ListView1SelectItem);
+  connect(list_, &CommandListView::LearningKeyPressed, this,
+          [this](int row) { session_->StartLearning(model_->RecordAt(row)); });
+  connect(list_, &CommandListView::FindKeyPressed, this, [this] { session_->StartFind(); });
+  connect(list_, &CommandListView::ModeKeyReleased, this, [this] { session_->EndModes(); });
+  connect(list_, &CommandListView::ListFocusLost, this, [this] { session_->ListFocusLost(); });
+  connect(list_, &CommandListView::RunRequested, this, &TForm1::RunRow);
+  connect(model_, &CommandTableModel::TextRefused, this, [this](const QString&) {
+    ShowError(QStringLiteral("Shift_JIS（CP932）にない文字は使えません。"));
+  });
+  connect(bottomPanel_->Editor(), &RemoteDataEditor::RemoteDataSaveRequested, this,
+          &TForm1::StoreEditedData);
+  frontEnd_->OnLearned = [this](const CommandPtr& record) { ShowLearned(record); };
+  frontEnd_->OnFindResult = [this](const std::string& message) { ShowFindResult(message); };
+}
+
+void TForm1::ListView1SelectItem(int row) {
+  editedCommand_ = model_->RecordAt(row);
+  RemoteDataEditor* editor = bottomPanel_->Editor();
+  if (!editedCommand_) {
+    editor->SetEditedCommand(std::nullopt);
+    editor->LoadBinaryView({});
+  } else {
+    RemoteDataBlock bytes{};
+    std::string caption;
+    {
+      const auto access = session_->Table().Read();
+      bytes = editedCommand_->RemoteData;
+      caption = editedCommand_->Caption;
+    }
+    editor->SetEditedCommand(caption);
+    editor->LoadBinaryView(bytes);
+  }
+  editor->ClearStatusLine();
+}
+
+void TForm1::ShowLearned(const CommandPtr&) {
+  // The selected row shows its record again: the editor gets the learned bytes.
+  ListView1SelectItem(list_->SelectedRow());
+}
+
+void TForm1::ShowFindResult(const std::string& message) {
+  // Shown aside: reception goes on, and the mode keys wait until it is dismissed.
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Velmora Remote"),
+                              FromCp932(message), QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this, [this] { session_->AcknowledgeFindResult(); });
+  box->open();
+}
+
+void TForm1::StoreEditedData(const RemoteDataBlock& bytes) {
+  if (!editedCommand_)
+    return;
+  auto access = session_->Table().Lock();
+  editedCommand_->SetRemoteData(bytes);
+  access.MarkChanged(editedCommand_);
+}
+
+void TForm1::RunRow(int row) {
+  const CommandPtr record = model_->RecordAt(row);
+  if (!record)
+    return;
+  // Off the GUI thread: a recorder that does not answer must not freeze the window.
+  session_->RunCommandAsync(record, [this](CommandOutcome outcome) {
+    if (!outcome.Error.empty()) {
+      ShowError(FromCp932(outcome.Error));
+    } else if (!outcome.Ran) {
+      ShowError(QStringLiteral("コマンドのプログラムを起動できませんでした。"));
+    }
+  });
+}
+
+}  // namespace velmora

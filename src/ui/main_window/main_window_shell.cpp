@@ -1,0 +1,168 @@
+// The shell of the main window: the status area and the tray icon, hiding to the tray, the
+// about box, and the orderly shut-down.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+
+#include <unistd.h>
+
+#include "session/remote_session.h"
+#include "ui/common/first_paint_exit.h"
+#include "ui/common/ui_text.h"
+#include "ui/main_window/command_list_view.h"
+#include "ui/main_window/command_table_model.h"
+#include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/lamps.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/top_panel.h"
+#include "ui/main_window/tray_icon.h"
+#include "ui/widgets/animation_box.h"
+#include "ui/windows/about_box.h"
+#include "ui/windows/closing_window.h"
+#include "ui/windows/popup_window.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kShutdownPollMs = 10;
+
+}  // namespace
+
+void TForm1::ConnectShell() {
+  frontEnd_->OnStatusChanged = [this] { ShowStatus(); };
+  statusTimer_.setSingleShot(true);
+  connect(&statusTimer_, &QTimer::timeout, this, [this] {
+    session_->Status().Tick();
+    ScheduleStatusTimer();
+  });
+  shutdownPoll_.setInterval(kShutdownPollMs);
+  connect(&shutdownPoll_, &QTimer::timeout, this, &TForm1::PollShutdown);
+
+  connect(tray_, &TrayIcon::ShowMainWindowRequested, this, &TForm1::ShowMainWindow);
+  connect(tray_, &TrayIcon::AboutRequested, this, &TForm1::ShowAbout);
+  connect(tray_, &TrayIcon::ExitRequested, this, &TForm1::RequestClose);
+  ShowStatus();
+}
+
+void TForm1::ShowStatus() {
+  const StatusView& view = session_->Status().View();
+  topPanel_->Status()->SetColor(ToRgb(view.StatusLamp));
+  topPanel_->Status()->SetText(QString::fromStdString(view.StatusText));
+  topPanel_->Receive()->SetColor(ToRgb(view.ReceiveLamp));
+  tray_->SetImage(view.TrayImage);
+  AnimationBox* animation = topPanel_->Animation();
+  if (view.AnimationRunning && !animation->IsPlaying()) {
+    animation->Start();
+  } else if (!view.AnimationRunning && animation->IsPlaying()) {
+    animation->Stop();
+    animation->Rewind();
+  }
+  ScheduleStatusTimer();
+}
+
+void TForm1::ScheduleStatusTimer() {
+  const auto next = session_->Status().MillisecondsToNextTimer();
+  if (!next) {
+    statusTimer_.stop();
+    return;
+  }
+  statusTimer_.start(static_cast<int>(std::min<std::uint32_t>(*next, 24U * 3600 * 1000)));
+}
+
+void TForm1::ShowAtStart() {
+  if (!qEnvironmentVariableIsEmpty(kExitAfterFirstPaintVariable))
+    ExitAfterFirstPaint(*list_);
+  if (!options_.StartMinimised) {
+    show();
+    return;
+  }
+  // "min": only the tray icon shows. Without a tray host the window would be lost, so it
+  // starts minimised instead.
+  if (!TrayIcon::Available())
+    showMinimized();
+}
+
+void TForm1::ShowMainWindow() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TForm1::ShowAbout() {
+  about_->open();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Minimised, the window goes to the tray, when there is one to bring it back from.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayIcon::Available())
+    QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void TForm1::RequestClose() {
+  close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (closeAccepted_) {
+    event->accept();
+    return;
+  }
+  // The close always goes ahead; it waits, taking hand-overs, for reception to end.
+  event->ignore();
+  if (shuttingDown_)
+    return;
+  shuttingDown_ = true;
+  session_->RequestStop();
+  if (session_->ReceptionRunning() && session_->ReceiveInProgress() && isVisible()) {
+    closingDlg_ = new ClosingWindow(this);
+    connect(closingDlg_, &ClosingWindow::ForceCloseRequested, this, [] {
+      // Ends at once: nothing more is saved or freed.
+      ::_exit(0);
+    });
+    closingDlg_->ShowCentredOn(this);
+  }
+  shutdownPoll_.start();
+  PollShutdown();
+}
+
+void TForm1::PollShutdown() {
+  if (session_->ReceptionRunning())
+    return;
+  shutdownPoll_.stop();
+  FinishShutdown();
+}
+
+void TForm1::FinishShutdown() {
+  session_->FinishStop();
+  // Nothing reads the records any more.
+  model_->Detach();
+  CollectSettings();
+  if (closingDlg_) {
+    closingDlg_->hide();
+    closingDlg_->deleteLater();
+    closingDlg_ = nullptr;
+  }
+  popup_->hide();
+  try {
+    session_->Save();
+  } catch (const std::exception& error) {
+    // Shut-down goes on once the user has read why nothing was saved.
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Velmora Remote"),
+                                FromCp932(error.what()), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, &TForm1::EndProgram);
+    box->open();
+    return;
+  }
+  EndProgram();
+}
+
+void TForm1::EndProgram() {
+  closeAccepted_ = true;
+  close();
+  QApplication::quit();
+}
+
+}  // namespace velmora

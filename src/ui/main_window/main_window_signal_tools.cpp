@@ -1,0 +1,85 @@
+// The command list's signal tools: what the check after learning found (marks on the rows
+// concerned, a popup), and "送信", which transmits a row's learned signal.
+#include <QMetaObject>
+
+#include "session/remote_session.h"
+#include "ui/common/ui_text.h"
+#include "ui/main_window/command_list_menu.h"
+#include "ui/main_window/command_list_view.h"
+#include "ui/main_window/command_table_model.h"
+#include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/main_window.h"
+#include "ui/windows/popup_window.h"
+
+namespace velmora {
+
+namespace {
+// The device's first channel: the one a learning device sends on.
+constexpr int kSendChannel = 0;
+}  // namespace
+
+void TForm1::ConnectSignalTools() {
+  model_->SetConflictMarks(&session_->Marks());
+  frontEnd_->OnLearningCheck = [this](const CommandPtr& record, const LearningCheck& check) {
+    ShowLearningCheck(record, check);
+  };
+  // A mark stays until its conflict is resolved: the data of either row changed or cleared,
+  // a record gone, or settings under which the two are told apart.
+  const auto recheck = [this] {
+    if (session_->RecheckConflictMarks())
+      model_->ConflictMarksChanged();
+  };
+  connect(model_, &QAbstractItemModel::dataChanged, this, recheck);
+  connect(model_, &QAbstractItemModel::modelReset, this, recheck);
+  session_->Settings().Subscribe([this, recheck](const Settings&) {
+    QMetaObject::invokeMethod(this, recheck, Qt::QueuedConnection);
+  });
+
+  listMenu_ = new CommandListMenu(*model_, this);
+  // Reception holds the port from the button's press until it has closed it again.
+  listMenu_->ReceptionOff = [this] {
+    return !session_->ReceptionButtonDown() && !session_->State().PortOpen;
+  };
+  listMenu_->AttachTo(list_);
+  connect(listMenu_, &CommandListMenu::SendRequested, this, &TForm1::SendRow);
+}
+
+void TForm1::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
+  model_->ConflictMarksChanged();
+  const std::size_t row = session_->Table().RowOf(record.get());
+  for (const SignalConflict& conflict : check.Conflicts) {
+    if (conflict.Kind != ConflictKind::kShadowed)
+      continue;
+    // The log has every line; the popup names the first other row.
+    const std::size_t other = conflict.LaterRow == row ? conflict.EarlierRow : conflict.LaterRow;
+    popup_->ShowPopupMessage(QStringLiteral("行 %1 と信号が競合").arg(other));
+    return;
+  }
+}
+
+void TForm1::SendRow(int row) {
+  const CommandPtr record = model_->RecordAt(row);
+  if (!record)
+    return;
+  // Off the GUI thread: a device that does not answer must not freeze the window.
+  session_->TransmitAsync(record, kSendChannel, [this](TransmitOutcome outcome) {
+    switch (outcome.What) {
+      case TransmitOutcome::Result::kSent:
+        return;
+      case TransmitOutcome::Result::kNoSignal:
+        ShowError(QStringLiteral("このコマンドには学習データがありません。"));
+        return;
+      case TransmitOutcome::Result::kPortBusy:
+        ShowError(QStringLiteral("ポートが使用中です。受信を止めてから送信してください。"));
+        return;
+      case TransmitOutcome::Result::kNoConfirmation:
+        ShowError(QStringLiteral("デバイスから送信の応答がありませんでした。"));
+        return;
+      case TransmitOutcome::Result::kPortError:
+        ShowError(FromCp932(outcome.Error));
+        return;
+    }
+  });
+}
+
+}  // namespace velmora

@@ -1,0 +1,15 @@
+#include "ui/widgets/cp932_validator.h"
+
+#include "ui/common/ui_text.h"
+
+namespace velmora {
+
+QValidator::State Cp932Validator::validate(QString& input, int&) const {
+  return ToCp932(input).has_value() ? Acceptable : Invalid;
+}
+
+QString Cp932RefusedMessage() {
+  return QStringLiteral("Shift_JIS（CP932）にない文字は使えません。");
+}
+
+}  // namespace velmora
