@@ -53,7 +53,9 @@ std::unique_ptr<CommandTable> BigTable() {
 // The list as the main window holds it, at the main window's design size.
 struct List {
   std::unique_ptr<CommandTable> table = BigTable();
-  CommandTableModel model{*table};
+  TableView rows{*table};
+  RecordEdits edits{*table};
+  CommandTableModel model{rows, edits};
   CommandListDelegate delegate;
   CommandListView view;
 

@@ -20,6 +20,7 @@
 #include "ui/common/single_instance.h"
 #include "ui/demo/demo_guide.h"
 #include "ui/demo/virtual_remote.h"
+#include "ui/main_window/desktop_session.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   velmora::TForm1::Options options;
   options.StartMinimised = velmora::HasSwitch(QApplication::arguments().mid(1), u"min");
   options.ExecutableFolder = QApplication::applicationDirPath();
+  std::unique_ptr<velmora::DesktopSession> session;
   std::unique_ptr<velmora::TForm1> window;
   std::unique_ptr<velmora::DemoEnvironment> demo;
   std::string settingsPath;
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
   if (!demo && instance.HandOver())
     return 0;
   try {
-    window = std::make_unique<velmora::TForm1>(velmora::MakeSystemServices(settingsPath), options);
+    session = std::make_unique<velmora::DesktopSession>(velmora::MakeSystemServices(settingsPath));
   } catch (const velmora::SettingsInUseError& e) {
     const std::string& holder = e.Holder().Program;
     if ((holder.empty() || holder == "velmora-remote") && instance.HandOver(kStartingProgramWaitMs))
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
                           QString::fromStdString(velmora::Cp932ToUtf8(e.what())));
     return 1;
   }
+  window = std::make_unique<velmora::TForm1>(*session, options);
 
   // SIGINT, SIGTERM and the desktop session's end close the window in order, saving.
   velmora::StopSignalWatcher stopSignals([&window] {
@@ -152,6 +155,7 @@ int main(int argc, char** argv) {
   guide.reset();
   remote.reset();
   window.reset();
+  session.reset();
   demo.reset();
   return code;
 }

@@ -53,13 +53,11 @@ int RunConflicts(CliContext& context, const std::vector<std::string>& args) {
   if (!parsed.positionals.empty())
     throw CliError("conflicts takes no arguments");
   const double margin = parsed.Has("margin") ? ParseMargin(parsed.Value("margin")) : kDefaultMargin;
-  const ConflictSettings settings = ConflictSettingsOf(context.CurrentSettings()->App, margin);
-  std::vector<SignalConflict> listed = FindSignalConflicts(context.Table(), settings);
-  const auto shared = std::erase_if(
-      listed, [](const SignalConflict& c) { return c.Kind == ConflictKind::kTunerShared; });
-  const auto shadowed = std::count_if(listed.begin(), listed.end(), [](const SignalConflict& c) {
-    return c.Kind == ConflictKind::kShadowed;
-  });
+  const ConflictReport report = context.Session().Conflicts(margin);
+  const ConflictSettings& settings = report.Settings;
+  const std::vector<SignalConflict>& listed = report.Listed;
+  const std::size_t shared = report.TunerShared;
+  const std::size_t shadowed = report.Shadowed();
 
   std::ostream& out = context.Out();
   if (parsed.Has("tsv")) {

@@ -15,7 +15,7 @@ namespace velmora {
 CliContext::CliContext(std::string settingsPath, std::ostream& out, std::ostream& err)
     : settingsPath_(std::move(settingsPath)), out_(out), err_(err), frontEnd_(out, err) {
   session_ = std::make_unique<RemoteSession>(MakeSystemServices(settingsPath_), frontEnd_, ui_);
-  frontEnd_.Settings = &session_->Settings();
+  frontEnd_.Settings = [this] { return session_->CurrentSettings(); };
 }
 
 CliContext::~CliContext() {
@@ -48,12 +48,17 @@ void CliContext::Save() {
 
 CommandPtr CliContext::RecordAt(std::string_view rowText) {
   const long row = ParseCount(rowText, "row");
-  CommandPtr record = Table().At(static_cast<std::size_t>(row));
+  CommandPtr record = Rows().At(static_cast<std::size_t>(row));
   if (!record) {
     throw CliError("no row " + std::string(rowText) + " (the table has " +
-                   std::to_string(Table().Count()) + " rows)");
+                   std::to_string(Rows().Count()) + " rows)");
   }
   return record;
+}
+
+TVelmoraCommands CliContext::RowAt(std::string_view rowText) {
+  const auto copy = Rows().CopyOf(RecordAt(rowText));
+  return copy ? *copy : TVelmoraCommands{};
 }
 
 long ParseCount(std::string_view text, std::string_view what, long max) {

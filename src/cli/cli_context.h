@@ -35,13 +35,11 @@ class CliContext {
   ~CliContext();
 
   const std::string& SettingsPath() const { return settingsPath_; }
-  std::shared_ptr<const Settings> CurrentSettings() const {
-    return session_->Settings().Snapshot();
-  }
+  std::shared_ptr<const Settings> CurrentSettings() const { return session_->CurrentSettings(); }
   void UpdateSettings(const std::function<void(Settings&)>& change) {
-    session_->Settings().Update(change);
+    session_->UpdateSettings(change);
   }
-  CommandTable& Table() { return session_->Table(); }
+  const TableView& Rows() const { return session_->Rows(); }
   RemoteSession& Session() { return *session_; }
   CliFrontEnd& FrontEnd() { return frontEnd_; }
   TaskQueueDispatcher& Ui() { return ui_; }
@@ -61,6 +59,8 @@ class CliContext {
 
   // The record at a row given as text, or CliError naming the row.
   CommandPtr RecordAt(std::string_view rowText);
+  // A copy of the record at a row given as text, or CliError naming the row.
+  TVelmoraCommands RowAt(std::string_view rowText);
 
  private:
   std::string settingsPath_;

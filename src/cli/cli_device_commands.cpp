@@ -96,17 +96,11 @@ int RunSend(CliContext& context, const std::vector<std::string>& args) {
   if (channelText.size() != 1 || channelText[0] < '1' || channelText[0] > '4')
     throw CliError("invalid channel: '" + channelText + "' (1 to 4)");
   const int channel = channelText[0] - '0';
-  const CommandPtr record = context.RecordAt(parsed.positionals[0]);
-  RemoteDataBlock data{};
-  std::string label;
-  bool learned = false;
-  {
-    auto access = context.Table().Read();
-    data = record->RemoteData;
-    learned = record->RemoteDataHashText() != EmptyDataHash;
-    label = "row " + parsed.positionals[0] + " (" + Cp932ToUtf8(record->Caption) + ")";
-  }
-  if (!learned)
+  const TVelmoraCommands record = context.RowAt(parsed.positionals[0]);
+  const RemoteDataBlock data = record.RemoteData;
+  const std::string label =
+      "row " + parsed.positionals[0] + " (" + Cp932ToUtf8(record.Caption) + ")";
+  if (!record.HasLearnedSignal())
     throw CliError(label + " holds no learned signal: nothing to send (learn it first)");
 
   DevicePort device(context, parsed.Value("device"));

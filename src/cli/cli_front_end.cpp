@@ -17,9 +17,8 @@ void CliFrontEnd::Append(const std::string& line) {
     PrintLine(Cp932ToUtf8(line), Log == LogTarget::kErr);
 }
 
-void CliFrontEnd::ShowLearned(const CommandPtr& record) {
-  if (OnLearned)
-    OnLearned(record);
+void CliFrontEnd::ShowLearned(const CommandPtr&) {
+  // The session counts what a command asked for; the log has said the rest.
 }
 
 void CliFrontEnd::ShowFindResult(const std::string& message) {
@@ -28,7 +27,7 @@ void CliFrontEnd::ShowFindResult(const std::string& message) {
 }
 
 bool CliFrontEnd::PopupsOn() const {
-  return Settings == nullptr || Settings->Snapshot()->App.ShowPopup;
+  return !Settings || Settings()->App.ShowPopup;
 }
 
 void CliFrontEnd::ShowPopupMessage(const std::string& text) {

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "command_table/settings.h"
 #include "session/session_front_end.h"
-#include "session/settings_holder.h"
 
 namespace velmora {
 
@@ -20,9 +20,7 @@ class CliFrontEnd final : public ISessionFrontEnd {
   enum class LogTarget { kOut, kErr, kNone };
   LogTarget Log = LogTarget::kOut;
   // Popups print only while the ShowPopup setting of these settings is on.
-  const SettingsHolder* Settings = nullptr;
-  // On the main thread after each learned signal.
-  std::function<void(const CommandPtr& record)> OnLearned;
+  std::function<std::shared_ptr<const velmora::Settings>()> Settings;
   // On the main thread with the result of a find pass.
   std::function<void(const std::string& message)> OnFindResult;
 

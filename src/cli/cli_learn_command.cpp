@@ -1,5 +1,6 @@
 // learn: the next received signals stored into one record, as holding the learning key on a
 // row of the desktop program's list does.
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 
@@ -20,41 +21,26 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
     throw CliError("invalid count: '0' (at least one signal)");
   const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
-  RemoteDataBlock original{};
-  std::string caption;
-  {
-    auto access = context.Table().Lock();
-    original = record->RemoteData;
-    caption = Cp932ToUtf8(record->Caption);
-  }
+  const std::string caption = Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption);
 
   RemoteSession& session = context.Session();
   context.FrontEnd().Log = CliFrontEnd::LogTarget::kErr;
-  long learned = 0;
-  context.FrontEnd().OnLearned = [&](const CommandPtr&) {
-    // The receive thread waits for this: disarming here lets no further signal in.
-    if (++learned >= count)
-      session.State().SetLearningTarget(nullptr);
-  };
-  // As Ctrl held on the row.
-  session.StartLearning(record);
+  // As Ctrl held on the row, for `count` signals.
+  session.StartLearning(record, static_cast<int>(std::min<long>(count, kMaxCount)));
   bool portOpened = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
   const bool completed = ReceiveUntil(
       context, parsed.Value("device"),
       [&] {
-        portOpened = portOpened || session.State().PortOpen;
-        return learned >= count;
+        portOpened = portOpened || session.PortOpen();
+        return session.LearnedCount() >= count;
       },
       deadline);
-  session.EndModes();
+  // Nothing changes unless every signal asked for came.
+  const LearnOutcome outcome = session.FinishLearning(completed);
+  const long learned = outcome.Learned;
 
-  if (!completed || learned < count) {
-    // Nothing changes unless every signal asked for came.
-    {
-      auto access = context.Table().Lock();
-      record->SetRemoteData(original);
-    }
+  if (!outcome.Kept) {
     if (!completed)
       return 130;
     std::string reason = "got " + std::to_string(learned) + " of " + std::to_string(count) +
@@ -65,13 +51,8 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
     throw CliError(reason);
   }
   context.Save();
-  std::string hash;
-  {
-    auto access = context.Table().Lock();
-    hash = record->RemoteDataHash;
-  }
   context.Out() << "Row " << parsed.positionals[0] << " (" << caption << ") learned " << count
-                << " signal" << (count == 1 ? "" : "s") << ": " << hash << '\n';
+                << " signal" << (count == 1 ? "" : "s") << ": " << outcome.RemoteDataHash << '\n';
   return 0;
 }
 

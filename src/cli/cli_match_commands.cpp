@@ -50,11 +50,10 @@ struct Signal {
 Signal SignalOf(CliContext& context, const std::string& argument) {
   Signal signal;
   if (IsRowText(argument)) {
-    const CommandPtr record = context.RecordAt(argument);
-    auto access = context.Table().Lock();
-    signal.label = "row " + argument + " (" + Cp932ToUtf8(record->Caption) + ")";
-    signal.data = record->RemoteData;
-    signal.learned = record->RemoteDataHashText() != EmptyDataHash;
+    const TVelmoraCommands record = context.RowAt(argument);
+    signal.label = "row " + argument + " (" + Cp932ToUtf8(record.Caption) + ")";
+    signal.data = record.RemoteData;
+    signal.learned = record.HasLearnedSignal();
   } else {
     signal.data = BlockFromHex(argument);
     signal.label = "the given signal";
@@ -91,16 +90,6 @@ int RunCompare(CliContext& context, const std::vector<std::string>& args) {
   return bitMatch || (cosineMatch && s.SafeMatch && stored.learned) ? 0 : 1;
 }
 
-// Runs nothing: the first record offered is the one that would run.
-class DryRunner : public ICommandRunner {
- public:
-  bool RunMatchedCommand(const CommandPtr& command) override {
-    first = command;
-    return true;
-  }
-  CommandPtr first;
-};
-
 class PrintingMatchLog : public IMatchLog {
  public:
   explicit PrintingMatchLog(std::ostream& out) : out_(out) {}
@@ -122,26 +111,15 @@ int RunMatch(CliContext& context, const std::vector<std::string>& args) {
     out << "An all-zero block is no signal: reception ignores it.\n";
     return 1;
   }
-  const auto snapshot = context.CurrentSettings();
-  const AppSettings& s = snapshot->App;
-  MatchSettings settings;
-  settings.MatchLength = s.MatchLength;
-  settings.MatchThreshold = s.MatchThreshold;
-  settings.SafeMatch = s.SafeMatch;
-  settings.SafeMatchLimit = SafeMatchLimit(s.SafeMatchThreshold);
-  DryRunner runner;
   PrintingMatchLog log(out);
   out << "CommandRun Process Start\n";
-  RunMatchPass(context.Table(), PackedPattern::From(block), settings, runner, log);
+  const MatchPreview preview = context.Session().PreviewMatch(block, log);
   out << "CommandRun Process End\n";
-  if (!runner.first) {
+  if (!preview.Matched()) {
     out << "No command matches.\n";
     return 1;
   }
-  const auto records = context.Table().Snapshot();
-  const auto row = std::find(records.begin(), records.end(), runner.first) - records.begin();
-  auto access = context.Table().Lock();
-  out << "Would run row " << row << ": " << Cp932ToUtf8(runner.first->Caption) << '\n';
+  out << "Would run row " << preview.Row << ": " << Cp932ToUtf8(preview.Caption) << '\n';
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <iostream>
 #include <ostream>
+#include <stdexcept>
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
@@ -17,7 +18,10 @@ int RunRun(CliContext& context, const std::vector<std::string>& args) {
   if (parsed.positionals.size() != 1)
     throw CliError("run needs one ROW");
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
-  if (!context.Session().Commands().RunCommand(record)) {
+  const CommandOutcome outcome = context.Session().RunCommand(record);
+  if (!outcome.Error.empty())
+    throw std::runtime_error(outcome.Error);
+  if (!outcome.Ran) {
     context.Err() << "velmora-remote-cli: run: the command's program could not be started\n";
     return 1;
   }
@@ -58,13 +62,13 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
   if (!finished)
     throw CliError("no signal within " + std::to_string(timeout) + " seconds");
   std::ostream& out = context.Out();
-  auto access = context.Table().Lock();
-  for (std::size_t row = 0; row < access.Count(); ++row) {
-    if (access.At(row)->Found)
-      out << row << '\t' << Cp932ToUtf8(access.At(row)->Caption) << '\n';
+  const std::vector<TVelmoraCommands> rows = context.Rows().CopyAll();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row].Found)
+      out << row << '\t' << Cp932ToUtf8(rows[row].Caption) << '\n';
   }
   out << Cp932ToUtf8(result) << '\n';
-  return session.State().HitCount > 0 ? 0 : 1;
+  return session.FindHits() > 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -11,16 +11,6 @@
 namespace velmora {
 namespace {
 
-// The desktop program asks before a reset clears the table; a script must have said yes.
-class AnswerFromOptions : public IScanQuestions {
- public:
-  explicit AnswerFromOptions(bool yes) : yes_(yes) {}
-  bool ConfirmReset() override { return yes_; }
-
- private:
-  bool yes_;
-};
-
 // The tokenizer names the rest of the page after the fault; at the end of the page that rest is
 // empty, and the message alone would end in mid-sentence.
 bool EndsInsideATag(std::string_view message) {
@@ -39,10 +29,9 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
         "add --yes to go on");
   }
 
-  HttpAccess& web = context.Session().Web();
+  // The desktop program asks before a reset clears the table; a script has said yes above.
   const std::string address = context.CurrentSettings()->App.ControlAddress;
-  AnswerFromOptions answer(parsed.Has("yes"));
-  const ScanResult result = CommandScan(web, context.Table(), answer).Run(address, reset);
+  const ScanResult result = context.Session().Scan(reset);
   std::ostream& err = context.Err();
   if (result.ResetNotDone) {
     const ScanPageFailure& failure = result.FailedPages.front();
@@ -58,7 +47,7 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
       << "  channels:        " << result.ChannelsRegistered << "\n"
       << "  records added:   " << result.RecordsAdded << "\n"
       << "  records merged:  " << result.RecordsMerged << "\n"
-      << "  commands now:    " << context.Table().Count() << "\n";
+      << "  commands now:    " << context.Rows().Count() << "\n";
   // What was registered stays, also when a page could not be read: save it either way.
   context.Save();
   for (const ScanPageFailure& failure : result.FailedPages) {

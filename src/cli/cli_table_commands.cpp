@@ -12,8 +12,8 @@ namespace velmora {
 namespace {
 
 std::string KindText(int category) {
-  const auto info = CategoryInfoOf(category);
-  return info ? Cp932ToUtf8(info->ShownAs) : std::string();
+  const CommandKindTraits* traits = KindTraitsOf(category);
+  return traits ? Cp932ToUtf8(traits->ShownAs) : std::string();
 }
 
 int RunList(CliContext& context, const std::vector<std::string>& args) {
@@ -21,10 +21,10 @@ int RunList(CliContext& context, const std::vector<std::string>& args) {
   if (!parsed.positionals.empty())
     throw CliError("list takes no arguments");
   std::ostream& out = context.Out();
-  auto access = context.Table().Lock();
+  const std::vector<TVelmoraCommands> rows = context.Rows().CopyAll();
   if (parsed.Has("tsv")) {
-    for (std::size_t row = 0; row < access.Count(); ++row) {
-      const TVelmoraCommands& c = *access.At(row);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      const TVelmoraCommands& c = rows[row];
       out << row << '\t' << int{c.Category} << '\t' << int{c.Method} << '\t' << TsvField(c.Caption)
           << '\t' << TsvField(c.Memo) << '\t' << TsvField(c.Command) << '\t' << c.Subscription
           << '\t' << TsvField(c.BeforeCommandCaption) << '\t' << TsvField(c.BeforeCommand) << '\t'
@@ -35,16 +35,16 @@ int RunList(CliContext& context, const std::vector<std::string>& args) {
   out << FitToWidth("Row", 5) << FitToWidth("Kind", 13) << FitToWidth("Caption", 26)
       << FitToWidth("Command", 18) << FitToWidth("Sub", 6) << FitToWidth("Tuner", 16)
       << "Signal  Memo\n";
-  for (std::size_t row = 0; row < access.Count(); ++row) {
-    const TVelmoraCommands& c = *access.At(row);
-    const bool learned = !c.RemoteDataHash.empty() && c.HasLearnedSignal();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    const TVelmoraCommands& c = rows[row];
+    const bool learned = c.HasLearnedSignal();
     out << FitToWidth(std::to_string(row), 5) << FitToWidth(KindText(c.Category), 13)
         << FitToWidth(Cp932ToUtf8(c.Caption), 25) << ' ' << FitToWidth(Cp932ToUtf8(c.Command), 17)
         << ' ' << FitToWidth(std::to_string(c.Subscription), 6)
         << FitToWidth(Cp932ToUtf8(c.BeforeCommandCaption), 15) << ' '
         << (learned ? "learned " : "-       ") << Cp932ToUtf8(c.Memo) << '\n';
   }
-  out << access.Count() << " commands\n";
+  out << rows.size() << " commands\n";
   return 0;
 }
 
@@ -52,9 +52,7 @@ int RunShow(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {});
   if (parsed.positionals.size() != 1)
     throw CliError("show needs one ROW");
-  const CommandPtr record = context.RecordAt(parsed.positionals[0]);
-  auto access = context.Table().Lock();
-  const TVelmoraCommands& c = *record;
+  const TVelmoraCommands c = context.RowAt(parsed.positionals[0]);
   std::ostream& out = context.Out();
   out << "Row:                  " << parsed.positionals[0] << '\n'
       << "Category:             " << int{c.Category} << ' ' << KindText(c.Category) << '\n'

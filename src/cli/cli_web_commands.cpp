@@ -15,17 +15,15 @@ int RunTestConnection(CliContext& context, const std::vector<std::string>& args)
   const ParsedArgs parsed = ParseArgs(args, {"address"}, {});
   if (!parsed.positionals.empty())
     throw CliError("test-connection takes no arguments");
-  HttpAccess& web = context.Session().Web();
   const std::string address = Utf8ToCp932(
       parsed.Value("address", Cp932ToUtf8(context.CurrentSettings()->App.ControlAddress)));
-  ConnectionCheck test(web);
-  const bool reachable = test.Run(address);
-  context.Out() << Cp932ToUtf8(ConnectionCheck::ResultText(reachable)) << "\n";
-  if (!reachable) {
+  // The first test of a fresh connection check: counter 0.
+  const std::string url = address + std::string(kPageTest) + "0";
+  const ConnectionOutcome outcome = context.Session().TestConnection(url);
+  context.Out() << Cp932ToUtf8(ConnectionCheck::ResultText(outcome.Reachable)) << "\n";
+  if (!outcome.Reachable) {
     context.Err() << "velmora-remote-cli: test-connection: "
-                  << NoPageText(Cp932ToUtf8(address) + std::string(kPageTest) + "0",
-                                web.LastStatus(), web.LastError())
-                  << "\n";
+                  << NoPageText(Cp932ToUtf8(url), outcome.Status, outcome.Reason) << "\n";
     return 1;
   }
   return 0;
@@ -35,17 +33,15 @@ int RunFetch(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"raw"});
   if (parsed.positionals.size() != 1)
     throw CliError("fetch needs one PAGE (e.g. cnt?d=0)");
-  HttpAccess& web = context.Session().Web();
   const std::string url =
       context.CurrentSettings()->App.ControlAddress + Utf8ToCp932(parsed.positionals[0]);
-  const std::string page = web.GetHTML(url);
-  const int status = web.LastStatus();
-  context.Out() << (parsed.Has("raw") ? page : Cp932ToUtf8(page));
-  if (!page.empty() && page.back() != '\n' && !parsed.Has("raw"))
+  const PageOutcome page = context.Session().FetchPage(url);
+  context.Out() << (parsed.Has("raw") ? page.Text : Cp932ToUtf8(page.Text));
+  if (!page.Text.empty() && page.Text.back() != '\n' && !parsed.Has("raw"))
     context.Out() << "\n";
-  if (status < 200 || status > 299) {
+  if (!page.Succeeded()) {
     context.Err() << "velmora-remote-cli: fetch: "
-                  << NoPageText(Cp932ToUtf8(url), status, web.LastError()) << "\n";
+                  << NoPageText(Cp932ToUtf8(url), page.Status, page.Reason) << "\n";
     return 1;
   }
   return 0;

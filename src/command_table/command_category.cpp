@@ -6,20 +6,22 @@
 
 namespace velmora {
 
-std::optional<CategoryInfo> CategoryInfoOf(int category) {
-  static constexpr std::array<CategoryInfo, kCategoryCount> kInfos{{
-      {kTextTunerSelect, 0, 0},
-      {kTextControl, 2, 0},
-      {kTextExtendedControl, 3, 1},
-      {kTextChannelSelect, 1, 0},
-      {kTextTest, 4, 2},
-      {kTextMultiControl, 5, 3},
-      {kTextExecute, 6, 4},
-      {kTextHotKey, 7, 5},
+const CommandKindTraits* KindTraitsOf(int category) {
+  using Cell = CommandCellEdit;
+  static constexpr std::array<CommandKindTraits, kCategoryCount> kTraits{{
+      // ShownAs, Icon, ScanMethod, CommandCell, TunerBound, KeyedByCaption
+      {kTextTunerSelect, 0, 0, Cell::kNone, false, false},
+      {kTextControl, 2, 0, Cell::kNone, true, false},
+      {kTextExtendedControl, 3, 1, Cell::kNone, false, false},
+      {kTextChannelSelect, 1, 0, Cell::kNone, true, false},
+      {kTextTest, 4, 2, Cell::kNone, false, false},
+      {kTextMultiControl, 5, 3, Cell::kNone, false, false},
+      {kTextExecute, 6, 4, Cell::kCommandLine, false, true},
+      {kTextHotKey, 7, 5, Cell::kHotKey, false, true},
   }};
   if (category < 0 || category >= kCategoryCount)
-    return std::nullopt;
-  return kInfos[static_cast<std::size_t>(category)];
+    return nullptr;
+  return &kTraits[static_cast<std::size_t>(category)];
 }
 
 }  // namespace velmora

@@ -81,6 +81,77 @@ void CommandTable::Clear() {
   Tell({{TableChange::Kind::kReset, 0, 0}});
 }
 
+std::optional<TVelmoraCommands> CommandTable::CopyOf(std::size_t row) const {
+  std::lock_guard lock(mutex_);
+  if (row >= records_.size())
+    return std::nullopt;
+  return *records_[row];
+}
+
+std::optional<TVelmoraCommands> CommandTable::CopyOf(const CommandPtr& record) const {
+  if (!record)
+    return std::nullopt;
+  std::lock_guard lock(mutex_);
+  return *record;
+}
+
+std::vector<TVelmoraCommands> CommandTable::CopyAll() const {
+  std::lock_guard lock(mutex_);
+  std::vector<TVelmoraCommands> copies;
+  copies.reserve(records_.size());
+  for (const CommandPtr& record : records_)
+    copies.push_back(*record);
+  return copies;
+}
+
+bool CommandTable::ReadRow(std::size_t row,
+                           const std::function<void(const TVelmoraCommands&)>& read) const {
+  std::lock_guard lock(mutex_);
+  if (row >= records_.size())
+    return false;
+  read(*records_[row]);
+  return true;
+}
+
+void CommandTable::Modify(const CommandPtr& record,
+                          const std::function<void(TVelmoraCommands&)>& change) {
+  if (!record)
+    return;
+  auto access = Lock();
+  const RemoteDataBlock data = record->RemoteData;
+  const std::string key = IdentityKeyText(*record);
+  change(*record);
+  if (record->RemoteData != data || record->RemoteDataHash.empty())
+    record->UpdateDerivedTexts();
+  if (IdentityKeyText(*record) != key)
+    access.InvalidateIndex();
+  access.MarkChanged(record);
+}
+
+void CommandTable::SetRemoteData(const CommandPtr& record, const RemoteDataBlock& data) {
+  Modify(record, [&data](TVelmoraCommands& r) { r.RemoteData = data; });
+}
+
+bool CommandTable::PrepareToShow(std::size_t row) {
+  std::lock_guard lock(mutex_);
+  if (row >= records_.size())
+    return false;
+  // Not told as a change: what the row shows stays the same.
+  if (records_[row]->RemoteDataHash.empty())
+    records_[row]->UpdateDerivedTexts();
+  return true;
+}
+
+void CommandTable::ClearFoundMarks() {
+  auto access = Lock();
+  for (std::size_t row = 0; row < access.Count(); ++row) {
+    if (access.At(row)->Found) {
+      access.At(row)->Found = false;
+      access.MarkChanged(row);
+    }
+  }
+}
+
 int CommandTable::Subscribe(Listener listener) {
   std::lock_guard lock(listenersMutex_);
   const int id = nextListenerId_++;

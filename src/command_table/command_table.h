@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,11 @@ struct TableChange {
 // Listeners hear every change after the lock has been released, on the thread that made the
 // change; a view hands them on to its own thread. A listener may read the table but must not
 // change it.
+//
+// The core's parts that work through many records at once (matching, the scan, loading and
+// saving) hold the lock through Lock() or Read(). Everything else, the front ends above all,
+// reads copies (CopyOf, CopyAll) and writes through the mutators (Modify, SetRemoteData), which
+// keep what is derived from a record up to date; they never hold the lock themselves.
 class CommandTable {
  public:
   // Holds the table lock for its lifetime. Everything that reads or writes records shared
@@ -104,6 +110,28 @@ class CommandTable {
   std::size_t RowOf(const TVelmoraCommands* record) const;
   // Drops every record; listeners hear kReset.
   void Clear();
+
+  // --- Copies, taken under the lock and read without it ---
+  std::optional<TVelmoraCommands> CopyOf(std::size_t row) const;
+  // The record's fields, whether or not it is still in the table; nothing for null.
+  std::optional<TVelmoraCommands> CopyOf(const CommandPtr& record) const;
+  std::vector<TVelmoraCommands> CopyAll() const;
+  // The read path that copies nothing: `read` sees the record at `row` under the lock, for
+  // this call only, and must take what it needs by value. False when the row is out of range.
+  bool ReadRow(std::size_t row, const std::function<void(const TVelmoraCommands&)>& read) const;
+
+  // --- Mutators ---
+  // Changes `record` through `change` under the lock. What is derived from the remote data
+  // follows it, the identity-key index follows the key's fields, and the listeners hear that
+  // the row changed. A record no longer in the table (a scan dropped it while a receive was
+  // learning into it) is changed all the same, and nobody is told.
+  void Modify(const CommandPtr& record, const std::function<void(TVelmoraCommands&)>& change);
+  void SetRemoteData(const CommandPtr& record, const RemoteDataBlock& data);
+  // The row's derived data, computed now when it never was: the list does this for a row it
+  // is about to show. False when the row is out of range.
+  bool PrepareToShow(std::size_t row);
+  // Clears every find mark (listeners hear each row that had one).
+  void ClearFoundMarks();
 
   // Returns an id for Unsubscribe. Both are safe from any thread, a listener included. Once
   // Unsubscribe returns, the listener is not running and will not be called again, so its

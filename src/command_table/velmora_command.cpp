@@ -8,7 +8,8 @@ namespace velmora {
 
 std::string IdentityKeyText(const TVelmoraCommands& command) {
   // Fields the user edits in place never enter the key: kinds 6 and 7 are keyed by caption.
-  const bool keyedByCaption = command.Category == ccExecute || command.Category == ccHotKey;
+  const CommandKindTraits* traits = KindTraitsOf(command.Category);
+  const bool keyedByCaption = traits != nullptr && traits->KeyedByCaption;
   std::string text = std::to_string(command.Category);
   text += keyedByCaption ? command.Caption : command.Command;
   text += std::to_string(command.Subscription);

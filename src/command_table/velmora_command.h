@@ -45,7 +45,9 @@ class TVelmoraCommands {
   void UpdateDerivedTexts();
   // Replaces the remote data and recomputes what is derived from it.
   void SetRemoteData(const RemoteDataBlock& data);
-  bool HasLearnedSignal() const { return RemoteDataHash != EmptyDataHash; }
+  // The one test of whether a record holds a learned signal: its remote data is not all zero
+  // (what a RemoteDataHash equal to EmptyDataHash says, without needing the hash computed).
+  bool HasLearnedSignal() const { return RemoteData != RemoteDataBlock{}; }
 };
 
 // The text whose digest is the identity key; exposed for the scan's index and for tests.

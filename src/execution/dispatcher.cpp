@@ -128,7 +128,8 @@ bool Dispatcher::RunMatchedCommand(const CommandPtr& command) {
 
 bool Dispatcher::BelongsToCurrentTuner(const CommandPtr& command) {
   const Action action = ActionOf(command);
-  if (action.Category != ccControl && action.Category != ccChannelSelect)
+  const CommandKindTraits* traits = KindTraitsOf(action.Category);
+  if (traits == nullptr || !traits->TunerBound)
     return true;
   if (!services_.settings().TunerShare)
     return true;

@@ -1,8 +1,10 @@
 #include "session/remote_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "matching/compare.h"
 #include "web/vivu_html_parser.h"
 
 namespace velmora {
@@ -20,17 +22,27 @@ class AnsweredQuestions final : public IScanQuestions {
 
 class ProgressReport final : public IScanProgress {
  public:
-  ProgressReport(IUiDispatcher& ui, std::function<void(int, int)> progress)
-      : ui_(ui), progress_(std::move(progress)) {}
+  ProgressReport(std::function<void(int, int)> progress, const std::atomic<bool>& cancelled)
+      : progress_(std::move(progress)), cancelled_(cancelled) {}
   void OnPage(int tunerIndex, int tunerCount) override {
     if (progress_)
-      ui_.Post(
-          [progress = progress_, tunerIndex, tunerCount] { progress(tunerIndex, tunerCount); });
+      progress_(tunerIndex, tunerCount);
   }
+  bool StopRequested() override { return cancelled_; }
 
  private:
-  IUiDispatcher& ui_;
   std::function<void(int, int)> progress_;
+  const std::atomic<bool>& cancelled_;
+};
+
+// Runs nothing: the first record offered is the one that would run.
+class DryRunner final : public ICommandRunner {
+ public:
+  bool RunMatchedCommand(const CommandPtr& command) override {
+    First = command;
+    return true;
+  }
+  CommandPtr First;
 };
 
 }  // namespace
@@ -95,6 +107,7 @@ void RemoteSession::SetReceptionButton(bool down) {
 }
 
 void RemoteSession::RequestStop() {
+  scanCancelled_ = true;
   loop_->KThdComp1().RequestStop();
   link_->AbortReceive();
   services_.Http->AbortTransfers();
@@ -115,8 +128,42 @@ void RemoteSession::StartLearning(const CommandPtr& record) {
     return;  // held: the key repeats
   state_.SetLearningTarget(record);
   learnedSamples_.clear();
+  learningLimit_ = 0;
+  learnedCount_ = 0;
   modeKeyHeld_ = true;
   status_.LearningStarted();
+}
+
+void RemoteSession::StartLearning(const CommandPtr& record, int count) {
+  if (!record)
+    return;
+  learningRecord_ = record;
+  if (const auto before = table_.CopyOf(record))
+    dataBeforeLearning_ = before->RemoteData;
+  StartLearning(record);
+  learningLimit_ = count;
+}
+
+LearnOutcome RemoteSession::FinishLearning(bool keep) {
+  EndModes();
+  LearnOutcome outcome;
+  outcome.Learned = learnedCount_;
+  outcome.Kept =
+      keep && learnedCount_ > 0 && (learningLimit_ == 0 || learnedCount_ >= learningLimit_);
+  if (learningRecord_ && !outcome.Kept)
+    table_.SetRemoteData(learningRecord_, dataBeforeLearning_);
+  if (const auto now = table_.CopyOf(learningRecord_))
+    outcome.RemoteDataHash = now->RemoteDataHashText();
+  learningRecord_.reset();
+  learningLimit_ = 0;
+  return outcome;
+}
+
+void RemoteSession::CountLearned() {
+  ++learnedCount_;
+  // The receive thread waits for this: disarming here lets no further signal in.
+  if (learningLimit_ > 0 && learnedCount_ >= learningLimit_)
+    state_.SetLearningTarget(nullptr);
 }
 
 void RemoteSession::StartFind() {
@@ -126,15 +173,7 @@ void RemoteSession::StartFind() {
     return;
   state_.FindMode = true;
   state_.SetLearningTarget(nullptr);
-  {
-    auto access = table_.Lock();
-    for (std::size_t row = 0; row < access.Count(); ++row) {
-      if (access.At(row)->Found) {
-        access.At(row)->Found = false;
-        access.MarkChanged(row);
-      }
-    }
-  }
+  table_.ClearFoundMarks();
   modeKeyHeld_ = true;
   status_.FindStarted();
 }
@@ -155,105 +194,116 @@ void RemoteSession::Submit(std::function<void()> job) {
   worker_->Submit(std::move(job));
 }
 
-void RemoteSession::RunCommandAsync(CommandPtr record, std::function<void(CommandOutcome)> done) {
-  Submit([this, record = std::move(record), done = std::move(done)] {
-    CommandOutcome outcome;
-    try {
-      outcome.Ran = dispatcher_->RunCommand(record);
-    } catch (const std::exception& error) {
-      outcome.Error = error.what();
-    }
-    if (done)
-      ui_.Post([done, outcome] { done(outcome); });
-  });
+CommandOutcome RemoteSession::RunCommand(const CommandPtr& record) {
+  CommandOutcome outcome;
+  try {
+    outcome.Ran = dispatcher_->RunCommand(record);
+  } catch (const std::exception& error) {
+    outcome.Error = error.what();
+  }
+  return outcome;
 }
 
-void RemoteSession::ScanAsync(bool reset, std::function<void(int, int)> progress,
-                              std::function<void(ScanResult)> done) {
-  Submit([this, reset, progress = std::move(progress), done = std::move(done)] {
-    AnsweredQuestions questions;
-    ProgressReport report(ui_, progress);
-    ScanResult result;
-    try {
-      result = CommandScan(http_, table_, questions, &report)
-                   .Run(settings_.Snapshot()->App.ControlAddress, reset);
-    } catch (const std::exception& error) {
-      result.Error = error.what();
-    }
-    if (done)
-      ui_.Post([done, result] { done(result); });
-  });
+ScanResult RemoteSession::Scan(bool reset, std::function<void(int, int)> progress) {
+  scanCancelled_ = false;
+  AnsweredQuestions questions;
+  ProgressReport report(std::move(progress), scanCancelled_);
+  ScanResult result;
+  try {
+    result = CommandScan(http_, table_, questions, &report)
+                 .Run(settings_.Snapshot()->App.ControlAddress, reset);
+  } catch (const std::exception& error) {
+    result.Error = error.what();
+  }
+  return result;
 }
 
-void RemoteSession::TestConnectionAsync(std::string url,
-                                        std::function<void(ConnectionOutcome)> done) {
-  Submit([this, url = std::move(url), done = std::move(done)] {
-    http_.GetHTML(url);
-    ConnectionOutcome outcome;
-    outcome.Status = http_.LastStatus();
-    outcome.Reachable = outcome.Status == 200;
-    if (outcome.Status == 0)
-      outcome.Reason = http_.LastError();
-    if (done)
-      ui_.Post([done, outcome] { done(outcome); });
-  });
+PageOutcome RemoteSession::FetchPage(const std::string& url) {
+  PageOutcome outcome;
+  outcome.Text = http_.GetHTML(url);
+  outcome.Status = http_.LastStatus();
+  if (outcome.Status == 0)
+    outcome.Reason = http_.LastError();
+  return outcome;
 }
 
-void RemoteSession::LedFlashTestAsync(int comPort, std::string serialDevice,
-                                      std::function<void(std::string)> done) {
-  Submit([this, comPort, serialDevice = std::move(serialDevice), done = std::move(done)] {
-    std::string error;
-    try {
-      const std::unique_ptr<ISerialPort> port = services_.NewSerialPort();
-      const std::string path = DevicePath(serialDevice);
-      DeviceLink link(*port, *services_.Clock, [path] { return path; });
-      link.MyComOpen(comPort);
-      link.MyComLedFlash();
-      link.MyComClose();
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-    if (done)
-      ui_.Post([done, error] { done(error); });
-  });
+ConnectionOutcome RemoteSession::TestConnection(const std::string& url) {
+  const PageOutcome page = FetchPage(url);
+  return {page.Status == 200, page.Status, page.Reason};
 }
 
-void RemoteSession::TransmitAsync(CommandPtr record, int channel,
-                                  std::function<void(TransmitOutcome)> done) {
-  Submit([this, record = std::move(record), channel, done = std::move(done)] {
-    using Result = TransmitOutcome::Result;
-    TransmitOutcome outcome;
-    RemoteDataBlock data{};
-    {
-      auto access = table_.Read();
-      data = record->RemoteData;
-    }
-    if (data == RemoteDataBlock{}) {
-      outcome.What = Result::kNoSignal;
-    } else {
-      try {
-        const auto settings = settings_.Snapshot();
-        const std::unique_ptr<ISerialPort> port = services_.NewSerialPort();
-        const std::string path =
-            deviceOverride_.empty() ? DevicePath(settings->App.SerialDevice) : deviceOverride_;
-        DeviceLink link(*port, *services_.Clock, [path] { return path; });
-        link.MyComOpen(settings->App.COMPort);
-        link.MyComSetTimeOut(kTransmitTimeoutMs);
-        const bool confirmed = link.MyComTransmit(channel, data);
-        link.MyComClose();
-        if (!confirmed)
-          outcome.What = Result::kNoConfirmation;
-      } catch (const SerialPortBusyError& e) {
-        outcome.What = Result::kPortBusy;
-        outcome.Error = e.what();
-      } catch (const std::exception& e) {
-        outcome.What = Result::kPortError;
-        outcome.Error = e.what();
-      }
-    }
-    if (done)
-      ui_.Post([done, outcome] { done(outcome); });
-  });
+std::string RemoteSession::FlashLed(int comPort, const std::string& serialDevice) {
+  try {
+    const std::unique_ptr<ISerialPort> port = services_.NewSerialPort();
+    const std::string path = DevicePath(serialDevice);
+    DeviceLink link(*port, *services_.Clock, [path] { return path; });
+    link.MyComOpen(comPort);
+    link.MyComLedFlash();
+    link.MyComClose();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+TransmitOutcome RemoteSession::Transmit(const CommandPtr& record, int channel) {
+  using Result = TransmitOutcome::Result;
+  TransmitOutcome outcome;
+  const auto copy = table_.CopyOf(record);
+  if (!copy || !copy->HasLearnedSignal()) {
+    outcome.What = Result::kNoSignal;
+    return outcome;
+  }
+  try {
+    const auto settings = settings_.Snapshot();
+    const std::unique_ptr<ISerialPort> port = services_.NewSerialPort();
+    const std::string path =
+        deviceOverride_.empty() ? DevicePath(settings->App.SerialDevice) : deviceOverride_;
+    DeviceLink link(*port, *services_.Clock, [path] { return path; });
+    link.MyComOpen(settings->App.COMPort);
+    link.MyComSetTimeOut(kTransmitTimeoutMs);
+    const bool confirmed = link.MyComTransmit(channel, copy->RemoteData);
+    link.MyComClose();
+    if (!confirmed)
+      outcome.What = Result::kNoConfirmation;
+  } catch (const SerialPortBusyError& e) {
+    outcome.What = Result::kPortBusy;
+    outcome.Error = e.what();
+  } catch (const std::exception& e) {
+    outcome.What = Result::kPortError;
+    outcome.Error = e.what();
+  }
+  return outcome;
+}
+
+std::size_t ConflictReport::Shadowed() const {
+  return static_cast<std::size_t>(
+      std::count_if(Listed.begin(), Listed.end(),
+                    [](const SignalConflict& c) { return c.Kind == ConflictKind::kShadowed; }));
+}
+
+ConflictReport RemoteSession::Conflicts(double marginPercent) const {
+  ConflictReport report;
+  report.Settings = ConflictSettingsOf(settings_.Snapshot()->App, marginPercent);
+  report.Listed = FindSignalConflicts(table_, report.Settings);
+  report.TunerShared = std::erase_if(
+      report.Listed, [](const SignalConflict& c) { return c.Kind == ConflictKind::kTunerShared; });
+  return report;
+}
+
+MatchPreview RemoteSession::PreviewMatch(const RemoteDataBlock& signal, IMatchLog& log) {
+  const auto s = settings_.Snapshot();
+  const MatchSettings settings{s->App.MatchLength, s->App.MatchThreshold, s->App.SafeMatch,
+                               SafeMatchLimit(s->App.SafeMatchThreshold)};
+  DryRunner runner;
+  RunMatchPass(table_, PackedPattern::From(signal), settings, runner, log);
+  MatchPreview preview;
+  if (runner.First) {
+    preview.Row = table_.RowOf(runner.First.get());
+    if (const auto copy = table_.CopyOf(runner.First))
+      preview.Caption = copy->Caption;
+  }
+  return preview;
 }
 
 ReceiveSettings RemoteSession::CurrentReceiveSettings() {
@@ -275,6 +325,7 @@ void RemoteSession::OnReceiveEvent(const ReceiveEvent& event) {
       status_.PassingOver(event.Interval);
       break;
     case Kind::kSignalLearned:
+      CountLearned();
       status_.SignalLearned();
       frontEnd_.ShowLearned(event.Record);
       CheckLearned(event.Record);
@@ -312,12 +363,10 @@ AccessCredentials RemoteSession::Credentials() const {
 }
 
 void RemoteSession::CheckLearned(const CommandPtr& record) {
-  if (!record)
+  const auto learned = table_.CopyOf(record);
+  if (!learned)
     return;
-  {
-    auto access = table_.Read();
-    learnedSamples_.push_back(record->RemoteData);
-  }
+  learnedSamples_.push_back(learned->RemoteData);
   const std::size_t row = table_.RowOf(record.get());
   const auto settings = settings_.Snapshot();
   // One signal against the table: fast enough for the thread that shows it.

@@ -14,15 +14,19 @@
 #include "execution/notifier.h"
 #include "receiver/device_link.h"
 #include "receiver/log_writer.h"
+#include "receiver/match_pass.h"
 #include "receiver/receive_events.h"
 #include "receiver/receive_loop.h"
 #include "receiver/receive_state.h"
 #include "session/command_worker.h"
 #include "session/conflict_marks.h"
 #include "session/platform_services.h"
+#include "session/record_edits.h"
 #include "session/session_front_end.h"
 #include "session/settings_holder.h"
+#include "session/signal_conflicts.h"
 #include "session/status_model.h"
+#include "session/table_view.h"
 #include "web/command_scan.h"
 #include "web/credentials_provider.h"
 #include "web/http_access.h"
@@ -48,6 +52,14 @@ struct TransmitOutcome {
   std::string Error;
 };
 
+// What a request of one page came to.
+struct PageOutcome {
+  std::string Text;    // the page as received, empty when no success answer came
+  int Status = 0;      // 0 when no answer came
+  std::string Reason;  // the transport's reason when no answer came
+  bool Succeeded() const { return Status >= 200 && Status <= 299; }
+};
+
 // What a connection test came to.
 struct ConnectionOutcome {
   bool Reachable = false;  // status 200
@@ -55,15 +67,43 @@ struct ConnectionOutcome {
   std::string Reason;      // the transport's reason when no answer came
 };
 
+// What learning into a record came to, once it ended.
+struct LearnOutcome {
+  int Learned = 0;    // signals learned
+  bool Kept = false;  // the record keeps the last one; else its data is as before learning
+  std::string RemoteDataHash;
+};
+
+// The conflicts between learned commands under the current settings.
+struct ConflictReport {
+  ConflictSettings Settings;
+  // Shadowed and near pairs, ordered by rows.
+  std::vector<SignalConflict> Listed;
+  // Pairs that share a button between tuners (TunerShare): counted, not listed.
+  std::size_t TunerShared = 0;
+  std::size_t Shadowed() const;
+};
+
+// Where a dry run of the match pass ended: the record that would run, or none.
+struct MatchPreview {
+  std::size_t Row = CommandTable::kNoRow;
+  std::string Caption;  // code page 932
+  bool Matched() const { return Row != CommandTable::kNoRow; }
+};
+
 // The program's core wired into a working whole, for the desktop and the command-line
 // program alike: the settings and the command table, the recorder link, the dispatcher,
 // the device link and the receive loop, the status model, and a worker for what the user
-// starts. The front end shows what the session reports and passes on what the user does.
+// starts. Front ends use it only through its operations and its read-only views: they never
+// hold its parts, and never the table's lock.
 //
 // Start: Load() (LockSettings() first for a program that will save), then whatever the front
 // end builds, then StartReception() last. Stop: RequestStop(), then keep the user-interface
-// thread taking hand-overs until ReceptionRunning() is false, then FinishStop() and Save().
-// Unless noted, members are called on the user-interface thread: the thread `ui` runs tasks on.
+// thread taking hand-overs until ReceptionRunning() and WorkerBusy() are false, then
+// FinishStop() and Save(). Unless noted, members are called on the user-interface thread: the
+// thread `ui` runs tasks on. The operations marked "blocking" wait for the recorder or the
+// device; the desktop program runs them on the worker with RunOnWorker, the command-line
+// program calls them directly.
 class RemoteSession final : private IReceiveInputs,
                             private IReceiveEvents,
                             private INotifier,
@@ -74,17 +114,31 @@ class RemoteSession final : private IReceiveInputs,
   RemoteSession(const RemoteSession&) = delete;
   RemoteSession& operator=(const RemoteSession&) = delete;
 
-  // --- State (any thread) ---
-  SettingsHolder& Settings() { return settings_; }
-  CommandTable& Table() { return table_; }
-  ReceiveState& State() { return state_; }
-  StatusModel& Status() { return status_; }
-  Dispatcher& Commands() { return *dispatcher_; }
-  DeviceLink& Link() { return *link_; }
-  LogWriter& Log() { return log_; }
-  // The recorder link, for what the user fetches directly (a page, a scan of one's own).
-  HttpAccess& Web() { return http_; }
+  // --- Read-only views (any thread unless noted) ---
+  std::shared_ptr<const Settings> CurrentSettings() const { return settings_.Snapshot(); }
+  const TableView& Rows() const { return rows_; }
+  TableView& Rows() { return rows_; }
+  // User-interface thread.
+  const StatusModel& Status() const { return status_; }
+  // The rows that a signal learned shadows or is shadowed by, marked until resolved.
+  const ConflictMarks& Marks() const { return conflictMarks_; }
   const std::string& SettingsPath() const { return services_.Storage->Path(); }
+  // The flags reception shares with the modes of the list: the learning target, find mode, a
+  // find result not yet dismissed.
+  const ReceiveState& Reception() const { return state_; }
+  // Reception holds the device open and has prepared it.
+  bool PortOpen() const { return state_.PortOpen; }
+  // Commands the last find pass marked.
+  int FindHits() const { return state_.HitCount; }
+  bool ModeKeyHeld() const { return modeKeyHeld_; }
+  bool WorkerBusy() const { return worker_->Busy(); }
+
+  // --- Settings ---
+  // Every change is in force at once; listeners hear it on the writer's thread.
+  void UpdateSettings(const std::function<void(Settings&)>& change) { settings_.Update(change); }
+  void SubscribeSettings(SettingsHolder::Listener listener) {
+    settings_.Subscribe(std::move(listener));
+  }
 
   // --- Start and stop ---
   void LockSettings(std::string_view program) { services_.Storage->Lock(program); }
@@ -99,20 +153,28 @@ class RemoteSession final : private IReceiveInputs,
   // cycle; up, it closes it, and a receive waiting for a signal is cut short.
   void SetReceptionButton(bool down);
   bool ReceptionButtonDown() override { return receptionButton_; }
-  // Asks reception to stop and cuts short whatever it waits for (the device, a pause, a
-  // recorder that does not answer). The button stays as it is.
+  // Asks reception to stop and cuts short whatever it and the worker wait for (the device, a
+  // pause, a recorder that does not answer, a scan between its pages). The button stays as
+  // it is.
   void RequestStop();
   // The receive thread, or the end-marker waiter it waits for, still runs.
   bool ReceptionRunning();
   // A receive exchange is in progress (the closing window is shown only then).
   bool ReceiveInProgress() { return link_->Receiving(); }
-  // After the receive thread has ended: recorder requests may go out again.
+  // After the receive thread and the worker have ended: recorder requests may go out again.
   void FinishStop();
 
   // --- The command list's modes ---
   // Ctrl held on a selected row: the next signals are learned into `record`. Ignored while a
   // find result is pending or learning is on already.
   void StartLearning(const CommandPtr& record);
+  // Learning as a command asks for it: the next `count` signals go into `record`, one after
+  // another, and learning ends by itself after the last. FinishLearning() ends it early.
+  void StartLearning(const CommandPtr& record, int count);
+  // Ends learning. With fewer signals than asked for (or `keep` false), the record's data is
+  // put back as it was before learning began.
+  LearnOutcome FinishLearning(bool keep = true);
+  int LearnedCount() const { return learnedCount_; }
   // Ctrl+F: the next signal marks every command it matches. Ignored while a find result is
   // pending or find mode is on already.
   void StartFind();
@@ -122,28 +184,49 @@ class RemoteSession final : private IReceiveInputs,
   void ListFocusLost();
   // The user dismissed the find result.
   void AcknowledgeFindResult() { state_.FindResultPending = false; }
-  bool ModeKeyHeld() const { return modeKeyHeld_; }
-  // The rows that a signal learned shadows or is shadowed by, marked until resolved.
-  const ConflictMarks& Marks() const { return conflictMarks_; }
   // After the table or the settings changed: drops the marks resolved. True when any changed.
   bool RecheckConflictMarks();
+  // The status model's timers: call when Status().MillisecondsToNextTimer() has passed.
+  void TickStatus() { status_.Tick(); }
 
-  // --- What the user starts; runs on the session's worker, `done` on this thread ---
-  void RunCommandAsync(CommandPtr record, std::function<void(CommandOutcome)> done);
-  // `reset` clears the table first (the question has been answered already). `progress`
-  // hears each page before it is fetched: tuner index (0 the list) and tuner count.
-  void ScanAsync(bool reset, std::function<void(int tuner, int tuners)> progress,
-                 std::function<void(ScanResult)> done);
+  // --- Edits of a record in place (any thread) ---
+  RecordEdits& Edits() { return edits_; }
+
+  // --- Operations (blocking unless noted; never on the user-interface thread) ---
+  CommandOutcome RunCommand(const CommandPtr& record);
+  // Reads the recorder and registers its commands; `reset` clears the table first (the
+  // question has been answered already). `progress` hears each page before it is fetched:
+  // tuner index (0 the list) and tuner count, on the calling thread. CancelScan() (any
+  // thread) or RequestStop() end it between pages: nothing is registered from a page that
+  // was not read.
+  ScanResult Scan(bool reset, std::function<void(int tuner, int tuners)> progress = {});
+  void CancelScan() { scanCancelled_ = true; }
+  PageOutcome FetchPage(const std::string& url);
   // Requests `url` and tells whether the recorder answered 200.
-  void TestConnectionAsync(std::string url, std::function<void(ConnectionOutcome)> done);
+  ConnectionOutcome TestConnection(const std::string& url);
   // Opens the port `comPort` (or `serialDevice`, code page 932, when not empty) on a port of
-  // its own, flashes the LED and closes it; `done` gets the error, or empty on success.
-  void LedFlashTestAsync(int comPort, std::string serialDevice,
-                         std::function<void(std::string error)> done);
+  // its own, flashes the LED and closes it; the error, or empty on success.
+  std::string FlashLed(int comPort, const std::string& serialDevice);
   // Transmits the learned signal of `record` on the device's `channel` (0 to 3) through a port
   // of its own, opened as reception opens it; reception must not hold the port meanwhile.
-  void TransmitAsync(CommandPtr record, int channel, std::function<void(TransmitOutcome)> done);
-  bool WorkerBusy() const { return worker_->Busy(); }
+  TransmitOutcome Transmit(const CommandPtr& record, int channel);
+  // The conflicts between learned commands, with MatchThreshold and SafeMatchThreshold lowered
+  // by `marginPercent` for the near pairs. Not blocking; any thread.
+  ConflictReport Conflicts(double marginPercent) const;
+  // A dry run of the match pass for `signal`: the lines it would log go to `log`, nothing runs.
+  // Not blocking; any thread.
+  MatchPreview PreviewMatch(const RemoteDataBlock& signal, IMatchLog& log);
+
+  // Runs `operation` on the session's worker, one job at a time in the order submitted, and
+  // hands its outcome to `done` on the user-interface thread.
+  template <typename Outcome>
+  void RunOnWorker(std::function<Outcome()> operation, std::function<void(Outcome)> done) {
+    Submit([this, operation = std::move(operation), done = std::move(done)] {
+      Outcome outcome = operation();
+      if (done)
+        ui_.Post([done, outcome = std::move(outcome)] { done(outcome); });
+    });
+  }
 
  private:
   // IReceiveInputs
@@ -161,14 +244,19 @@ class RemoteSession final : private IReceiveInputs,
   // After a signal was learned into `record`: the learning check, into the log and to the
   // front end.
   void CheckLearned(const CommandPtr& record);
-  // Runs `job` on the worker; `report` carries its result back to this thread.
+  // Runs `job` on the worker.
   void Submit(std::function<void()> job);
+  // One learned signal counted; the last one asked for disarms learning. On the
+  // user-interface thread while the receive thread waits.
+  void CountLearned();
 
   PlatformServices services_;
   ISessionFrontEnd& frontEnd_;
   IUiDispatcher& ui_;
   SettingsHolder settings_;
   CommandTable table_;
+  TableView rows_{table_};
+  RecordEdits edits_{table_};
   ReceiveState state_;
   StatusModel status_;
   LogWriter log_;
@@ -181,6 +269,12 @@ class RemoteSession final : private IReceiveInputs,
   bool modeKeyHeld_ = false;
   // The signals learned since learning began, for the learning check.
   std::vector<RemoteDataBlock> learnedSamples_;
+  // Learning as a command asked for it: the record, its data before, and the count.
+  CommandPtr learningRecord_;
+  RemoteDataBlock dataBeforeLearning_{};
+  int learningLimit_ = 0;  // 0: until the key is released
+  int learnedCount_ = 0;
+  std::atomic<bool> scanCancelled_{false};
   ConflictMarks conflictMarks_;
   // Declared last: the worker's jobs use everything above, and it ends first.
   std::unique_ptr<CommandWorker> worker_;

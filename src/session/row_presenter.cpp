@@ -7,8 +7,8 @@ namespace velmora {
 std::string PresentColumn(const TVelmoraCommands& record, int column) {
   switch (column) {
     case kColumnCategory: {
-      const auto info = CategoryInfoOf(record.Category);
-      return info ? std::string(info->ShownAs) : std::string();
+      const CommandKindTraits* traits = KindTraitsOf(record.Category);
+      return traits ? std::string(traits->ShownAs) : std::string();
     }
     case kColumnMemo:
       return record.Memo;
@@ -40,13 +40,19 @@ int PresentStateImage(const TVelmoraCommands& record) {
 CommandRow PresentRow(TVelmoraCommands& record) {
   if (record.RemoteDataHash.empty())
     record.UpdateDerivedTexts();
+  return PresentRow(static_cast<const TVelmoraCommands&>(record));
+}
+
+CommandRow PresentRow(const TVelmoraCommands& record) {
   CommandRow row;
   for (int column = 0; column < kCommandColumnCount; ++column) {
     row.Texts[static_cast<std::size_t>(column)] = PresentColumn(record, column);
   }
-  const auto info = CategoryInfoOf(record.Category);
-  row.KindIcon = info ? info->icon : -1;
+  const CommandKindTraits* traits = KindTraitsOf(record.Category);
+  row.KindIcon = traits ? traits->Icon : -1;
   row.StateImage = PresentStateImage(record);
+  row.Category = record.Category;
+  row.HotKey = record.HotKey;
   return row;
 }
 

@@ -42,7 +42,8 @@ std::vector<LearnedCommand> LearnedCommands(const CommandTable& table) {
 // different tuners never run in place of each other.
 bool SharedBetweenTuners(const LearnedCommand& a, const LearnedCommand& b, bool tunerShare) {
   auto tunerBound = [](const LearnedCommand& c) {
-    return c.Category == ccControl || c.Category == ccChannelSelect;
+    const CommandKindTraits* traits = KindTraitsOf(c.Category);
+    return traits != nullptr && traits->TunerBound;
   };
   return tunerShare && tunerBound(a) && tunerBound(b) && a.BeforeCommand != b.BeforeCommand;
 }

@@ -10,6 +10,49 @@ constexpr const char* kFindReadyText = "Find Ready";
 constexpr const char* kSafeText = "Safe!";
 }  // namespace
 
+LampColor ColorOf(LampState state) {
+  switch (state) {
+    case LampState::kIdle:
+      return {255, 255, 255};
+    case LampState::kLearningReady:
+      return {0, 255, 0};
+    case LampState::kFindReady:
+      return {0, 255, 255};
+    case LampState::kLearned:
+      return {255, 128, 255};
+    case LampState::kPassingOver:
+      return {0, 0, 255};
+    case LampState::kReceived:
+      return {255, 0, 0};
+    case LampState::kMatched:
+      return {255, 128, 64};
+    case LampState::kLearnedReceive:
+      return {128, 255, 64};
+  }
+  return {255, 255, 255};
+}
+
+std::string_view MeaningOf(LampState state) {
+  switch (state) {
+    case LampState::kIdle:
+      return "idle";
+    case LampState::kLearningReady:
+      return "learning ready";
+    case LampState::kFindReady:
+      return "find ready";
+    case LampState::kLearned:
+    case LampState::kLearnedReceive:
+      return "learned";
+    case LampState::kPassingOver:
+      return "passing over";
+    case LampState::kReceived:
+      return "received";
+    case LampState::kMatched:
+      return "matched";
+  }
+  return "idle";
+}
+
 StatusModel::StatusModel(IClock& clock) : clock_(clock) {
   // Timer 5 runs from the start.
   Start(kTimer5, kTimer5StartInterval);
@@ -26,15 +69,15 @@ void StatusModel::PortClosed() {
 }
 
 void StatusModel::PassingOver(int interval) {
-  view_.ReceiveLamp = kLampPassingOver;
+  view_.ReceiveLamp = LampState::kPassingOver;
   Start(kTimer5, interval);
   Changed();
 }
 
 void StatusModel::SignalLearned() {
   rememberedStatusLamp_ = view_.StatusLamp;
-  view_.StatusLamp = kLampLearned;
-  view_.ReceiveLamp = kLampLearnedReceive;
+  view_.StatusLamp = LampState::kLearned;
+  view_.ReceiveLamp = LampState::kLearnedReceive;
   view_.TrayImage = kTrayLearned;
   Start(kTimer2, kTimer2Interval);
   Start(kTimer1, kTimer1Interval);
@@ -42,14 +85,14 @@ void StatusModel::SignalLearned() {
 }
 
 void StatusModel::MatchingStarted() {
-  view_.ReceiveLamp = kLampReceived;
+  view_.ReceiveLamp = LampState::kReceived;
   view_.TrayImage = kTrayReceiving;
   Start(kTimer2, kTimer2Interval);
   Changed();
 }
 
 void StatusModel::CommandMatched() {
-  view_.ReceiveLamp = kLampMatched;
+  view_.ReceiveLamp = LampState::kMatched;
   view_.TrayImage = kTrayMatched;
   Changed();
 }
@@ -60,32 +103,32 @@ void StatusModel::SafeMatch() {
 }
 
 void StatusModel::LearningStarted() {
-  view_.StatusLamp = kLampLearningReady;
+  view_.StatusLamp = LampState::kLearningReady;
   view_.TrayImage = kTrayLearningReady;
   view_.StatusText = kLearningReadyText;
   Changed();
 }
 
 void StatusModel::FindStarted() {
-  view_.StatusLamp = kLampFindReady;
+  view_.StatusLamp = LampState::kFindReady;
   view_.TrayImage = kTrayFindReady;
   view_.StatusText = kFindReadyText;
   Changed();
 }
 
 void StatusModel::ModesEnded() {
-  view_.StatusLamp = kLampWhite;
+  view_.StatusLamp = LampState::kIdle;
   view_.StatusText.clear();
   view_.TrayImage = kTrayIdle;
   Changed();
 }
 
 void StatusModel::ListFocusLost() {
-  view_.StatusLamp = kLampWhite;
+  view_.StatusLamp = LampState::kIdle;
   Changed();
 }
 
-std::optional<std::uint32_t> StatusModel::MillisecondsToNextTimer() {
+std::optional<std::uint32_t> StatusModel::MillisecondsToNextTimer() const {
   const std::uint32_t now = clock_.TickCount();
   std::optional<std::uint32_t> next;
   for (const TimerState& timer : timers_) {
@@ -125,16 +168,16 @@ void StatusModel::Expire(Timer timer) {
   switch (timer) {
     case kTimer1:
       // A lamp turned white meanwhile (the learning key let go) stays white.
-      if (view_.StatusLamp != kLampWhite)
+      if (view_.StatusLamp != LampState::kIdle)
         view_.StatusLamp = rememberedStatusLamp_;
       break;
     case kTimer2:
-      view_.ReceiveLamp = kLampWhite;
+      view_.ReceiveLamp = LampState::kIdle;
       view_.StatusText.clear();
       view_.TrayImage = kTrayIdle;
       break;
     case kTimer5:
-      view_.ReceiveLamp = kLampWhite;
+      view_.ReceiveLamp = LampState::kIdle;
       break;
   }
 }

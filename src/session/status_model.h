@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/clock.h"
 
@@ -18,15 +19,22 @@ struct LampColor {
   friend bool operator==(const LampColor&, const LampColor&) = default;
 };
 
-// The lamp colours of the main window, exact.
-inline constexpr LampColor kLampWhite{255, 255, 255};
-inline constexpr LampColor kLampLearningReady{0, 255, 0};
-inline constexpr LampColor kLampFindReady{0, 255, 255};
-inline constexpr LampColor kLampLearned{255, 128, 255};
-inline constexpr LampColor kLampPassingOver{0, 0, 255};
-inline constexpr LampColor kLampReceived{255, 0, 0};
-inline constexpr LampColor kLampMatched{255, 128, 64};
-inline constexpr LampColor kLampLearnedReceive{128, 255, 64};
+// What a lamp of the status area stands for. Each state has its exact colour and a meaning
+// that a screen reader can say instead of the colour.
+enum class LampState : std::uint8_t {
+  kIdle,            // white
+  kLearningReady,   // status lamp: the next signal is learned into the selected row
+  kFindReady,       // status lamp: the next signal marks every row it matches
+  kLearned,         // status lamp: a signal has just been learned
+  kPassingOver,     // receive lamp: the through time after a signal
+  kReceived,        // receive lamp: a signal arrived and is being matched
+  kMatched,         // receive lamp: a matched command runs
+  kLearnedReceive,  // receive lamp: a signal has just been learned
+};
+
+LampColor ColorOf(LampState state);
+// "idle", "learning ready", "find ready", "learned", "passing over", "received", "matched".
+std::string_view MeaningOf(LampState state);
 
 // The tray icon's images.
 enum TrayImage : int {
@@ -40,8 +48,8 @@ enum TrayImage : int {
 
 // What the status area and the tray icon show.
 struct StatusView {
-  LampColor StatusLamp = kLampWhite;
-  LampColor ReceiveLamp = kLampWhite;
+  LampState StatusLamp = LampState::kIdle;
+  LampState ReceiveLamp = LampState::kIdle;
   std::string StatusText;
   int TrayImage = kTrayIdle;
   bool AnimationRunning = false;
@@ -80,7 +88,7 @@ class StatusModel {
   void ListFocusLost();
 
   // Milliseconds until the next running timer expires (0 when one is due), or none.
-  std::optional<std::uint32_t> MillisecondsToNextTimer();
+  std::optional<std::uint32_t> MillisecondsToNextTimer() const;
   // Runs the timers that have expired.
   void Tick();
 
@@ -98,7 +106,7 @@ class StatusModel {
 
   IClock& clock_;
   StatusView view_;
-  LampColor rememberedStatusLamp_ = kLampWhite;
+  LampState rememberedStatusLamp_ = LampState::kIdle;
   std::array<TimerState, 3> timers_{};
 };
 

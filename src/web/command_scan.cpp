@@ -31,7 +31,7 @@ CommandPtr NewRecord(TCommandCategory category, std::string_view caption, std::s
                      std::int32_t subscription, const Tuner* tuner = nullptr) {
   auto record = std::make_shared<TVelmoraCommands>();
   record->Category = category;
-  record->Method = static_cast<std::uint8_t>(CategoryInfoOf(category)->ScanMethod);
+  record->Method = static_cast<std::uint8_t>(KindTraitsOf(category)->ScanMethod);
   record->Caption = caption;
   record->Command = command;
   record->Subscription = subscription;
@@ -72,6 +72,9 @@ constexpr GlobalCommand kGlobalCommands[] = {
 constexpr std::string_view kButtonCaptions[] = {kTextPower, kTextRecord, kTextStop, kTextStill};
 
 }  // namespace
+
+// Thrown out of a pass that was asked to stop.
+struct ScanStopped {};
 
 // One run of the scan: its counters and the tuners found on the tuner list.
 class CommandScan::Pass {
@@ -117,6 +120,8 @@ class CommandScan::Pass {
   std::string Fetch(std::string_view page) {
     currentUrl_ = controlAddress_ + std::string(page);
     std::string text = scan_.fetcher_.GetHTML(currentUrl_);
+    if (scan_.progress_ && scan_.progress_->StopRequested())
+      throw ScanStopped{};
     const int status = scan_.fetcher_.LastStatus();
     if (status < 200 || status > 299) {
       result_.FailedPages.push_back(
@@ -208,6 +213,8 @@ ScanResult CommandScan::Run(const std::string& controlAddress, bool resetCommand
   } catch (const EVivuError& error) {
     pass.Result().Error = error.what();
     pass.Result().ErrorUrl = pass.CurrentUrl();
+  } catch (const ScanStopped&) {
+    pass.Result().Interrupted = true;
   }
   return pass.Result();
 }

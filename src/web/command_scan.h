@@ -26,6 +26,10 @@ class IScanProgress {
   // `tunerIndex` counts the tuner pages from 1; 0 is the tuner list. `tunerCount` is 0 until
   // the tuner list has been read.
   virtual void OnPage(int tunerIndex, int tunerCount) = 0;
+  // Asked after every page: true ends the scan there (the program is closing, the user
+  // cancelled). What was registered stays; nothing is registered from the page just fetched,
+  // which may have been cut off.
+  virtual bool StopRequested() { return false; }
 };
 
 // A page of the scan that gave no success answer; the scan read it as the empty page.
@@ -51,6 +55,8 @@ struct ScanResult {
   // it was found in; the records registered until then stay in the table.
   std::optional<std::string> Error;
   std::string ErrorUrl;
+  // Stopped between pages on request: the pages after the last one read were never fetched.
+  bool Interrupted = false;
 };
 
 // The command scan: reads the recorder's tuner list and each tuner's page and registers one

@@ -89,5 +89,72 @@ TEST_F(TableEvents, UnsubscribeWaitsForACallUnderWayOnAnotherThread) {
   releaser.join();
 }
 
+// Writers that are not the core's own go through the mutators, which keep what is derived
+// from a record up to date; readers take copies.
+TEST_F(TableEvents, MutatorsKeepDerivedDataAndTheKeyIndexAndTellTheChange) {
+  const CommandPtr b = table.At(1);
+  RemoteDataBlock data{};
+  data[0] = 0x80;
+  table.SetRemoteData(b, data);
+  auto copy = table.CopyOf(1);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->RemoteDataHash, copy->RemoteDataHashText());
+  EXPECT_TRUE(copy->HasLearnedSignal());
+  EXPECT_FALSE(copy->PackedBits.IsEmpty());
+
+  // A key field changed: the record is found by its new key, not by its old one.
+  table.Modify(b, [](TVelmoraCommands& r) { r.Command = "cnt?d=2"; });
+  const std::string oldKey = table.CopyOf(b)->IdentityKey();
+  EXPECT_EQ(table.Lock().FindRowByIdentityKey(oldKey), 1U);
+  table.Modify(b, [](TVelmoraCommands& r) { r.Command = "cnt?d=9"; });
+  const std::string newKey = table.CopyOf(b)->IdentityKey();
+  EXPECT_EQ(table.Lock().FindRowByIdentityKey(newKey), 1U);
+  EXPECT_EQ(table.Lock().FindRowByIdentityKey(oldKey), CommandTable::kNoRow);
+
+  const std::vector<TableChange> expected(3, {Kind::kRowChanged, 1, 1});
+  EXPECT_EQ(heard, expected);
+}
+
+TEST_F(TableEvents, ARecordDroppedMeanwhileIsChangedButNobodyIsTold) {
+  const CommandPtr dropped = table.At(0);
+  table.Clear();
+  heard.clear();
+  RemoteDataBlock data{};
+  data[5] = 1;
+  table.SetRemoteData(dropped, data);
+  EXPECT_EQ(table.CopyOf(dropped)->RemoteData, data);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_FALSE(table.CopyOf(nullptr));
+  EXPECT_FALSE(table.CopyOf(0));
+}
+
+TEST_F(TableEvents, FindMarksAreClearedRowByRowAndRowsAreReadInPlace) {
+  table.Modify(table.At(0), [](TVelmoraCommands& r) { r.Found = true; });
+  table.Modify(table.At(2), [](TVelmoraCommands& r) { r.Found = true; });
+  heard.clear();
+  table.ClearFoundMarks();
+  const std::vector<TableChange> expected = {{Kind::kRowChanged, 0, 1}, {Kind::kRowChanged, 2, 1}};
+  EXPECT_EQ(heard, expected);
+  std::string captions;
+  for (std::size_t row = 0; row < 4; ++row) {
+    table.ReadRow(row, [&](const TVelmoraCommands& r) {
+      EXPECT_FALSE(r.Found);
+      captions += r.Caption;
+    });
+  }
+  EXPECT_EQ(captions, "abc");
+  EXPECT_EQ(table.CopyAll().size(), 3U);
+}
+
+// A record read from the file has its derived data at once; one made by a scan gets it when the
+// list first shows it, and showing it is no change.
+TEST_F(TableEvents, ARowIsPreparedForShowingOnce) {
+  EXPECT_TRUE(table.CopyOf(0)->RemoteDataHash.empty());
+  EXPECT_TRUE(table.PrepareToShow(0));
+  EXPECT_EQ(table.CopyOf(0)->RemoteDataHash, "cea67ffae620e6410ed0590dc6ec9b92");
+  EXPECT_FALSE(table.PrepareToShow(3));
+  EXPECT_TRUE(heard.empty());
+}
+
 }  // namespace
 }  // namespace velmora

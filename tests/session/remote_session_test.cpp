@@ -91,6 +91,16 @@ class RemoteSessionTest : public ::testing::Test {
     return true;
   }
 
+  // Loads `records` as the table, and gives the session's handles of them.
+  std::vector<CommandPtr> LoadTable(const std::vector<CommandPtr>& records) {
+    storage_->records = records;
+    session_->Load();
+    std::vector<CommandPtr> handles;
+    for (std::size_t row = 0; row < records.size(); ++row)
+      handles.push_back(session_->Rows().At(row));
+    return handles;
+  }
+
   void Stop() {
     session_->RequestStop();
     ASSERT_TRUE(PumpUntil([&] { return !session_->ReceptionRunning(); }));
@@ -119,8 +129,8 @@ TEST_F(RemoteSessionTest, LoadsAndSavesThroughItsStorage) {
   session_->Load();
   EXPECT_EQ(storage_->holder, "velmora-remote");
   EXPECT_TRUE(session_->ReceptionButtonDown()) << "the button follows EnableReceive";
-  EXPECT_EQ(session_->Table().Count(), 1U);
-  session_->Settings().Update([](Settings& s) { s.App.MatchLength = 321; });
+  EXPECT_EQ(session_->Rows().Count(), 1U);
+  session_->UpdateSettings([](Settings& s) { s.App.MatchLength = 321; });
   session_->Save();
   EXPECT_EQ(storage_->saves, 1);
   EXPECT_EQ(storage_->stored.App.MatchLength, 321);
@@ -128,12 +138,12 @@ TEST_F(RemoteSessionTest, LoadsAndSavesThroughItsStorage) {
 }
 
 TEST_F(RemoteSessionTest, ModesFollowTheListsKeys) {
-  const CommandPtr a = Record(0, "A", "cnt?d=1");
-  const CommandPtr b = Record(0, "B", "cnt?d=2");
-  b->Found = true;
-  session_->Table().Append(a);
-  session_->Table().Append(b);
-  ReceiveState& state = session_->State();
+  const CommandPtr found = Record(0, "B", "cnt?d=2");
+  found->Found = true;
+  const auto rows = LoadTable({Record(0, "A", "cnt?d=1"), found});
+  const CommandPtr a = rows[0];
+  const CommandPtr b = rows[1];
+  const ReceiveState& state = session_->Reception();
 
   session_->StartLearning(a);
   EXPECT_EQ(state.LearningTarget(), a);
@@ -144,18 +154,20 @@ TEST_F(RemoteSessionTest, ModesFollowTheListsKeys) {
   session_->StartFind();  // F while Ctrl holds learning on: find mode
   EXPECT_TRUE(state.FindMode);
   EXPECT_EQ(state.LearningTarget(), nullptr);
-  EXPECT_FALSE(b->Found) << "find mode starts with every mark cleared";
+  EXPECT_FALSE(session_->Rows().CopyOf(b)->Found) << "find mode starts with every mark cleared";
 
   session_->ListFocusLost();  // leaving the list ends learning only
   EXPECT_TRUE(state.FindMode);
-  EXPECT_EQ(session_->Status().View().StatusLamp, kLampWhite);
+  EXPECT_EQ(session_->Status().View().StatusLamp, LampState::kIdle);
 
   session_->EndModes();
   EXPECT_FALSE(state.FindMode);
   EXPECT_FALSE(session_->ModeKeyHeld());
   EXPECT_EQ(session_->Status().View(), StatusView{});
 
-  state.FindResultPending = true;  // a find result not yet dismissed: the keys start nothing
+  // A find result not yet dismissed (the test stands in for the pass that left it): the keys
+  // start nothing.
+  const_cast<ReceiveState&>(state).FindResultPending = true;
   session_->StartLearning(a);
   session_->StartFind();
   EXPECT_EQ(state.LearningTarget(), nullptr);
@@ -164,26 +176,25 @@ TEST_F(RemoteSessionTest, ModesFollowTheListsKeys) {
 
 TEST_F(RemoteSessionTest, LearnsFindsAndReportsWithoutWaitingForTheUser) {
   const RemoteDataBlock x = Signal(1);
-  const CommandPtr target = Record(0, "Power", "cnt?d=1");
-  session_->Table().Append(target);
+  const CommandPtr target = LoadTable({Record(0, "Power", "cnt?d=1")})[0];
   session_->SetReceptionButton(true);
   session_->StartReception();
   session_->StartLearning(target);
   device_.QueuePress(x);
   ASSERT_TRUE(PumpUntil([&] { return !frontEnd_.learned.empty(); }));
   EXPECT_EQ(frontEnd_.learned.front(), target);
-  EXPECT_EQ(session_->Status().View().StatusLamp, kLampLearned);
+  EXPECT_EQ(session_->Status().View().StatusLamp, LampState::kLearned);
   session_->EndModes();
 
   session_->StartFind();
   device_.QueuePress(x);
   ASSERT_TRUE(PumpUntil([&] { return !frontEnd_.findResults.empty(); }));
   EXPECT_EQ(frontEnd_.findResults.front().substr(0, 2), "1 ");
-  EXPECT_FALSE(session_->State().FindMode) << "one signal ends find mode";
-  EXPECT_TRUE(session_->State().FindResultPending);
+  EXPECT_FALSE(session_->Reception().FindMode) << "one signal ends find mode";
+  EXPECT_TRUE(session_->Reception().FindResultPending);
   session_->AcknowledgeFindResult();
-  EXPECT_FALSE(session_->State().FindResultPending);
-  EXPECT_TRUE(target->Found);
+  EXPECT_FALSE(session_->Reception().FindResultPending);
+  EXPECT_TRUE(session_->Rows().CopyOf(target)->Found);
   EXPECT_TRUE(http_->Requests().empty()) << "find mode runs nothing";
 }
 
@@ -193,10 +204,10 @@ bool Logged(const std::vector<std::string>& lines, const std::string& text) {
 }
 
 TEST_F(RemoteSessionTest, EachLearnedSignalIsCheckedAgainstTheTableAndTheSamplesBefore) {
-  const CommandPtr power = Record(0, "Power", "cnt?d=1", Signal(1));
-  const CommandPtr mute = Record(1, "Mute", "cnt?bt=3");
-  session_->Table().Append(power);
-  session_->Table().Append(mute);
+  const auto rows =
+      LoadTable({Record(0, "Power", "cnt?d=1", Signal(1)), Record(1, "Mute", "cnt?bt=3")});
+  const CommandPtr power = rows[0];
+  const CommandPtr mute = rows[1];
   session_->SetReceptionButton(true);
   session_->StartReception();
 
@@ -241,10 +252,10 @@ TEST_P(RemoteSessionTransmitTest, SendsALearnedSignalThroughAPortOfItsOwn) {
   secondDeviceAnswers_ = c.deviceAnswers;
   secondPortError_ = c.openError;
   const CommandPtr record =
-      Record(1, "Power", "cnt?bt=1", c.learned ? Signal(5) : RemoteDataBlock{});
-  session_->Table().Append(record);
+      LoadTable({Record(1, "Power", "cnt?bt=1", c.learned ? Signal(5) : RemoteDataBlock{})})[0];
   std::optional<TransmitOutcome> outcome;
-  session_->TransmitAsync(record, 2, [&](TransmitOutcome o) { outcome = o; });
+  session_->RunOnWorker<TransmitOutcome>([&] { return session_->Transmit(record, 2); },
+                                         [&](TransmitOutcome o) { outcome = o; });
   ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
   EXPECT_EQ(outcome->What, c.result) << outcome->Error;
   const bool sent = c.result == TransmitOutcome::Result::kSent;
@@ -270,7 +281,7 @@ TEST_F(RemoteSessionTest, AStopEndsReceptionWhereverItIs) {
   session_->SetReceptionButton(true);
   session_->StartReception();
   for (int stop = 0; stop < 5; ++stop) {
-    ASSERT_TRUE(PumpUntil([&] { return session_->State().PortOpen.load(); }));
+    ASSERT_TRUE(PumpUntil([&] { return session_->PortOpen(); }));
     session_->RequestStop();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(PumpUntil([&] { return !session_->ReceptionRunning(); }));
@@ -281,10 +292,11 @@ TEST_F(RemoteSessionTest, AStopEndsReceptionWhereverItIs) {
 }
 
 TEST_F(RemoteSessionTest, CommandsTheUserStartsRunOnTheWorkerAndReportBack) {
-  session_->Settings().Update([](Settings& s) { s.App.ControlAddress = "http://127.0.0.1:1/x/"; });
-  session_->Table().Append(Record(0, "T1", "cnt?d=1"));
+  const CommandPtr record = LoadTable({Record(0, "T1", "cnt?d=1")})[0];
+  session_->UpdateSettings([](Settings& s) { s.App.ControlAddress = "http://127.0.0.1:1/x/"; });
   std::optional<CommandOutcome> outcome;
-  session_->RunCommandAsync(session_->Table().At(0), [&](CommandOutcome o) { outcome = o; });
+  session_->RunOnWorker<CommandOutcome>([&] { return session_->RunCommand(record); },
+                                        [&](CommandOutcome o) { outcome = o; });
   ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
   EXPECT_TRUE(outcome->Ran);
   EXPECT_TRUE(outcome->Error.empty());
@@ -294,8 +306,9 @@ TEST_F(RemoteSessionTest, CommandsTheUserStartsRunOnTheWorkerAndReportBack) {
 
   http_->Push(ScriptedHttpTransport::Failure());
   std::optional<ConnectionOutcome> connection;
-  session_->TestConnectionAsync("http://127.0.0.1:1/x/cnt?test=0",
-                                [&](ConnectionOutcome o) { connection = o; });
+  session_->RunOnWorker<ConnectionOutcome>(
+      [&] { return session_->TestConnection("http://127.0.0.1:1/x/cnt?test=0"); },
+      [&](ConnectionOutcome o) { connection = o; });
   ASSERT_TRUE(PumpUntil([&] { return connection.has_value(); }));
   EXPECT_FALSE(connection->Reachable);
   EXPECT_EQ(connection->Reason, "connection refused");

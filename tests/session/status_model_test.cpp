@@ -23,21 +23,21 @@ TEST_F(StatusModelTest, LearnedFlashGivesTheLampBackAfterTimer1UnlessItTurnedWhi
   // The learning key still held: the lamp returns to "learning ready".
   model.LearningStarted();
   model.SignalLearned();
-  EXPECT_EQ(model.View().StatusLamp, kLampLearned);
-  EXPECT_EQ(model.View().ReceiveLamp, kLampLearnedReceive);
+  EXPECT_EQ(model.View().StatusLamp, LampState::kLearned);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kLearnedReceive);
   EXPECT_EQ(model.View().TrayImage, kTrayLearned);
   After(1999);
-  EXPECT_EQ(model.View().StatusLamp, kLampLearned);
+  EXPECT_EQ(model.View().StatusLamp, LampState::kLearned);
   After(1);
-  EXPECT_EQ(model.View().StatusLamp, kLampLearningReady);
-  EXPECT_EQ(model.View().ReceiveLamp, kLampWhite);  // timer 2 ran out with it
+  EXPECT_EQ(model.View().StatusLamp, LampState::kLearningReady);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kIdle);  // timer 2 ran out with it
   EXPECT_EQ(model.View().TrayImage, kTrayIdle);
 
   // The key let go during the flash: white stays white.
   model.SignalLearned();
   model.ModesEnded();
   After(2000);
-  EXPECT_EQ(model.View().StatusLamp, kLampWhite);
+  EXPECT_EQ(model.View().StatusLamp, LampState::kIdle);
   EXPECT_FALSE(model.TimerRunning(StatusModel::kTimer1));
 }
 
@@ -45,15 +45,15 @@ TEST_F(StatusModelTest, Timer2ResetsTheReceiveLampTextAndTrayTwoSecondsAfterTheL
   model.MatchingStarted();
   model.CommandMatched();
   model.SafeMatch();
-  EXPECT_EQ(model.View().ReceiveLamp, kLampMatched);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kMatched);
   EXPECT_EQ(model.View().TrayImage, kTrayMatched);
   EXPECT_EQ(model.View().StatusText, "Safe!");
   After(1500);
   model.MatchingStarted();  // starts timer 2 again
   After(1500);
-  EXPECT_EQ(model.View().ReceiveLamp, kLampReceived);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kReceived);
   After(500);
-  const StatusView idle{kLampWhite, kLampWhite, "", kTrayIdle, false};
+  const StatusView idle{LampState::kIdle, LampState::kIdle, "", kTrayIdle, false};
   EXPECT_EQ(model.View(), idle);
 }
 
@@ -61,12 +61,12 @@ TEST_F(StatusModelTest, PassingOverLightsBlueForTheThroughTime) {
   After(1000);  // timer 5 runs from the start and expires harmlessly
   EXPECT_FALSE(model.TimerRunning(StatusModel::kTimer5));
   model.PassingOver(200);
-  EXPECT_EQ(model.View().ReceiveLamp, kLampPassingOver);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kPassingOver);
   EXPECT_EQ(model.MillisecondsToNextTimer(), 200U);
   After(199);
-  EXPECT_EQ(model.View().ReceiveLamp, kLampPassingOver);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kPassingOver);
   After(1);
-  EXPECT_EQ(model.View().ReceiveLamp, kLampWhite);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kIdle);
   EXPECT_EQ(model.MillisecondsToNextTimer(), std::nullopt);
 
   model.PassingOver(0);  // a timer given no interval never fires
@@ -80,13 +80,15 @@ TEST_F(StatusModelTest, ModesAndTheirEnd) {
   };
   const Step steps[] = {
       {&StatusModel::LearningStarted,
-       {kLampLearningReady, kLampWhite, "Learning Ready", kTrayLearningReady, false}},
+       {LampState::kLearningReady, LampState::kIdle, "Learning Ready", kTrayLearningReady, false}},
       {&StatusModel::FindStarted,
-       {kLampFindReady, kLampWhite, "Find Ready", kTrayFindReady, false}},
-      {&StatusModel::ListFocusLost, {kLampWhite, kLampWhite, "Find Ready", kTrayFindReady, false}},
-      {&StatusModel::PortOpened, {kLampWhite, kLampWhite, "Find Ready", kTrayFindReady, true}},
-      {&StatusModel::ModesEnded, {kLampWhite, kLampWhite, "", kTrayIdle, true}},
-      {&StatusModel::PortClosed, {kLampWhite, kLampWhite, "", kTrayIdle, false}},
+       {LampState::kFindReady, LampState::kIdle, "Find Ready", kTrayFindReady, false}},
+      {&StatusModel::ListFocusLost,
+       {LampState::kIdle, LampState::kIdle, "Find Ready", kTrayFindReady, false}},
+      {&StatusModel::PortOpened,
+       {LampState::kIdle, LampState::kIdle, "Find Ready", kTrayFindReady, true}},
+      {&StatusModel::ModesEnded, {LampState::kIdle, LampState::kIdle, "", kTrayIdle, true}},
+      {&StatusModel::PortClosed, {LampState::kIdle, LampState::kIdle, "", kTrayIdle, false}},
   };
   int changes = 0;
   model.OnChanged = [&] { ++changes; };

@@ -25,7 +25,9 @@ class CommandListSignalToolsTest : public QObject {
     table_->Append(testing::Record("Input"));
     marks_ = std::make_unique<ConflictMarks>();
     marks_->Learned(*table_, table_->At(1), ConflictsOfRow(*table_, 1, settings_));
-    model_ = std::make_unique<CommandTableModel>(*table_);
+    view_ = std::make_unique<TableView>(*table_);
+    edits_ = std::make_unique<RecordEdits>(*table_);
+    model_ = std::make_unique<CommandTableModel>(*view_, *edits_);
     model_->SetConflictMarks(marks_.get());
     menu_ = std::make_unique<CommandListMenu>(*model_);
     menu_->ReceptionOff = [this] { return receptionOff_; };
@@ -110,6 +112,8 @@ class CommandListSignalToolsTest : public QObject {
   ConflictSettings settings_ = ConflictSettingsOf(AppSettings{}, 0);
   std::unique_ptr<CommandTable> table_;
   std::unique_ptr<ConflictMarks> marks_;
+  std::unique_ptr<TableView> view_;
+  std::unique_ptr<RecordEdits> edits_;
   std::unique_ptr<CommandTableModel> model_;
   std::unique_ptr<CommandListMenu> menu_;
   bool receptionOff_ = true;

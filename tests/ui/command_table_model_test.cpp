@@ -29,7 +29,9 @@ class CommandTableModelTest : public QObject {
     table_->Append(Record(0, "T1"));
     table_->Append(Record(6, "run"));
     table_->Append(Record(7, "key"));
-    model_ = std::make_unique<CommandTableModel>(*table_);
+    view_ = std::make_unique<TableView>(*table_);
+    edits_ = std::make_unique<RecordEdits>(*table_);
+    model_ = std::make_unique<CommandTableModel>(*view_, *edits_);
     tester_ = std::make_unique<QAbstractItemModelTester>(
         model_.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
   }
@@ -122,6 +124,8 @@ class CommandTableModelTest : public QObject {
 
  private:
   std::unique_ptr<CommandTable> table_;
+  std::unique_ptr<TableView> view_;
+  std::unique_ptr<RecordEdits> edits_;
   std::unique_ptr<CommandTableModel> model_;
   std::unique_ptr<QAbstractItemModelTester> tester_;
 };

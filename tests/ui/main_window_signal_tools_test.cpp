@@ -17,6 +17,7 @@
 #include "support/fakes/test_signals.h"
 #include "ui/main_window/command_list_menu.h"
 #include "ui/main_window/command_list_view.h"
+#include "ui/main_window/desktop_session.h"
 #include "ui/main_window/main_window.h"
 #include "web/fakes/scripted_http_transport.h"
 
@@ -45,14 +46,14 @@ class MainWindowSignalToolsTest : public QObject {
     services.Http = std::make_unique<testing::ScriptedHttpTransport>();
     services.Clock = std::move(clock);
     services.Storage = std::move(storage);
-    form_ = std::make_unique<TForm1>(std::move(services), TForm1::Options{});
+    desktop_ = std::make_unique<DesktopSession>(std::move(services));
+    form_ = std::make_unique<TForm1>(*desktop_, TForm1::Options{});
     list_ = form_->findChild<CommandListView*>();
     menu_ = form_->findChild<CommandListMenu*>();
     QVERIFY(list_ && menu_);
-    const std::vector<CommandPtr> rows = form_->Session().Table().Snapshot();
-    QCOMPARE(rows.size(), std::size_t{2});
-    power_ = rows[0];
-    mute_ = rows[1];
+    QCOMPARE(form_->Session().Rows().Count(), std::size_t{2});
+    power_ = form_->Session().Rows().At(0);
+    mute_ = form_->Session().Rows().At(1);
   }
   void cleanup() {
     // As the close does: reception ends before the window goes.
@@ -60,6 +61,7 @@ class MainWindowSignalToolsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().ReceptionRunning(), 10000);
     form_->Session().FinishStop();
     form_.reset();
+    desktop_.reset();
   }
 
   void LearnedConflictIsMarkedUntilResolved() {
@@ -73,11 +75,7 @@ class MainWindowSignalToolsTest : public QObject {
     form_->Session().EndModes();
 
     // Power cleared in the remote data editor's way: the marks go.
-    {
-      auto access = form_->Session().Table().Lock();
-      power_->SetRemoteData({});
-      access.MarkChanged(power_);
-    }
+    form_->Session().Edits().StoreRemoteData(power_, {});
     QTRY_COMPARE_WITH_TIMEOUT(Description(1), QStringLiteral("learned"), 10000);
     QCOMPARE(Description(0), QString());
   }
@@ -92,7 +90,7 @@ class MainWindowSignalToolsTest : public QObject {
     }
     QVERIFY(reception && reception->isChecked());
     reception->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().State().PortOpen, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().PortOpen(), 10000);
 
     menu_->Prepare(0);
     QVERIFY(menu_->SendAction()->isEnabled());
@@ -111,6 +109,7 @@ class MainWindowSignalToolsTest : public QObject {
   CommandPtr mute_;
   testing::FakeIrDevice device_;
   testing::FakeIrDevice sendDevice_;
+  std::unique_ptr<DesktopSession> desktop_;
   std::unique_ptr<TForm1> form_;
   CommandListView* list_ = nullptr;
   CommandListMenu* menu_ = nullptr;

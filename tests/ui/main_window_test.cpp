@@ -34,6 +34,7 @@
 #include "ui/common/command_line_switch.h"
 #include "ui/dialogs/access_options_dialog.h"
 #include "ui/main_window/command_list_view.h"
+#include "ui/main_window/desktop_session.h"
 #include "ui/main_window/lamps.h"
 #include "ui/main_window/remote_data_editor.h"
 #include "ui/main_window/remote_data_grid.h"
@@ -258,7 +259,8 @@ const ControlSetting kControlSettings[] = {
 int RunForceCloseChild(const std::string& settingsPath) {
   FakeWorld world;
   world.receive.Close();
-  TForm1 window(world.Services(std::make_unique<SettingsFileStorage>(settingsPath)), {});
+  DesktopSession desktop(world.Services(std::make_unique<SettingsFileStorage>(settingsPath)));
+  TForm1 window(desktop, {});
   window.show();
   // A change that a save would write.
   Top(window).ExclusiveModeBox()->click();
@@ -293,6 +295,7 @@ class MainWindowTest : public QObject {
       if (!closed_)
         Close();
       window_.reset();
+      desktop_.reset();
     }
     closed_ = false;
   }
@@ -385,7 +388,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!TrayIcon::Available());  // the offscreen platform has no tray host
     TForm1::Options options;
     options.StartMinimised = HasSwitch(arguments, u"min");
-    window_ = std::make_unique<TForm1>(world_.Services(), options);
+    desktop_ = std::make_unique<DesktopSession>(world_.Services());
+    window_ = std::make_unique<TForm1>(*desktop_, options);
     window_->ShowAtStart();
     QTRY_COMPARE(window_->isMinimized(), minimised);
     QVERIFY(window_->isVisible());  // a window without a tray icon can always be reached
@@ -418,22 +422,23 @@ class MainWindowTest : public QObject {
     QTest::addColumn<int>("trayImage");
     QTest::addColumn<bool>("learning");
     QTest::addColumn<bool>("findMode");
-    QTest::addRow("Ctrl held") << true << false << "Ctrl" << ToRgb(kLampLearningReady)
+    QTest::addRow("Ctrl held") << true << false << "Ctrl" << ToRgb(LampState::kLearningReady)
                                << "Learning Ready" << 1 << true << false;
-    QTest::addRow("Ctrl let go") << true << false << "Ctrl c" << ToRgb(kLampWhite) << "" << 0
+    QTest::addRow("Ctrl let go") << true << false << "Ctrl c" << ToRgb(LampState::kIdle) << "" << 0
                                  << false << false;
-    QTest::addRow("Ctrl held, then F")
-        << true << false << "Ctrl F" << ToRgb(kLampFindReady) << "Find Ready" << 5 << false << true;
+    QTest::addRow("Ctrl held, then F") << true << false << "Ctrl F" << ToRgb(LampState::kFindReady)
+                                       << "Find Ready" << 5 << false << true;
     QTest::addRow("Ctrl+F, F let go")
-        << true << false << "Ctrl F f" << ToRgb(kLampWhite) << "" << 0 << false << false;
-    QTest::addRow("Ctrl, the list left") << true << false << "Ctrl leave" << ToRgb(kLampWhite)
+        << true << false << "Ctrl F f" << ToRgb(LampState::kIdle) << "" << 0 << false << false;
+    QTest::addRow("Ctrl, the list left") << true << false << "Ctrl leave" << ToRgb(LampState::kIdle)
                                          << "Learning Ready" << 1 << false << false;
-    QTest::addRow("Ctrl+F, the list left") << true << false << "Ctrl F leave" << ToRgb(kLampWhite)
-                                           << "Find Ready" << 5 << false << true;
+    QTest::addRow("Ctrl+F, the list left")
+        << true << false << "Ctrl F leave" << ToRgb(LampState::kIdle) << "Find Ready" << 5 << false
+        << true;
     QTest::addRow("no row selected")
-        << false << false << "Ctrl F" << ToRgb(kLampWhite) << "" << 0 << false << false;
+        << false << false << "Ctrl F" << ToRgb(LampState::kIdle) << "" << 0 << false << false;
     QTest::addRow("find result pending")
-        << true << true << "Ctrl F" << ToRgb(kLampWhite) << "" << 0 << false << false;
+        << true << true << "Ctrl F" << ToRgb(LampState::kIdle) << "" << 0 << false << false;
   }
   void TheListsKeysDriveLearningAndFindMode() {
     QFETCH(bool, rowSelected);
@@ -449,7 +454,8 @@ class MainWindowTest : public QObject {
     ActivateAndFocus(&list);
     if (rowSelected)
       list.SelectRow(1);
-    window_->Session().State().FindResultPending = findResultPending;
+    // A find result not yet dismissed; the test stands in for the pass that left it.
+    const_cast<ReceiveState&>(window_->Session().Reception()).FindResultPending = findResultPending;
     for (const QString& step : steps.split(u' ')) {
       if (step == QLatin1String("Ctrl")) {
         QTest::keyPress(&list, Qt::Key_Control);
@@ -468,10 +474,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(statusLamp->Color().rgb(), lamp);
     QCOMPARE(statusLamp->Text(), statusText);
     QCOMPARE(window_->findChild<TrayIcon*>()->Image(), trayImage);
-    const ReceiveState& state = window_->Session().State();
+    const ReceiveState& state = window_->Session().Reception();
     QCOMPARE(state.LearningTarget() != nullptr, learning);
     if (learning)
-      QCOMPARE(state.LearningTarget(), window_->Session().Table().At(1));
+      QCOMPARE(state.LearningTarget(), window_->Session().Rows().At(1));
     QCOMPARE(state.FindMode.load(), findMode);
   }
 
@@ -524,8 +530,8 @@ class MainWindowTest : public QObject {
     ClickCell(1, kColumnCaption);
     QCOMPARE(questions,
              QStringList{QStringLiteral("T1 のリモコンデータが変更されています。保存しますか？")});
-    const CommandPtr first = window_->Session().Table().At(0);
-    const CommandPtr second = window_->Session().Table().At(1);
+    const auto first = window_->Session().Rows().CopyOf(0);
+    const auto second = window_->Session().Rows().CopyOf(1);
     RemoteDataBlock expected = learned;
     if (yes)
       expected[0] = 0xA5;
@@ -607,7 +613,7 @@ class MainWindowTest : public QObject {
         Top(*window_).AddressEdit()->setFocus();
       QTRY_VERIFY(!editor || !editor->isVisible());
     }
-    const CommandPtr record = window_->Session().Table().At(1);
+    const auto record = window_->Session().Rows().CopyOf(1);
     QCOMPARE(QString::fromStdString(record->Memo), memo);
     QCOMPARE(QString::fromStdString(record->Command), command);
     QCOMPARE(int(record->HotKey), hotKey);
@@ -619,7 +625,8 @@ class MainWindowTest : public QObject {
     PlatformServices services = world_.Services();
     world_.storage->stored = settings;
     world_.storage->records = std::move(records);
-    window_ = std::make_unique<TForm1>(std::move(services), TForm1::Options{});
+    desktop_ = std::make_unique<DesktopSession>(std::move(services));
+    window_ = std::make_unique<TForm1>(*desktop_, TForm1::Options{});
     window_->ShowAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
@@ -648,6 +655,7 @@ class MainWindowTest : public QObject {
   }
 
   FakeWorld world_;
+  std::unique_ptr<DesktopSession> desktop_;
   std::unique_ptr<TForm1> window_;
   bool closed_ = false;
 };

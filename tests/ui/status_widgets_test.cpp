@@ -8,6 +8,8 @@
 #include "ui/widgets/animation_box.h"
 #include "ui/widgets/marquee_bar.h"
 
+Q_DECLARE_METATYPE(velmora::LampState)
+
 namespace velmora {
 
 namespace {
@@ -39,21 +41,23 @@ class StatusWidgetsTest : public QObject {
 
  private slots:
   void StatusLampPaintsItsWholeAreaAndSaysWhatItMeans_data() {
+    QTest::addColumn<LampState>("state");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QString>("meaning");
-    QTest::addRow("idle") << QColor(255, 255, 255) << "idle";
-    QTest::addRow("learning ready") << QColor(0, 255, 0) << "learning ready";
-    QTest::addRow("find ready") << QColor(0, 255, 255) << "find ready";
-    QTest::addRow("learned") << QColor(255, 128, 255) << "learned";
-    QTest::addRow("other") << QColor(1, 2, 3) << "rgb(1, 2, 3)";
+    QTest::addRow("idle") << LampState::kIdle << QColor(255, 255, 255) << "idle";
+    QTest::addRow("learning ready")
+        << LampState::kLearningReady << QColor(0, 255, 0) << "learning ready";
+    QTest::addRow("find ready") << LampState::kFindReady << QColor(0, 255, 255) << "find ready";
+    QTest::addRow("learned") << LampState::kLearned << QColor(255, 128, 255) << "learned";
   }
   void StatusLampPaintsItsWholeAreaAndSaysWhatItMeans() {
+    QFETCH(LampState, state);
     QFETCH(QColor, color);
     QFETCH(QString, meaning);
     StatusLamp lamp;
     lamp.resize(lamp.sizeHint());
     QCOMPARE(lamp.size(), QSize(103, 21));
-    lamp.SetColor(color);
+    lamp.SetState(state);
     lamp.SetText(QStringLiteral("Learning Ready"));
     const QImage image = lamp.grab().toImage();
     for (const QPoint p : {QPoint(0, 0), QPoint(102, 20), QPoint(1, 10), QPoint(101, 1)}) {
@@ -69,21 +73,23 @@ class StatusWidgetsTest : public QObject {
   }
 
   void ReceiveLampFillsItsCircle_data() {
+    QTest::addColumn<LampState>("state");
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QString>("meaning");
-    QTest::addRow("idle") << QColor(255, 255, 255) << "idle";
-    QTest::addRow("passing over") << QColor(0, 0, 255) << "passing over";
-    QTest::addRow("received") << QColor(255, 0, 0) << "received";
-    QTest::addRow("matched") << QColor(255, 128, 64) << "matched";
-    QTest::addRow("learned") << QColor(128, 255, 64) << "learned";
+    QTest::addRow("idle") << LampState::kIdle << QColor(255, 255, 255) << "idle";
+    QTest::addRow("passing over") << LampState::kPassingOver << QColor(0, 0, 255) << "passing over";
+    QTest::addRow("received") << LampState::kReceived << QColor(255, 0, 0) << "received";
+    QTest::addRow("matched") << LampState::kMatched << QColor(255, 128, 64) << "matched";
+    QTest::addRow("learned") << LampState::kLearnedReceive << QColor(128, 255, 64) << "learned";
   }
   void ReceiveLampFillsItsCircle() {
+    QFETCH(LampState, state);
     QFETCH(QColor, color);
     QFETCH(QString, meaning);
     ReceiveLamp lamp;
     lamp.resize(lamp.sizeHint());
     QCOMPARE(lamp.size(), QSize(26, 21));
-    lamp.SetColor(color);
+    lamp.SetState(state);
     const QImage image = lamp.grab().toImage();
     // Inside the circle of diameter 21, around the letter.
     for (const QPoint p : {QPoint(13, 2), QPoint(13, 18), QPoint(5, 10), QPoint(20, 10)}) {

@@ -99,6 +99,39 @@ TEST_F(ScanFixture, SmallRecorderGivesEveryRecordInOrder) {
   EXPECT_EQ(first->HotKey, 0);
 }
 
+// The program closes while a scan is under way: the scan stops after the page it was reading.
+// What came from the pages read stays; nothing comes from the page that was cut off, nor from
+// the pages never fetched.
+TEST_F(ScanFixture, AStopBetweenPagesKeepsOnlyWhatThePagesReadGave) {
+  class StopAtTuner final : public IScanProgress {
+   public:
+    explicit StopAtTuner(int tuner) : tuner_(tuner) {}
+    void OnPage(int tunerIndex, int) override { stop_ = stop_ || tunerIndex == tuner_; }
+    bool StopRequested() override { return stop_; }
+
+   private:
+    int tuner_;
+    bool stop_ = false;
+  };
+  ScriptRecorder(fetcher, kAddress, kSmallRecorder);
+  for (const int stopAt : {0, 1, 2}) {
+    table.Clear();
+    StopAtTuner progress(stopAt);
+    const ScanResult result =
+        CommandScan(fetcher, table, questions, &progress).Run(kAddress, false);
+    EXPECT_TRUE(result.Interrupted);
+    std::vector<Row> expected;
+    if (stopAt >= 1) {
+      expected =
+          Join({TestRow(),
+                {{0, 0, kTerrestrial, "cnt?d=1", 0, "", ""}, {0, 0, "BS", "cnt?d=12", 0, "", ""}}});
+    }
+    if (stopAt >= 2)
+      expected = Join({expected, TunerRows(kTerrestrial, "cnt?d=1", {kNhk, "TBS"})});
+    EXPECT_EQ(Rows(table), expected) << "stopped at page " << stopAt;
+  }
+}
+
 TEST_F(ScanFixture, SecondScanKeepsLearnedDataAndAppendsANewTuner) {
   ScriptRecorder(fetcher, kAddress, kSmallRecorder);
   Scan();

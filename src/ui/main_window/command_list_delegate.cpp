@@ -76,8 +76,10 @@ QWidget* CommandListDelegate::createEditor(QWidget* parent, const QStyleOptionVi
   }
   if (index.column() != kColumnCommand)
     return nullptr;
-  const int category = index.data(CommandTableModel::kCategoryRole).toInt();
-  if (category == ccExecute) {
+  const CommandKindTraits* traits =
+      KindTraitsOf(index.data(CommandTableModel::kCategoryRole).toInt());
+  const CommandCellEdit cell = traits ? traits->CommandCell : CommandCellEdit::kNone;
+  if (cell == CommandCellEdit::kCommandLine) {
     auto* combo = new QComboBox(parent);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -90,7 +92,7 @@ QWidget* CommandListDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     });
     return combo;
   }
-  if (category == ccHotKey) {
+  if (cell == CommandCellEdit::kHotKey) {
     auto* hotKey = new HotKeyEdit(parent);
     return hotKey;
   }

@@ -34,18 +34,18 @@ const char* const kHeaders[kCommandColumnCount] = {
 };
 }  // namespace
 
-CommandTableModel::CommandTableModel(CommandTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table) {
-  rows_ = static_cast<int>(table_.Count());
+CommandTableModel::CommandTableModel(TableView& rows, RecordEdits& edits, QObject* parent)
+    : QAbstractTableModel(parent), view_(rows), edits_(edits) {
+  rows_ = static_cast<int>(view_.Count());
   // Heard on whichever thread changed the table; handled on this model's thread, in order.
-  subscription_ = table_.Subscribe([this](const TableChange& change) {
+  subscription_ = view_.Subscribe([this](const TableChange& change) {
     QMetaObject::invokeMethod(
         this, [this, change] { OnTableChange(change); }, Qt::QueuedConnection);
   });
 }
 
 CommandTableModel::~CommandTableModel() {
-  table_.Unsubscribe(subscription_);
+  view_.Unsubscribe(subscription_);
 }
 
 QString CommandTableModel::ColumnHeader(int column) {
@@ -64,31 +64,35 @@ int CommandTableModel::columnCount(const QModelIndex& parent) const {
 CommandPtr CommandTableModel::RecordAt(int row) const {
   if (detached_ || row < 0 || row >= rows_)
     return nullptr;
-  return table_.At(static_cast<std::size_t>(row));
+  return view_.At(static_cast<std::size_t>(row));
+}
+
+const CommandRow* CommandTableModel::Presented(int row) const {
+  if (!presented_ || presented_->first != row) {
+    auto shown = view_.Present(static_cast<std::size_t>(row));
+    if (!shown)
+      return nullptr;
+    presented_.emplace(row, std::move(*shown));
+  }
+  return &presented_->second;
 }
 
 QVariant CommandTableModel::data(const QModelIndex& index, int role) const {
   if (detached_ || !index.isValid() || index.row() >= rows_)
     return {};
-  const auto row = static_cast<std::size_t>(index.row());
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::AccessibleTextRole: {
-      std::string text;
-      {
-        auto access = table_.Lock();
-        if (row >= access.Count())
-          return {};
-        TVelmoraCommands& record = *access.At(row);
-        // A record shown for the first time gets its derived texts computed and kept.
-        if (index.column() == kColumnRemoteDataHash && record.RemoteDataHash.empty())
-          record.UpdateDerivedTexts();
-        if (role == Qt::EditRole && index.column() == kColumnCommand && record.Category == ccHotKey)
-          return record.HotKey & 0xFFFF;
-        text = PresentColumn(record, index.column());
+      const CommandRow* row = Presented(index.row());
+      if (row == nullptr)
+        return {};
+      if (role == Qt::EditRole && index.column() == kColumnCommand) {
+        const CommandKindTraits* traits = KindTraitsOf(row->Category);
+        if (traits != nullptr && traits->CommandCell == CommandCellEdit::kHotKey)
+          return row->HotKey & 0xFFFF;
       }
-      return FromCp932(text);
+      return FromCp932(row->Texts[static_cast<std::size_t>(index.column())]);
     }
     case kKindIconRole:
     case kStateImageRole:
@@ -98,31 +102,28 @@ QVariant CommandTableModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleDescriptionRole: {
       if (index.column() != kColumnCategory && role != kCategoryRole)
         return {};
-      const auto access = table_.Read();
-      if (row >= access.Count())
+      const CommandRow* row = Presented(index.row());
+      if (row == nullptr)
         return {};
-      const TVelmoraCommands& record = access.At(row);
       if (role == kCategoryRole)
-        return int{record.Category};
-      if (role == kKindIconRole) {
-        const auto info = CategoryInfoOf(record.Category);
-        return info ? info->icon : -1;
-      }
+        return row->Category;
+      if (role == kKindIconRole)
+        return row->KindIcon;
+      const CommandPtr record = marks_ ? view_.At(static_cast<std::size_t>(index.row())) : nullptr;
       const auto partners =
-          marks_ ? marks_->PartnersOf(&record) : std::vector<ConflictMarks::Partner>{};
+          record ? marks_->PartnersOf(record.get()) : std::vector<ConflictMarks::Partner>{};
       if (role == Qt::BackgroundRole)
         return partners.empty() ? QVariant() : QVariant(QBrush(kConflictBackground));
       if (role == Qt::ToolTipRole)
         return partners.empty() ? QVariant() : QVariant(ConflictTip(partners));
       if (!partners.empty())
         return QStringLiteral("conflict");
-      const int state = PresentStateImage(record);
       if (role == kStateImageRole)
-        return state;
+        return row->StateImage;
       // What the state image says, for screen readers.
-      if (state == kStateImageFound)
+      if (row->StateImage == kStateImageFound)
         return QStringLiteral("found");
-      return state == kStateImageLearned ? QStringLiteral("learned") : QString();
+      return row->StateImage == kStateImageLearned ? QStringLiteral("learned") : QString();
     }
     default:
       return {};
@@ -142,8 +143,8 @@ Qt::ItemFlags CommandTableModel::flags(const QModelIndex& index) const {
   if (index.column() == kColumnMemo) {
     result |= Qt::ItemIsEditable;
   } else if (index.column() == kColumnCommand) {
-    const int category = data(index, kCategoryRole).toInt();
-    if (category == ccExecute || category == ccHotKey)
+    const CommandKindTraits* traits = KindTraitsOf(data(index, kCategoryRole).toInt());
+    if (traits != nullptr && traits->CommandCell != CommandCellEdit::kNone)
       result |= Qt::ItemIsEditable;
   }
   return result;
@@ -167,22 +168,24 @@ bool CommandTableModel::setData(const QModelIndex& index, const QVariant& value,
     }
     text = *cp932;
   }
-  auto access = table_.Lock();
-  if (row >= access.Count())
+  const CommandPtr record = view_.At(row);
+  const CommandRow* shown = Presented(index.row());
+  if (!record || shown == nullptr)
     return false;
-  TVelmoraCommands& record = *access.At(row);
+  const CommandKindTraits* traits = KindTraitsOf(shown->Category);
+  const CommandCellEdit cell = traits ? traits->CommandCell : CommandCellEdit::kNone;
   if (index.column() == kColumnMemo && !isHotKey) {
-    record.Memo = text;
-  } else if (index.column() == kColumnCommand && record.Category == ccExecute && !isHotKey) {
-    record.Command = text;
-  } else if (index.column() == kColumnCommand && record.Category == ccHotKey && isHotKey) {
-    record.Command = text;
-    record.HotKey = hotKey;
+    edits_.SetMemo(record, text);
+  } else if (index.column() == kColumnCommand && cell == CommandCellEdit::kCommandLine &&
+             !isHotKey) {
+    edits_.SetCommandLine(record, text);
+  } else if (index.column() == kColumnCommand && cell == CommandCellEdit::kHotKey && isHotKey) {
+    edits_.SetHotKey(record, hotKey, text);
   } else {
     return false;
   }
-  // Neither field enters the identity key, so the key index stays valid.
-  access.MarkChanged(row);
+  // The change event follows through the event queue; until then the row shows the edit.
+  presented_.reset();
   return true;
 }
 
@@ -196,19 +199,20 @@ void CommandTableModel::ConflictMarksChanged() {
 bool CommandTableModel::HoldsLearnedSignal(int row) const {
   if (detached_ || row < 0 || row >= rows_)
     return false;
-  const auto access = table_.Read();
-  return static_cast<std::size_t>(row) < access.Count() &&
-         access.At(static_cast<std::size_t>(row)).RemoteData != RemoteDataBlock{};
+  const auto copy = view_.CopyOf(static_cast<std::size_t>(row));
+  return copy && copy->HasLearnedSignal();
 }
 
 void CommandTableModel::Detach() {
   beginResetModel();
+  presented_.reset();
   detached_ = true;
   rows_ = 0;
   endResetModel();
 }
 
 void CommandTableModel::OnTableChange(const TableChange& change) {
+  presented_.reset();
   if (detached_)
     return;
   switch (change.What) {
@@ -239,7 +243,8 @@ void CommandTableModel::Reconcile() {
   // Events from several threads may arrive out of step with what the table holds now: show
   // the table as it is.
   beginResetModel();
-  rows_ = static_cast<int>(table_.Count());
+  presented_.reset();
+  rows_ = static_cast<int>(view_.Count());
   endResetModel();
 }
 

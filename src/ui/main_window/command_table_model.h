@@ -3,18 +3,22 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "command_table/command_table.h"
+#include "session/record_edits.h"
+#include "session/row_presenter.h"
+#include "session/table_view.h"
 
 namespace velmora {
 
 class ConflictMarks;
 
-// The command list's rows, read straight from the table: no copy of the records, so thousands
-// of rows cost only the ones on screen. The row count the view knows changes only here, on
-// the model's thread, when the table's change events arrive; data() locks the table once per
-// cell and answers for rows that have gone meanwhile with nothing.
+// The command list's rows, presented row by row as the view asks: thousands of rows cost only
+// the ones on screen. The row count the view knows changes only here, on the model's thread,
+// when the table's change events arrive; a row's texts are taken once and kept until the next
+// change, and rows that have gone meanwhile answer with nothing. Edits go through the
+// session's record edits.
 class CommandTableModel final : public QAbstractTableModel {
   Q_OBJECT
 
@@ -26,7 +30,7 @@ class CommandTableModel final : public QAbstractTableModel {
     kCategoryRole,                     // int, the record's kind
   };
 
-  explicit CommandTableModel(CommandTable& table, QObject* parent = nullptr);
+  CommandTableModel(TableView& rows, RecordEdits& edits, QObject* parent = nullptr);
   ~CommandTableModel() override;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -66,8 +70,12 @@ class CommandTableModel final : public QAbstractTableModel {
  private:
   void OnTableChange(const TableChange& change);
   void Reconcile();
+  // The row as presented, from the one-row cache.
+  const CommandRow* Presented(int row) const;
 
-  CommandTable& table_;
+  TableView& view_;
+  RecordEdits& edits_;
+  mutable std::optional<std::pair<int, CommandRow>> presented_;
   int subscription_ = 0;
   int rows_ = 0;
   bool detached_ = false;

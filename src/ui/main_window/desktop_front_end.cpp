@@ -1,20 +1,14 @@
 #include "ui/main_window/desktop_front_end.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QThread>
 
 #include "ui/common/ui_text.h"
-#include "ui/windows/log_window.h"
-#include "ui/windows/popup_window.h"
 
 namespace velmora {
 
-DesktopFrontEnd::DesktopFrontEnd(LogWindow& logWin, PopupWindow& popup, QObject* parent)
-    : QObject(parent), logWin_(&logWin), popup_(&popup) {
-  logging_ = logWin.LoggingEnabled();
-  connect(&logWin, &LogWindow::LoggingEnabledChanged, this,
-          [this](bool enabled) { logging_ = enabled; });
-}
+DesktopFrontEnd::DesktopFrontEnd(QObject* parent) : QObject(parent) {}
 
 void DesktopFrontEnd::OnGuiThread(std::function<void()> task) {
   if (QThread::currentThread() == thread()) {
@@ -25,48 +19,37 @@ void DesktopFrontEnd::OnGuiThread(std::function<void()> task) {
 }
 
 void DesktopFrontEnd::Append(const std::string& line) {
-  if (logWin_)
-    logWin_->AppendLogLine(FromCp932(line));
+  OnGuiThread([this, line = FromCp932(line)] { emit LogLine(line); });
 }
 
 void DesktopFrontEnd::ShowLearned(const CommandPtr& record) {
-  if (OnLearned)
-    OnLearned(record);
+  emit Learned(record);
 }
 
 void DesktopFrontEnd::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
-  if (OnLearningCheck)
-    OnLearningCheck(record, check);
+  emit LearningChecked(record, check);
 }
 
 void DesktopFrontEnd::ShowFindResult(const std::string& message) {
-  if (OnFindResult)
-    OnFindResult(message);
+  emit FindResult(FromCp932(message));
 }
 
 void DesktopFrontEnd::StatusChanged() {
-  if (OnStatusChanged)
-    OnStatusChanged();
+  emit StatusModelChanged();
 }
 
 void DesktopFrontEnd::ShowPopupMessage(const std::string& text) {
-  OnGuiThread([this, text = FromCp932(text)] {
-    if (popup_)
-      popup_->ShowPopupMessage(text);
-  });
+  OnGuiThread([this, text = FromCp932(text)] { emit PopupMessage(text); });
 }
 
 void DesktopFrontEnd::ShowPopupProgress(int position, int max) {
-  OnGuiThread([this, position, max] {
-    if (popup_)
-      popup_->ShowPopupProgress(position, max);
-  });
+  OnGuiThread([this, position, max] { emit PopupProgress(position, max); });
 }
 
 void DesktopFrontEnd::ShowSampleMessage(std::function<void()> dismissed) {
   OnGuiThread([this, dismissed = std::move(dismissed)] {
-    if (OnSampleMessage)
-      OnSampleMessage(dismissed);
+    if (isSignalConnected(QMetaMethod::fromSignal(&DesktopFrontEnd::SampleMessageRequested)))
+      emit SampleMessageRequested(dismissed);
     else
       dismissed();
   });

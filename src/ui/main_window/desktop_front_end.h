@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
+#include <QString>
 
 #include <atomic>
 #include <functional>
@@ -10,24 +10,17 @@
 
 namespace velmora {
 
-class LogWindow;
-class PopupWindow;
-
-// The desktop program's side of a session: log lines into the log window, popups into the
-// popup window, and what concerns the main window handed to it through the hooks. Calls
-// from other threads are carried out on the GUI thread without making the caller wait.
+// The desktop program's side of a session: what the session reports, as Qt signals on the GUI
+// thread for the windows to show. Calls from other threads are carried over to the GUI thread
+// without making the caller wait; the signals are always emitted there.
 class DesktopFrontEnd final : public QObject, public ISessionFrontEnd {
   Q_OBJECT
 
  public:
-  DesktopFrontEnd(LogWindow& logWin, PopupWindow& popup, QObject* parent = nullptr);
+  explicit DesktopFrontEnd(QObject* parent = nullptr);
 
-  std::function<void(const CommandPtr& record)> OnLearned;
-  std::function<void(const std::string& message)> OnFindResult;
-  std::function<void(const CommandPtr& record, const LearningCheck& check)> OnLearningCheck;
-  std::function<void()> OnStatusChanged;
-  // The sample message is shown by the main window; `dismissed` once it is closed.
-  std::function<void(std::function<void()> dismissed)> OnSampleMessage;
+  // Read on the receive thread: lines nobody keeps are not even formed.
+  void SetLoggingEnabled(bool enabled) { logging_ = enabled; }
 
   bool Enabled() override { return logging_.load(); }
   void Append(const std::string& line) override;
@@ -39,12 +32,24 @@ class DesktopFrontEnd final : public QObject, public ISessionFrontEnd {
   void ShowPopupProgress(int position, int max) override;
   void ShowSampleMessage(std::function<void()> dismissed) override;
 
+ signals:
+  void LogLine(const QString& line);
+  // A signal was learned into `record`; the receive thread waits until this has been handled.
+  void Learned(const velmora::CommandPtr& record);
+  void LearningChecked(const velmora::CommandPtr& record, const velmora::LearningCheck& check);
+  // The find result; call RemoteSession::AcknowledgeFindResult() once it has been dismissed.
+  void FindResult(const QString& message);
+  // The status model changed.
+  void StatusModelChanged();
+  void PopupMessage(const QString& text);
+  void PopupProgress(int position, int max);
+  // The sample message of the test command; call `dismissed` once it is closed. Without a
+  // receiver, it counts as dismissed at once.
+  void SampleMessageRequested(const std::function<void()>& dismissed);
+
  private:
   void OnGuiThread(std::function<void()> task);
 
-  QPointer<LogWindow> logWin_;
-  QPointer<PopupWindow> popup_;
-  // Read on the receive thread: lines nobody keeps are not even formed.
   std::atomic<bool> logging_{false};
 };
 

@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <iterator>
 
 #include "ui/common/program_fonts.h"
 #include "ui/widgets/accessible_value.h"
@@ -16,55 +15,32 @@ constexpr double kLampFontPixels = 11;
 
 }  // namespace
 
-Lamp::Lamp(const QString& name, QSize designSize, const ColorMeaning* meanings, int meaningCount,
-           QWidget* parent)
-    : QWidget(parent), designSize_(designSize), meanings_(meanings), meaningCount_(meaningCount) {
+Lamp::Lamp(const QString& name, QSize designSize, QWidget* parent)
+    : QWidget(parent), designSize_(designSize) {
   setAccessibleName(name);
   setFont(TahomaFont(kLampFontPixels));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void Lamp::SetColor(const QColor& color) {
-  if (color == color_) {
+void Lamp::SetState(LampState state) {
+  if (state == state_)
     return;
-  }
-  color_ = color;
+  state_ = state;
   update();
   UpdateAccessibleValue();
 }
 
 QString Lamp::Meaning() const {
-  for (int i = 0; i < meaningCount_; ++i) {
-    if (ToRgb(meanings_[i].Color) == color_.rgb()) {
-      return QString::fromLatin1(meanings_[i].Meaning);
-    }
-  }
-  return QStringLiteral("rgb(%1, %2, %3)").arg(color_.red()).arg(color_.green()).arg(color_.blue());
+  const std::string_view meaning = MeaningOf(state_);
+  return QString::fromLatin1(meaning.data(), static_cast<qsizetype>(meaning.size()));
 }
 
 void Lamp::UpdateAccessibleValue() {
   SetAccessibleValue(this, QAccessible::Indicator, AccessibleValueText());
 }
 
-namespace {
-
-constexpr Lamp::ColorMeaning kStatusMeanings[] = {
-    {kLampWhite, "idle"},
-    {kLampLearningReady, "learning ready"},
-    {kLampFindReady, "find ready"},
-    {kLampLearned, "learned"},
-};
-
-constexpr Lamp::ColorMeaning kReceiveMeanings[] = {
-    {kLampWhite, "idle"},      {kLampPassingOver, "passing over"}, {kLampReceived, "received"},
-    {kLampMatched, "matched"}, {kLampLearnedReceive, "learned"},
-};
-
-}  // namespace
-
 StatusLamp::StatusLamp(QWidget* parent)
-    : Lamp(QStringLiteral("Status lamp"), QSize(103, 21), kStatusMeanings,
-           static_cast<int>(std::size(kStatusMeanings)), parent) {
+    : Lamp(QStringLiteral("Status lamp"), QSize(103, 21), parent) {
   UpdateAccessibleValue();
 }
 
@@ -89,8 +65,7 @@ void StatusLamp::paintEvent(QPaintEvent*) {
 }
 
 ReceiveLamp::ReceiveLamp(QWidget* parent)
-    : Lamp(QStringLiteral("Receive lamp"), QSize(26, 21), kReceiveMeanings,
-           static_cast<int>(std::size(kReceiveMeanings)), parent) {
+    : Lamp(QStringLiteral("Receive lamp"), QSize(26, 21), parent) {
   UpdateAccessibleValue();
 }
 

@@ -8,41 +8,35 @@
 
 namespace velmora {
 
-// The lamps show the status model's colours; each stands for one state of the program.
-constexpr QRgb ToRgb(LampColor lamp) {
-  return qRgb(lamp.Red, lamp.Green, lamp.Blue);
+// The exact colour of a lamp state.
+inline QRgb ToRgb(LampState state) {
+  const LampColor color = ColorOf(state);
+  return qRgb(color.Red, color.Green, color.Blue);
 }
 
-// A lamp painted in exactly its colour. Its accessible value says what the colour means, so a
-// screen reader need not describe a colour.
+// A lamp showing one state of the program, painted in exactly its colour. Its accessible value
+// says what the state means, so a screen reader need not describe a colour.
 class Lamp : public QWidget {
   Q_OBJECT
 
  public:
-  void SetColor(const QColor& color);
-  QColor Color() const { return color_; }
-  // What the current colour stands for ("idle", "learning ready", ...).
+  void SetState(LampState state);
+  LampState State() const { return state_; }
+  QColor Color() const { return QColor(ToRgb(state_)); }
+  // What the state stands for ("idle", "learning ready", ...).
   QString Meaning() const;
 
   QSize sizeHint() const override { return designSize_; }
   QSize minimumSizeHint() const override { return designSize_ / 2; }
 
-  struct ColorMeaning {
-    LampColor Color;
-    const char* Meaning;
-  };
-
  protected:
-  Lamp(const QString& name, QSize designSize, const ColorMeaning* meanings, int meaningCount,
-       QWidget* parent);
+  Lamp(const QString& name, QSize designSize, QWidget* parent);
   void UpdateAccessibleValue();
   virtual QString AccessibleValueText() const { return Meaning(); }
 
  private:
-  QColor color_{ToRgb(kLampWhite)};
+  LampState state_ = LampState::kIdle;
   QSize designSize_;
-  const ColorMeaning* meanings_;
-  int meaningCount_;
 };
 
 // The rectangular status lamp with the status text ("Learning Ready", "Find Ready", "Safe!")

@@ -13,7 +13,6 @@
 #include "session/remote_session.h"
 #include "ui/common/design_metrics.h"
 #include "ui/common/program_pictures.h"
-#include "ui/common/qt_ui_dispatcher.h"
 #include "ui/common/qt_virtual_key.h"
 #include "ui/common/ui_text.h"
 #include "ui/dialogs/access_options_dialog.h"
@@ -24,8 +23,11 @@
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
 #include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/desktop_session.h"
 #include "ui/main_window/popup_options_menu.h"
 #include "ui/main_window/remote_data_panel.h"
+#include "ui/main_window/settings_bindings.h"
+#include "ui/main_window/status_panel.h"
 #include "ui/main_window/top_panel.h"
 #include "ui/main_window/top_panel_menu.h"
 #include "ui/main_window/tray_icon.h"
@@ -60,19 +62,20 @@ class LeftStrip final : public QWidget {
 
 }  // namespace
 
-TForm1::TForm1(PlatformServices services, Options options)
-    : options_(std::move(options)), ui_(new QtUiDispatcher(this)) {
+TForm1::TForm1(DesktopSession& desktop, Options options)
+    : options_(std::move(options)), session_(desktop.Session()), frontEnd_(desktop.FrontEnd()) {
+  setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Velmora Remote"));
   setWindowIcon(ApplicationIcon());
-  // Created with the main window, before the settings are read: the session reports into
-  // them from the start.
   logWin_ = new LogWindow(this);
   popup_ = new PopupWindow();
-  frontEnd_ = new DesktopFrontEnd(*logWin_, *popup_, this);
-  session_ = std::make_unique<RemoteSession>(std::move(services), *frontEnd_, *ui_);
-  // A program that saves the file holds it for its whole run; then the file is read.
-  session_->LockSettings("velmora-remote");
-  session_->Load();
+  // What the session reports goes to the log window and the popup from the start.
+  frontEnd_.SetLoggingEnabled(logWin_->LoggingEnabled());
+  connect(logWin_, &LogWindow::LoggingEnabledChanged, &frontEnd_,
+          &DesktopFrontEnd::SetLoggingEnabled);
+  connect(&frontEnd_, &DesktopFrontEnd::LogLine, logWin_, &LogWindow::AppendLogLine);
+  connect(&frontEnd_, &DesktopFrontEnd::PopupMessage, popup_, &PopupWindow::ShowPopupMessage);
+  connect(&frontEnd_, &DesktopFrontEnd::PopupProgress, popup_, &PopupWindow::ShowPopupProgress);
 
   BuildWindows();
   BuildLayout();
@@ -82,13 +85,10 @@ TForm1::TForm1(PlatformServices services, Options options)
   ConnectActions();
   ApplySettings();
   // The last step of the creation: reception starts.
-  session_->StartReception();
+  session_.StartReception();
 }
 
 TForm1::~TForm1() {
-  // Reception has ended by now (the close waited for it); nothing may report any more.
-  ui_->Shutdown();
-  session_.reset();
   delete popup_;
 }
 
@@ -127,7 +127,7 @@ void TForm1::BuildLayout() {
   splitter_->setChildrenCollapsible(false);
   splitter_->setHandleWidth(DesignPx(this, 3));
   list_ = new CommandListView(splitter_);
-  model_ = new CommandTableModel(session_->Table(), this);
+  model_ = new CommandTableModel(session_.Rows(), session_.Edits(), this);
   model_->HotKeyText = [](int hotKey) {
     return ToCp932(HotKeyDisplayText(hotKey)).value_or(std::string());
   };
@@ -148,17 +148,21 @@ void TForm1::BuildLayout() {
   topPanelMenu_->AttachTo(topPanel_);
   topPanelMenu_->addSeparator();
   autostart_->AddTo(topPanelMenu_);
+
+  statusPanel_ = new StatusPanel(session_, *topPanel_, *tray_, this);
+  bindings_ = new SettingsBindings(session_, this);
+  bindings_->Bind(topPanel_->AddressEdit(), &AppSettings::ControlAddress);
+  bindings_->Bind(topPanel_->ReceptionButton(), &AppSettings::EnableReceive);
+  bindings_->Bind(topPanel_->ResetCommandsBox(), &AppSettings::ResetCommands);
+  bindings_->Bind(topPanel_->ExclusiveModeBox(), &AppSettings::ExclusiveMode);
+  bindings_->Bind(topPanel_->TunerShareBox(), &AppSettings::TunerShare);
+  bindings_->Bind(topPanel_->ShowPopupBox(), &AppSettings::ShowPopup);
 }
 
 void TForm1::ApplySettings() {
-  const auto settings = session_->Settings().Snapshot();
+  const auto settings = session_.CurrentSettings();
   const AppSettings& app = settings->App;
-  topPanel_->AddressEdit()->setText(FromCp932(app.ControlAddress));
-  topPanel_->ReceptionButton()->setChecked(app.EnableReceive);
-  topPanel_->ResetCommandsBox()->setChecked(app.ResetCommands);
-  topPanel_->ExclusiveModeBox()->setChecked(app.ExclusiveMode);
-  topPanel_->TunerShareBox()->setChecked(app.TunerShare);
-  topPanel_->ShowPopupBox()->setChecked(app.ShowPopup);
+  bindings_->Apply(app);
   popup_->SetShowPopup(app.ShowPopup);
   addressAdv_->SetCredentials(app.AccessID, app.AccessPassword);
   popup_->SetTransparency(settings->Popup.AlphaBlend, settings->Popup.AlphaBlendValue);
@@ -183,14 +187,8 @@ void TForm1::ApplySettings() {
 }
 
 void TForm1::CollectSettings() {
-  session_->Settings().Update([this](Settings& s) {
-    // The address box takes only what code page 932 can hold.
-    s.App.ControlAddress = ToCp932(topPanel_->AddressEdit()->text()).value_or(s.App.ControlAddress);
-    s.App.EnableReceive = topPanel_->ReceptionButton()->isChecked();
-    s.App.ResetCommands = topPanel_->ResetCommandsBox()->isChecked();
-    s.App.ExclusiveMode = topPanel_->ExclusiveModeBox()->isChecked();
-    s.App.TunerShare = topPanel_->TunerShareBox()->isChecked();
-    s.App.ShowPopup = topPanel_->ShowPopupBox()->isChecked();
+  session_.UpdateSettings([this](Settings& s) {
+    bindings_->Collect(s.App);
     StoreAppearance(appearance_->Settings(), s.App);
     // The size is the client area's and the position the frame's, as resize() and move()
     // take them at the next start; a client position would move the window down by its title

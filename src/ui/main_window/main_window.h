@@ -3,10 +3,8 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <memory>
-
+#include "command_table/command_table.h"
 #include "session/learning_check.h"
-#include "session/platform_services.h"
 
 class QSplitter;
 
@@ -19,8 +17,8 @@ class CommandListMenu;
 class CommandListView;
 class CommandTableModel;
 class DesktopFrontEnd;
+class DesktopSession;
 class PopupOptionsMenu;
-class QtUiDispatcher;
 class RemoteDataPanel;
 class RemoteSession;
 class AccessOptionsDialog;
@@ -30,15 +28,17 @@ class TimeChartWindow;
 class LogWindow;
 class PopupWindow;
 class ReceiverOptionsDialog;
+class SettingsBindings;
+class StatusPanel;
 class TopPanel;
 class TopPanelMenu;
 class TrayIcon;
 
-// The main window, "Velmora Remote": it builds the session over `services`, shows the
+// The main window, "Velmora Remote", over a session the application has opened: it shows the
 // command list, the remote data editor, the status area and the tray icon, passes on what
-// the user does, and starts and shuts down in order: the settings are read first, the
-// receive thread starts last; a close stops reception (the closing window shows while a
-// receive is still cut short), saves the settings and ends the program.
+// the user does, and starts and shuts down in order: the settings have been read first, the
+// receive thread starts last; a close stops reception and the worker (the closing window
+// shows while a receive is still cut short), saves the settings and ends the program.
 //
 // Its work is split over files by area: the shell (this one and main_window_shell.cpp), the
 // command list and the remote data editor (main_window_list.cpp), and the dialogs and
@@ -53,11 +53,10 @@ class TForm1 final : public QMainWindow {
     std::string SettingsFile;     // --settings as given, passed on to the start at login
   };
 
-  // Raises when the settings file cannot be taken or read (the caller tells the user).
-  TForm1(PlatformServices services, Options options);
+  TForm1(DesktopSession& desktop, Options options);
   ~TForm1() override;
 
-  RemoteSession& Session() { return *session_; }
+  RemoteSession& Session() { return session_; }
   // Shows the window as the start asks: restored, or hidden in the tray with "min".
   void ShowAtStart();
   // An orderly close from outside (a signal, the desktop session ending).
@@ -82,8 +81,6 @@ class TForm1 final : public QMainWindow {
   void CollectSettings();
 
   // Shell.
-  void ShowStatus();
-  void ScheduleStatusTimer();
   void ShowAbout();
   void PollShutdown();
   void FinishShutdown();
@@ -92,7 +89,7 @@ class TForm1 final : public QMainWindow {
   // List and editor.
   void ListView1SelectItem(int row);
   void ShowLearned(const CommandPtr& record);
-  void ShowFindResult(const std::string& message);
+  void ShowFindResult(const QString& message);
   void StoreEditedData(const RemoteDataBlock& bytes);
   void RunRow(int row);
 
@@ -111,12 +108,10 @@ class TForm1 final : public QMainWindow {
   void ShowError(const QString& message);
 
   Options options_;
-  // Made before the session: the session reports into them.
-  QtUiDispatcher* ui_;
+  RemoteSession& session_;
+  DesktopFrontEnd& frontEnd_;
   LogWindow* logWin_ = nullptr;
   PopupWindow* popup_ = nullptr;
-  DesktopFrontEnd* frontEnd_ = nullptr;
-  std::unique_ptr<RemoteSession> session_;
 
   TopPanel* topPanel_ = nullptr;
   CommandListView* list_ = nullptr;
@@ -135,9 +130,10 @@ class TForm1 final : public QMainWindow {
   TopPanelMenu* topPanelMenu_ = nullptr;
   AppearanceEditor* appearance_ = nullptr;
   AutostartAction* autostart_ = nullptr;
+  StatusPanel* statusPanel_ = nullptr;
+  SettingsBindings* bindings_ = nullptr;
 
   CommandPtr editedCommand_;
-  QTimer statusTimer_;
   QTimer shutdownPoll_;
   bool shuttingDown_ = false;
   bool closeAccepted_ = false;

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaObject>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
@@ -32,25 +34,11 @@
 namespace velmora {
 
 void TForm1::ConnectActions() {
-  // The controls hold settings; every change is in force at once.
-  connect(topPanel_->AddressEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (const auto address = ToCp932(text))
-      session_->Settings().Update([&](Settings& s) { s.App.ControlAddress = *address; });
-  });
-  const auto holdsBool = [this](QCheckBox* box, bool AppSettings::*field) {
-    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
-      session_->Settings().Update([&](Settings& s) { s.App.*field = on; });
-    });
-  };
-  holdsBool(topPanel_->ResetCommandsBox(), &AppSettings::ResetCommands);
-  holdsBool(topPanel_->ExclusiveModeBox(), &AppSettings::ExclusiveMode);
-  holdsBool(topPanel_->TunerShareBox(), &AppSettings::TunerShare);
-  holdsBool(topPanel_->ShowPopupBox(), &AppSettings::ShowPopup);
+  // The controls hold settings (the bindings carry every change into the session); some
+  // act at once as well.
   connect(topPanel_->ShowPopupBox(), &QCheckBox::toggled, popup_, &PopupWindow::SetShowPopup);
-  connect(topPanel_->ReceptionButton(), &QPushButton::toggled, this, [this](bool down) {
-    session_->SetReceptionButton(down);
-    session_->Settings().Update([&](Settings& s) { s.App.EnableReceive = down; });
-  });
+  connect(topPanel_->ReceptionButton(), &QPushButton::toggled, this,
+          [this](bool down) { session_.SetReceptionButton(down); });
 
   connect(topPanel_->ScanButton(), &QPushButton::clicked, this, &TForm1::ScanClicked);
   connect(topPanel_->AddressOptionsButton(), &QToolButton::clicked, this,
@@ -62,16 +50,18 @@ void TForm1::ConnectActions() {
 
   // Access options: what is typed is in force at once; the test runs on the worker.
   connect(addressAdv_, &AccessOptionsDialog::CredentialsEdited, this, [this] {
-    session_->Settings().Update([this](Settings& s) {
+    session_.UpdateSettings([this](Settings& s) {
       s.App.AccessID = addressAdv_->AccessID();
       s.App.AccessPassword = addressAdv_->AccessPassword();
     });
   });
   connect(addressAdv_, &AccessOptionsDialog::ConnectionTestRequested, this,
           [this](const std::string& url) {
-            session_->TestConnectionAsync(url, [this](ConnectionOutcome outcome) {
-              addressAdv_->ConnectionTestFinished(outcome.Reachable);
-            });
+            session_.RunOnWorker<ConnectionOutcome>(
+                [this, url] { return session_.TestConnection(url); },
+                [this](ConnectionOutcome outcome) {
+                  addressAdv_->ConnectionTestFinished(outcome.Reachable);
+                });
           });
 
   // Receiver options.
@@ -79,14 +69,15 @@ void TForm1::ConnectActions() {
   receiverOptions_->SetDeviceLister([] { return ListSerialDevices(); });
   connect(receiverOptions_, &ReceiverOptionsDialog::OptionsAccepted, this,
           [this](const ReceiveOptions& options) {
-            session_->Settings().Update([&](Settings& s) { StoreReceiveOptions(options, s.App); });
+            session_.UpdateSettings([&](Settings& s) { StoreReceiveOptions(options, s.App); });
           });
-  connect(receiverOptions_, &ReceiverOptionsDialog::LedFlashRequested, this,
-          [this](int comPort, const std::string& serialDevice) {
-            session_->LedFlashTestAsync(comPort, serialDevice, [this](std::string error) {
-              receiverOptions_->LedFlashFinished(FromCp932(error));
-            });
-          });
+  connect(
+      receiverOptions_, &ReceiverOptionsDialog::LedFlashRequested, this,
+      [this](int comPort, const std::string& serialDevice) {
+        session_.RunOnWorker<std::string>(
+            [this, comPort, serialDevice] { return session_.FlashLed(comPort, serialDevice); },
+            [this](std::string error) { receiverOptions_->LedFlashFinished(FromCp932(error)); });
+      });
 
   // Appearance.
   connect(topPanelMenu_, &TopPanelMenu::Chosen, appearance_, &AppearanceEditor::Choose);
@@ -96,9 +87,7 @@ void TForm1::ConnectActions() {
           &CommandListView::SetBackgroundColor);
   connect(appearance_, &AppearanceEditor::WatermarkChanged, list_, &CommandListView::SetWatermark);
 
-  frontEnd_->OnSampleMessage = [this](std::function<void()> dismissed) {
-    ShowSampleMessage(std::move(dismissed));
-  };
+  connect(&frontEnd_, &DesktopFrontEnd::SampleMessageRequested, this, &TForm1::ShowSampleMessage);
 }
 
 void TForm1::ShowError(const QString& message) {
@@ -125,18 +114,26 @@ void TForm1::StartScan(bool reset) {
   progress->setCancelButton(nullptr);
   progress->setMinimumDuration(300);
   progress->setAttribute(Qt::WA_DeleteOnClose);
-  session_->ScanAsync(
-      reset,
-      [progress](int tuner, int tuners) {
-        progress->setMaximum(tuners + 1);
-        progress->setValue(tuner);
-        progress->setLabelText(tuner == 0
-                                   ? QStringLiteral("チューナ一覧")
-                                   : QStringLiteral("チューナ %1 / %2").arg(tuner).arg(tuners));
-      },
+  const QPointer<QProgressDialog> shown(progress);
+  // Pages are told on the worker; the dialog hears them on this thread.
+  const auto page = [this, shown](int tuner, int tuners) {
+    QMetaObject::invokeMethod(this, [shown, tuner, tuners] {
+      if (!shown)
+        return;
+      shown->setMaximum(tuners + 1);
+      shown->setValue(tuner);
+      shown->setLabelText(tuner == 0 ? QStringLiteral("チューナ一覧")
+                                     : QStringLiteral("チューナ %1 / %2").arg(tuner).arg(tuners));
+    });
+  };
+  session_.RunOnWorker<ScanResult>(
+      [this, reset, page] { return session_.Scan(reset, page); },
       [this, progress](ScanResult result) {
         progress->close();
         topPanel_->ScanButton()->setEnabled(true);
+        // A close interrupted it: the window is going, nothing more to say.
+        if (result.Interrupted)
+          return;
         if (result.Error) {
           ShowError(FromCp932(*result.Error));
         } else if (result.ResetNotDone) {
@@ -157,20 +154,15 @@ void TForm1::ShowAccessOptions() {
 
 void TForm1::ShowReceiverOptions() {
   // The LED test and the port number only while reception does not hold the port.
-  receiverOptions_->Open(ReceiveOptionsOf(session_->Settings().Snapshot()->App),
-                         session_->State().PortOpen);
+  receiverOptions_->Open(ReceiveOptionsOf(session_.CurrentSettings()->App), session_.PortOpen());
 }
 
 void TForm1::ShowTimeChart() {
   if (!editedCommand_)
     return;
   bottomPanel_->Caption()->Flash();
-  RemoteDataBlock bytes{};
-  {
-    const auto access = session_->Table().Read();
-    bytes = editedCommand_->RemoteData;
-  }
-  timeChart_->ShowChart(bytes);
+  if (const auto record = session_.Rows().CopyOf(editedCommand_))
+    timeChart_->ShowChart(record->RemoteData);
 }
 
 void TForm1::ToggleLogWindow() {

@@ -16,18 +16,18 @@ namespace velmora {
 void TForm1::ConnectList() {
   connect(list_, &CommandListView::SelectedRowChanged, this, &TForm1::ListView1SelectItem);
   connect(list_, &CommandListView::LearningKeyPressed, this,
-          [this](int row) { session_->StartLearning(model_->RecordAt(row)); });
-  connect(list_, &CommandListView::FindKeyPressed, this, [this] { session_->StartFind(); });
-  connect(list_, &CommandListView::ModeKeyReleased, this, [this] { session_->EndModes(); });
-  connect(list_, &CommandListView::ListFocusLost, this, [this] { session_->ListFocusLost(); });
+          [this](int row) { session_.StartLearning(model_->RecordAt(row)); });
+  connect(list_, &CommandListView::FindKeyPressed, this, [this] { session_.StartFind(); });
+  connect(list_, &CommandListView::ModeKeyReleased, this, [this] { session_.EndModes(); });
+  connect(list_, &CommandListView::ListFocusLost, this, [this] { session_.ListFocusLost(); });
   connect(list_, &CommandListView::RunRequested, this, &TForm1::RunRow);
   connect(model_, &CommandTableModel::TextRefused, this, [this](const QString&) {
     ShowError(QStringLiteral("Shift_JIS（CP932）にない文字は使えません。"));
   });
   connect(bottomPanel_->Editor(), &RemoteDataEditor::RemoteDataSaveRequested, this,
           &TForm1::StoreEditedData);
-  frontEnd_->OnLearned = [this](const CommandPtr& record) { ShowLearned(record); };
-  frontEnd_->OnFindResult = [this](const std::string& message) { ShowFindResult(message); };
+  connect(&frontEnd_, &DesktopFrontEnd::Learned, this, &TForm1::ShowLearned);
+  connect(&frontEnd_, &DesktopFrontEnd::FindResult, this, &TForm1::ShowFindResult);
 }
 
 void TForm1::ListView1SelectItem(int row) {
@@ -37,15 +37,9 @@ void TForm1::ListView1SelectItem(int row) {
     editor->SetEditedCommand(std::nullopt);
     editor->LoadBinaryView({});
   } else {
-    RemoteDataBlock bytes{};
-    std::string caption;
-    {
-      const auto access = session_->Table().Read();
-      bytes = editedCommand_->RemoteData;
-      caption = editedCommand_->Caption;
-    }
-    editor->SetEditedCommand(caption);
-    editor->LoadBinaryView(bytes);
+    const auto record = session_.Rows().CopyOf(editedCommand_);
+    editor->SetEditedCommand(record->Caption);
+    editor->LoadBinaryView(record->RemoteData);
   }
   editor->ClearStatusLine();
 }
@@ -55,21 +49,19 @@ void TForm1::ShowLearned(const CommandPtr&) {
   ListView1SelectItem(list_->SelectedRow());
 }
 
-void TForm1::ShowFindResult(const std::string& message) {
+void TForm1::ShowFindResult(const QString& message) {
   // Shown aside: reception goes on, and the mode keys wait until it is dismissed.
-  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Velmora Remote"),
-                              FromCp932(message), QMessageBox::Ok, this);
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Velmora Remote"), message,
+                              QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  connect(box, &QMessageBox::finished, this, [this] { session_->AcknowledgeFindResult(); });
+  connect(box, &QMessageBox::finished, this, [this] { session_.AcknowledgeFindResult(); });
   box->open();
 }
 
 void TForm1::StoreEditedData(const RemoteDataBlock& bytes) {
   if (!editedCommand_)
     return;
-  auto access = session_->Table().Lock();
-  editedCommand_->SetRemoteData(bytes);
-  access.MarkChanged(editedCommand_);
+  session_.Edits().StoreRemoteData(editedCommand_, bytes);
 }
 
 void TForm1::RunRow(int row) {
@@ -77,13 +69,15 @@ void TForm1::RunRow(int row) {
   if (!record)
     return;
   // Off the GUI thread: a recorder that does not answer must not freeze the window.
-  session_->RunCommandAsync(record, [this](CommandOutcome outcome) {
-    if (!outcome.Error.empty()) {
-      ShowError(FromCp932(outcome.Error));
-    } else if (!outcome.Ran) {
-      ShowError(QStringLiteral("コマンドのプログラムを起動できませんでした。"));
-    }
-  });
+  session_.RunOnWorker<CommandOutcome>(
+      [this, record] { return session_.RunCommand(record); },
+      [this](CommandOutcome outcome) {
+        if (!outcome.Error.empty()) {
+          ShowError(FromCp932(outcome.Error));
+        } else if (!outcome.Ran) {
+          ShowError(QStringLiteral("コマンドのプログラムを起動できませんでした。"));
+        }
+      });
 }
 
 }  // namespace velmora

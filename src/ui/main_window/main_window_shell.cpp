@@ -12,11 +12,10 @@
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
 #include "ui/main_window/desktop_front_end.h"
-#include "ui/main_window/lamps.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/status_panel.h"
 #include "ui/main_window/top_panel.h"
 #include "ui/main_window/tray_icon.h"
-#include "ui/widgets/animation_box.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/closing_window.h"
 #include "ui/windows/popup_window.h"
@@ -30,44 +29,14 @@ constexpr int kShutdownPollMs = 10;
 }  // namespace
 
 void TForm1::ConnectShell() {
-  frontEnd_->OnStatusChanged = [this] { ShowStatus(); };
-  statusTimer_.setSingleShot(true);
-  connect(&statusTimer_, &QTimer::timeout, this, [this] {
-    session_->Status().Tick();
-    ScheduleStatusTimer();
-  });
+  connect(&frontEnd_, &DesktopFrontEnd::StatusModelChanged, statusPanel_, &StatusPanel::Show);
   shutdownPoll_.setInterval(kShutdownPollMs);
   connect(&shutdownPoll_, &QTimer::timeout, this, &TForm1::PollShutdown);
 
   connect(tray_, &TrayIcon::ShowMainWindowRequested, this, &TForm1::ShowMainWindow);
   connect(tray_, &TrayIcon::AboutRequested, this, &TForm1::ShowAbout);
   connect(tray_, &TrayIcon::ExitRequested, this, &TForm1::RequestClose);
-  ShowStatus();
-}
-
-void TForm1::ShowStatus() {
-  const StatusView& view = session_->Status().View();
-  topPanel_->Status()->SetColor(ToRgb(view.StatusLamp));
-  topPanel_->Status()->SetText(QString::fromStdString(view.StatusText));
-  topPanel_->Receive()->SetColor(ToRgb(view.ReceiveLamp));
-  tray_->SetImage(view.TrayImage);
-  AnimationBox* animation = topPanel_->Animation();
-  if (view.AnimationRunning && !animation->IsPlaying()) {
-    animation->Start();
-  } else if (!view.AnimationRunning && animation->IsPlaying()) {
-    animation->Stop();
-    animation->Rewind();
-  }
-  ScheduleStatusTimer();
-}
-
-void TForm1::ScheduleStatusTimer() {
-  const auto next = session_->Status().MillisecondsToNextTimer();
-  if (!next) {
-    statusTimer_.stop();
-    return;
-  }
-  statusTimer_.start(static_cast<int>(std::min<std::uint32_t>(*next, 24U * 3600 * 1000)));
+  statusPanel_->Show();
 }
 
 void TForm1::ShowAtStart() {
@@ -114,8 +83,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (shuttingDown_)
     return;
   shuttingDown_ = true;
-  session_->RequestStop();
-  if (session_->ReceptionRunning() && session_->ReceiveInProgress() && isVisible()) {
+  // Reception, and a scan or a command on the worker, stop where they are.
+  session_.RequestStop();
+  if (session_.ReceptionRunning() && session_.ReceiveInProgress() && isVisible()) {
     closingDlg_ = new ClosingWindow(this);
     connect(closingDlg_, &ClosingWindow::ForceCloseRequested, this, [] {
       // Ends at once: nothing more is saved or freed.
@@ -128,14 +98,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::PollShutdown() {
-  if (session_->ReceptionRunning())
+  // The settings are saved once nothing changes the table any more.
+  if (session_.ReceptionRunning() || session_.WorkerBusy())
     return;
   shutdownPoll_.stop();
   FinishShutdown();
 }
 
 void TForm1::FinishShutdown() {
-  session_->FinishStop();
+  session_.FinishStop();
   // Nothing reads the records any more.
   model_->Detach();
   CollectSettings();
@@ -146,7 +117,7 @@ void TForm1::FinishShutdown() {
   }
   popup_->hide();
   try {
-    session_->Save();
+    session_.Save();
   } catch (const std::exception& error) {
     // Shut-down goes on once the user has read why nothing was saved.
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Velmora Remote"),

@@ -19,26 +19,24 @@ constexpr int kSendChannel = 0;
 }  // namespace
 
 void TForm1::ConnectSignalTools() {
-  model_->SetConflictMarks(&session_->Marks());
-  frontEnd_->OnLearningCheck = [this](const CommandPtr& record, const LearningCheck& check) {
-    ShowLearningCheck(record, check);
-  };
+  model_->SetConflictMarks(&session_.Marks());
+  connect(&frontEnd_, &DesktopFrontEnd::LearningChecked, this, &TForm1::ShowLearningCheck);
   // A mark stays until its conflict is resolved: the data of either row changed or cleared,
   // a record gone, or settings under which the two are told apart.
   const auto recheck = [this] {
-    if (session_->RecheckConflictMarks())
+    if (session_.RecheckConflictMarks())
       model_->ConflictMarksChanged();
   };
   connect(model_, &QAbstractItemModel::dataChanged, this, recheck);
   connect(model_, &QAbstractItemModel::modelReset, this, recheck);
-  session_->Settings().Subscribe([this, recheck](const Settings&) {
+  session_.SubscribeSettings([this, recheck](const Settings&) {
     QMetaObject::invokeMethod(this, recheck, Qt::QueuedConnection);
   });
 
   listMenu_ = new CommandListMenu(*model_, this);
   // Reception holds the port from the button's press until it has closed it again.
   listMenu_->ReceptionOff = [this] {
-    return !session_->ReceptionButtonDown() && !session_->State().PortOpen;
+    return !session_.ReceptionButtonDown() && !session_.PortOpen();
   };
   listMenu_->AttachTo(list_);
   connect(listMenu_, &CommandListMenu::SendRequested, this, &TForm1::SendRow);
@@ -46,7 +44,7 @@ void TForm1::ConnectSignalTools() {
 
 void TForm1::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
   model_->ConflictMarksChanged();
-  const std::size_t row = session_->Table().RowOf(record.get());
+  const std::size_t row = session_.Rows().RowOf(record);
   for (const SignalConflict& conflict : check.Conflicts) {
     if (conflict.Kind != ConflictKind::kShadowed)
       continue;
@@ -62,24 +60,26 @@ void TForm1::SendRow(int row) {
   if (!record)
     return;
   // Off the GUI thread: a device that does not answer must not freeze the window.
-  session_->TransmitAsync(record, kSendChannel, [this](TransmitOutcome outcome) {
-    switch (outcome.What) {
-      case TransmitOutcome::Result::kSent:
-        return;
-      case TransmitOutcome::Result::kNoSignal:
-        ShowError(QStringLiteral("このコマンドには学習データがありません。"));
-        return;
-      case TransmitOutcome::Result::kPortBusy:
-        ShowError(QStringLiteral("ポートが使用中です。受信を止めてから送信してください。"));
-        return;
-      case TransmitOutcome::Result::kNoConfirmation:
-        ShowError(QStringLiteral("デバイスから送信の応答がありませんでした。"));
-        return;
-      case TransmitOutcome::Result::kPortError:
-        ShowError(FromCp932(outcome.Error));
-        return;
-    }
-  });
+  session_.RunOnWorker<TransmitOutcome>(
+      [this, record] { return session_.Transmit(record, kSendChannel); },
+      [this](TransmitOutcome outcome) {
+        switch (outcome.What) {
+          case TransmitOutcome::Result::kSent:
+            return;
+          case TransmitOutcome::Result::kNoSignal:
+            ShowError(QStringLiteral("このコマンドには学習データがありません。"));
+            return;
+          case TransmitOutcome::Result::kPortBusy:
+            ShowError(QStringLiteral("ポートが使用中です。受信を止めてから送信してください。"));
+            return;
+          case TransmitOutcome::Result::kNoConfirmation:
+            ShowError(QStringLiteral("デバイスから送信の応答がありませんでした。"));
+            return;
+          case TransmitOutcome::Result::kPortError:
+            ShowError(FromCp932(outcome.Error));
+            return;
+        }
+      });
 }
 
 }  // namespace velmora

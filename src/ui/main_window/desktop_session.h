@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "session/platform_services.h"
+
+namespace velmora {
+
+class DesktopFrontEnd;
+class QtUiDispatcher;
+class RemoteSession;
+
+// The session as the desktop program runs it: over the services, reporting to a front end that
+// speaks in Qt signals, with the GUI thread as its user-interface thread. The application makes
+// it before the main window and hands it over; it outlives the window.
+class DesktopSession {
+ public:
+  // Takes the settings file for `program` and reads it; raises when another program holds the
+  // file (SettingsInUseError) or it cannot be read (then nothing may be saved over it).
+  explicit DesktopSession(PlatformServices services, std::string_view program = "velmora-remote");
+  // Nothing reports any more once it is gone: reception has ended by now (the window's close
+  // waited for it).
+  ~DesktopSession();
+  DesktopSession(const DesktopSession&) = delete;
+  DesktopSession& operator=(const DesktopSession&) = delete;
+
+  RemoteSession& Session() { return *session_; }
+  DesktopFrontEnd& FrontEnd() { return *frontEnd_; }
+
+ private:
+  std::unique_ptr<QtUiDispatcher> ui_;
+  std::unique_ptr<DesktopFrontEnd> frontEnd_;
+  std::unique_ptr<RemoteSession> session_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,52 @@
+#include "ui/main_window/status_panel.h"
+
+#include <algorithm>
+
+#include "session/remote_session.h"
+#include "ui/main_window/lamps.h"
+#include "ui/main_window/top_panel.h"
+#include "ui/main_window/tray_icon.h"
+#include "ui/widgets/animation_box.h"
+
+namespace velmora {
+
+namespace {
+// A timer longer than a day is as good as none; QTimer takes an int.
+constexpr std::uint32_t kLongestTick = 24U * 3600 * 1000;
+}  // namespace
+
+StatusPanel::StatusPanel(RemoteSession& session, TopPanel& top, TrayIcon& tray, QObject* parent)
+    : QObject(parent), session_(session), top_(top), tray_(tray) {
+  tick_.setSingleShot(true);
+  connect(&tick_, &QTimer::timeout, this, [this] {
+    session_.TickStatus();
+    ScheduleTick();
+  });
+}
+
+void StatusPanel::Show() {
+  const StatusView& view = session_.Status().View();
+  top_.Status()->SetState(view.StatusLamp);
+  top_.Status()->SetText(QString::fromStdString(view.StatusText));
+  top_.Receive()->SetState(view.ReceiveLamp);
+  tray_.SetImage(view.TrayImage);
+  AnimationBox* animation = top_.Animation();
+  if (view.AnimationRunning && !animation->IsPlaying()) {
+    animation->Start();
+  } else if (!view.AnimationRunning && animation->IsPlaying()) {
+    animation->Stop();
+    animation->Rewind();
+  }
+  ScheduleTick();
+}
+
+void StatusPanel::ScheduleTick() {
+  const auto next = session_.Status().MillisecondsToNextTimer();
+  if (!next) {
+    tick_.stop();
+    return;
+  }
+  tick_.start(static_cast<int>(std::min(*next, kLongestTick)));
+}
+
+}  // namespace velmora
