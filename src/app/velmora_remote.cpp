@@ -77,6 +77,11 @@ std::string SettingsOverride(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (const auto code = velmora::AnswerInformationRequest(argc, argv))
     return *code;
+  // Without shared memory images: with them every frame of the status animation costs a
+  // completion event from the X server, which wakes two threads for a picture of a few hundred
+  // pixels. The windows are small; sending their pixels costs nothing worth that.
+  if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+    qputenv("QT_XCB_NO_MITSHM", "1");
   // The window's class, and the name the desktop shows.
   QApplication::setApplicationName(QStringLiteral("Velmora Remote"));
   QApplication::setApplicationVersion(QStringLiteral("1.00α"));

@@ -122,7 +122,7 @@ class StatusWidgetsTest : public QObject {
     QVERIFY(box.IsPlaying());
     QVERIFY(!box.IsTicking());
     box.show();
-    QVERIFY(box.IsTicking());
+    QTRY_VERIFY(box.IsTicking());  // once the window is exposed
     box.hide();
     QVERIFY(!box.IsTicking());
     QVERIFY(box.IsPlaying());
@@ -132,7 +132,7 @@ class StatusWidgetsTest : public QObject {
     auto* inWindow = new AnimationBox(QuickClip(), &window);
     inWindow->Start();
     window.show();
-    QVERIFY(inWindow->IsTicking());
+    QTRY_VERIFY(inWindow->IsTicking());
     window.showMinimized();
     QTRY_VERIFY(!inWindow->IsTicking());
     window.showNormal();

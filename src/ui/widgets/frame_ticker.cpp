@@ -1,18 +1,20 @@
 #include "ui/widgets/frame_ticker.h"
 
-#include <QEvent>
 #include <QWidget>
 
 #include <utility>
 
+#include "ui/widgets/window_exposure.h"
+
 namespace velmora {
 
 FrameTicker::FrameTicker(QWidget* widget, int intervalMs, std::function<void()> tick)
-    : QObject(widget), widget_(widget) {
+    : QObject(widget), exposure_(new WindowExposure(widget)) {
   timer_.setInterval(intervalMs);
-  timer_.setTimerType(Qt::CoarseTimer);
+  // Precise: a coarse timer may fire early and late by turns, and every firing is a wake-up.
+  timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, std::move(tick));
-  widget_->installEventFilter(this);
+  connect(exposure_, &WindowExposure::Changed, this, &FrameTicker::Update);
 }
 
 void FrameTicker::SetRunning(bool running) {
@@ -21,20 +23,12 @@ void FrameTicker::SetRunning(bool running) {
 }
 
 void FrameTicker::Update() {
-  if (running_ && widget_->isVisible() && !widget_->window()->isMinimized()) {
-    if (!timer_.isActive()) {
+  if (running_ && exposure_->CanBeSeen()) {
+    if (!timer_.isActive())
       timer_.start();
-    }
   } else {
     timer_.stop();
   }
-}
-
-bool FrameTicker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == widget_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-    Update();
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace velmora

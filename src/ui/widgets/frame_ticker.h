@@ -9,8 +9,11 @@ class QWidget;
 
 namespace velmora {
 
+class WindowExposure;
+
 // Calls `tick` every `intervalMs` while it is running and its widget can be seen, so that an
-// animation left running in a hidden or minimised window wakes nobody up.
+// animation left running in a hidden, minimised or covered window, or one on another
+// workspace, wakes nobody up.
 class FrameTicker : public QObject {
   Q_OBJECT
 
@@ -22,13 +25,10 @@ class FrameTicker : public QObject {
   // Whether it is calling `tick` now: running and on screen.
   bool IsTicking() const { return timer_.isActive(); }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void Update();
 
-  QWidget* widget_;
+  WindowExposure* exposure_;
   QTimer timer_;
   bool running_ = false;
 };
