@@ -12,13 +12,14 @@
 #include "common/ui_dispatcher.h"
 #include "execution/dispatcher.h"
 #include "execution/notifier.h"
-#include "receiver/device_link.h"
+#include "receiver/ir_device.h"
 #include "receiver/log_writer.h"
 #include "receiver/receive_events.h"
 #include "receiver/receive_loop.h"
 #include "receiver/receive_state.h"
 #include "session/command_worker.h"
 #include "session/conflict_marks.h"
+#include "session/device_outcomes.h"
 #include "session/platform_services.h"
 #include "session/session_front_end.h"
 #include "session/settings_holder.h"
@@ -35,19 +36,6 @@ struct CommandOutcome {
   std::string Error;  // an error that stopped it (code page 932), empty when none
 };
 
-// What sending a learned signal came to.
-struct TransmitOutcome {
-  enum class Result {
-    kSent,
-    kNoSignal,        // the command holds no learned signal
-    kPortBusy,        // another program (or reception) holds the port
-    kNoConfirmation,  // the device did not answer every step of the exchange
-    kPortError,       // the port could not be opened or vanished: Error says why
-  };
-  Result What = Result::kSent;
-  std::string Error;
-};
-
 // What a connection test came to.
 struct ConnectionOutcome {
   bool Reachable = false;  // status 200
@@ -57,7 +45,7 @@ struct ConnectionOutcome {
 
 // The program's core wired into a working whole, for the desktop and the command-line
 // program alike: the settings and the command table, the recorder link, the dispatcher,
-// the device link and the receive loop, the status model, and a worker for what the user
+// the infrared device and the receive loop, the status model, and a worker for what the user
 // starts. The front end shows what the session reports and passes on what the user does.
 //
 // Start: Load() (LockSettings() first for a program that will save), then whatever the front
@@ -80,7 +68,6 @@ class RemoteSession final : private IReceiveInputs,
   ReceiveState& State() { return state_; }
   StatusModel& Status() { return status_; }
   Dispatcher& Commands() { return *dispatcher_; }
-  DeviceLink& Link() { return *link_; }
   LogWriter& Log() { return log_; }
   // The recorder link, for what the user fetches directly (a page, a scan of one's own).
   HttpAccess& Web() { return http_; }
@@ -102,10 +89,12 @@ class RemoteSession final : private IReceiveInputs,
   // Asks reception to stop and cuts short whatever it waits for (the device, a pause, a
   // recorder that does not answer). The button stays as it is.
   void RequestStop();
-  // The receive thread, or the end-marker waiter it waits for, still runs.
+  // The receive thread still runs (it does not end while its device still waits for
+  // something of its own, such as the serial device's end marker).
   bool ReceptionRunning();
-  // A receive exchange is in progress (the closing window is shown only then).
-  bool ReceiveInProgress() { return link_->Receiving(); }
+  // Reception is opening the device or waiting for a signal (the closing window is shown only
+  // then).
+  bool ReceiveInProgress() { return loop_->Receiving(); }
   // After the receive thread has ended: recorder requests may go out again.
   void FinishStop();
 
@@ -136,14 +125,28 @@ class RemoteSession final : private IReceiveInputs,
                  std::function<void(ScanResult)> done);
   // Requests `url` and tells whether the recorder answered 200.
   void TestConnectionAsync(std::string url, std::function<void(ConnectionOutcome)> done);
-  // Opens the port `comPort` (or `serialDevice`, code page 932, when not empty) on a port of
-  // its own, flashes the LED and closes it; `done` gets the error, or empty on success.
+  // FlashLed on the worker, for the device the receiver options' controls name.
   void LedFlashTestAsync(int comPort, std::string serialDevice,
-                         std::function<void(std::string error)> done);
-  // Transmits the learned signal of `record` on the device's `channel` (0 to 3) through a port
-  // of its own, opened as reception opens it; reception must not hold the port meanwhile.
+                         std::function<void(LedFlashOutcome)> done);
+  // Transmit on the worker, through reception's device (as reception would open it).
   void TransmitAsync(CommandPtr record, int channel, std::function<void(TransmitOutcome)> done);
   bool WorkerBusy() const { return worker_->Busy(); }
+
+  // --- The infrared device, beside reception ---
+  // Which device: the one the settings name, or `path` (the system's file name, as
+  // --device gives it) instead; the one a port number and a SerialDevice text (code page
+  // 932, as the receiver options hold it) name. Any thread.
+  IrDeviceChoice ConfiguredDevice(const std::string& path = {}) const;
+  IrDeviceChoice ChosenDevice(int comPort, const std::string& serialDevice) const;
+  // What the device can do, without opening it. Any thread.
+  IrDeviceCapabilities DeviceCapabilities();
+  IrDeviceCapabilities DeviceCapabilities(const IrDeviceChoice& device);
+  // On the worker or the command-line program's thread, never the user-interface thread:
+  // each opens the device on its own, does its exchange and closes it, so reception must not
+  // hold it meanwhile (the device is then busy). Transmits the learned signal of `record`
+  // on `channel` (0 to Channels - 1); flashes the LED.
+  TransmitOutcome Transmit(const CommandPtr& record, int channel, const IrDeviceChoice& device);
+  LedFlashOutcome FlashLed(const IrDeviceChoice& device);
 
  private:
   // IReceiveInputs
@@ -158,6 +161,10 @@ class RemoteSession final : private IReceiveInputs,
   AccessCredentials Credentials() const override;
 
   std::string DevicePath(const std::string& serialDevice) const;
+  // Reception's device: the settings', or the override StartReception was given.
+  IrDeviceChoice ReceptionDevice() const { return ConfiguredDevice(deviceOverride_); }
+  // A device for `choice`, asked again at every opening, made by the platform's factory.
+  std::unique_ptr<IIrDevice> MakeDevice(std::function<IrDeviceChoice()> choice);
   // After a signal was learned into `record`: the learning check, into the log and to the
   // front end.
   void CheckLearned(const CommandPtr& record);
@@ -175,7 +182,7 @@ class RemoteSession final : private IReceiveInputs,
   HttpAccess http_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::string deviceOverride_;
-  std::unique_ptr<DeviceLink> link_;
+  std::unique_ptr<IIrDevice> device_;
   std::unique_ptr<ReceiveLoop> loop_;
   std::atomic<bool> receptionButton_{false};
   bool modeKeyHeld_ = false;

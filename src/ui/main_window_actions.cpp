@@ -80,10 +80,13 @@ void TForm1::ConnectActions() {
           [this](const ReceiveOptions& options) {
             session_->Settings().Update([&](Settings& s) { StoreReceiveOptions(options, s.App); });
           });
+  receiverOptions_->SetLedTestAvailability([this](int comPort, const std::string& serialDevice) {
+    return session_->DeviceCapabilities(session_->ChosenDevice(comPort, serialDevice)).CanFlashLed;
+  });
   connect(receiverOptions_, &TResvOptionDlg::LedFlashRequested, this,
           [this](int comPort, const std::string& serialDevice) {
-            session_->LedFlashTestAsync(comPort, serialDevice, [this](std::string error) {
-              receiverOptions_->LedFlashFinished(FromCp932(error));
+            session_->LedFlashTestAsync(comPort, serialDevice, [this](LedFlashOutcome outcome) {
+              receiverOptions_->LedFlashFinished(FromCp932(outcome.Error));
             });
           });
 

@@ -22,7 +22,7 @@
 #include <cmath>
 
 #include "platform/serial_device_list.h"
-#include "receiver/device_link.h"
+#include "receiver/ir_device.h"
 #include "ui/design_metrics.h"
 #include "ui/program_fonts.h"
 #include "ui/spin_edit.h"
@@ -96,6 +96,8 @@ TResvOptionDlg::TResvOptionDlg(QWidget* parent)
 
   connect(spinEdit1_, &SpinEdit::Changed, this, &TResvOptionDlg::SpinEdit1Change);
   connect(spinEdit2_, &SpinEdit::Changed, this, &TResvOptionDlg::UpdateDevicePlaceholder);
+  connect(spinEdit2_, &SpinEdit::Changed, this, &TResvOptionDlg::UpdateButton1);
+  connect(deviceBox_, &QComboBox::editTextChanged, this, &TResvOptionDlg::UpdateButton1);
   connect(trackBar1_, &QSlider::valueChanged, this, &TResvOptionDlg::TrackBar1Change);
   connect(trackBar2_, &QSlider::valueChanged, this, &TResvOptionDlg::TrackBar2Change);
   connect(button1_, &QPushButton::clicked, this, &TResvOptionDlg::Button1Click);
@@ -217,6 +219,12 @@ void TResvOptionDlg::SetErrorDisplay(ErrorDisplay display) {
 
 void TResvOptionDlg::SetDeviceLister(std::function<std::vector<std::string>()> lister) {
   deviceLister_ = std::move(lister);
+}
+
+void TResvOptionDlg::SetLedTestAvailability(
+    std::function<bool(int comPort, const std::string& serialDevice)> available) {
+  ledTestAvailable_ = std::move(available);
+  UpdateButton1();
 }
 
 void TResvOptionDlg::Open(const ReceiveOptions& options, bool portOpen) {
@@ -341,7 +349,9 @@ void TResvOptionDlg::SpinEdit1Change() {
 }
 
 void TResvOptionDlg::UpdateButton1() {
-  button1_->setEnabled(!portOpen_ && !ledTestRunning_);
+  const bool hasLed = !ledTestAvailable_ || ledTestAvailable_(spinEdit2_->Value(), DeviceText());
+  button1_->setEnabled(!portOpen_ && !ledTestRunning_ && hasLed);
+  button1_->setToolTip(hasLed ? QString() : QStringLiteral("このデバイスにはLEDがありません。"));
 }
 
 void TResvOptionDlg::UpdateDevicePlaceholder() {
