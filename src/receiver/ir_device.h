@@ -123,8 +123,9 @@ struct IrDeviceContext {
   std::function<void(std::string_view message)> Log;
 };
 
-// Makes the device for a choice, which it asks again at every opening (a setting changed
-// meanwhile applies at the next one). The one place where a choice becomes a kind of device.
+// Makes the device for a choice: the one place where a choice becomes a kind of device. The
+// kind is chosen as the device is made; the device asks the choice again at every opening,
+// so a setting changed meanwhile applies at the next one.
 using IrDeviceFactory = std::function<std::unique_ptr<IIrDevice>(
     std::function<IrDeviceChoice()> choice, const IrDeviceContext& context)>;
 
