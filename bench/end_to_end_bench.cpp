@@ -22,6 +22,8 @@
 #include "platform/system_clock.h"
 #include "receiver/quiet_reception.h"
 #include "receiver/receive_loop.h"
+#include "receiver/serial_ir_device.h"
+#include "support/fakes/fake_serial_port.h"
 #include "support/fakes/no_desktop.h"
 #include "support/fakes/test_signals.h"
 #include "support/irdevice_sim_process.h"
@@ -35,38 +37,17 @@ using testing::Signal;
 using SteadyClock = std::chrono::steady_clock;
 
 // Notes when a whole signal block has been read.
-class TimingPort final : public ISerialPort {
+class TimingPort final : public testing::LentSerialPort {
  public:
-  explicit TimingPort(ISerialPort& port) : port_(port) {}
-  void SetDevice(const std::string& path) override { port_.SetDevice(path); }
-  const std::string& Device() const override { return port_.Device(); }
-  void Open() override { port_.Open(); }
-  void Close() override { port_.Close(); }
-  bool IsOpen() const override { return port_.IsOpen(); }
-  unsigned ReadAndClearLineErrors() override { return port_.ReadAndClearLineErrors(); }
-  void SetTimeouts(const SerialTimeouts& timeouts) override { port_.SetTimeouts(timeouts); }
-  SerialTimeouts Timeouts() const override { return port_.Timeouts(); }
-  int Write(const std::uint8_t* data, int count) override { return port_.Write(data, count); }
+  using LentSerialPort::LentSerialPort;
   int Read(std::uint8_t* buffer, int count) override {
-    const int read = port_.Read(buffer, count);
+    const int read = LentSerialPort::Read(buffer, count);
     if (count == static_cast<int>(kRemoteDataSize) && read == count)
       blockRead = SteadyClock::now();
     return read;
   }
-  std::unique_ptr<SerialAsyncOperation> CreateAsync() override { return port_.CreateAsync(); }
-  void StartAsyncRead(SerialAsyncOperation& op, std::uint8_t* buffer, int count) override {
-    port_.StartAsyncRead(op, buffer, count);
-  }
-  int WaitAsync(SerialAsyncOperation& op) override { return port_.WaitAsync(op); }
-  void DiscardInput() override { port_.DiscardInput(); }
-  void AbortAll() override { port_.AbortAll(); }
-  void ResumeTransfers() override { port_.ResumeTransfers(); }
-  void RequestWaitAbort() override { port_.RequestWaitAbort(); }
 
   std::atomic<SteadyClock::time_point> blockRead{};
-
- private:
-  ISerialPort& port_;
 };
 
 // Notes when the first request of a command starts.
@@ -141,10 +122,10 @@ void EndToEnd(benchmark::State& state) {
   table.Append(target);
 
   PosixSerialPort posixPort;
-  TimingPort port(posixPort);
+  auto timingPort = std::make_unique<TimingPort>(posixPort);
+  TimingPort& port = *timingPort;
   SystemClock clock;
   const std::string path = device.TerminalPath();
-  DeviceLink link(port, clock, [path] { return path; });
   CurlHttpTransport curl;
   TimingTransport transport(curl);
   NoCredentials credentials;
@@ -165,7 +146,13 @@ void EndToEnd(benchmark::State& state) {
     std::string DecimalSeparator() override { return "."; }
   } logClock;
   LogWriter log(host, logClock, ui);
-  ReceiveLoop loop(link, clock, table, receiveState, host, host, dispatcher, ui, log);
+  SerialIrDevice serial(
+      std::move(timingPort),
+      [path] {
+        return IrDeviceChoice{1, path};
+      },
+      IrDeviceContext{clock, ui, nullptr});
+  ReceiveLoop loop(serial, clock, table, receiveState, host, host, dispatcher, ui, log);
   loop.KThdComp1().Start();
 
   const std::string pressLine = "press " + HexEncode(pressed);
@@ -184,8 +171,8 @@ void EndToEnd(benchmark::State& state) {
     ui.RunUntil([] { return false; }, SteadyClock::now() + std::chrono::milliseconds(400));
   }
   loop.KThdComp1().RequestStop();
-  link.AbortReceive();
-  ui.RunUntil([&] { return !loop.KThdComp1().Running() && !loop.KThdComp4().Running(); });
+  loop.Abort();
+  ui.RunUntil([&] { return !loop.KThdComp1().Running(); });
   std::sort(overheads.begin(), overheads.end());
   if (!overheads.empty()) {
     state.counters["median_ms"] = overheads[overheads.size() / 2] * 1000;

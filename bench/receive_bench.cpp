@@ -18,11 +18,11 @@
 #include "common/task_queue_dispatcher.h"
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
-#include "receiver/device_link.h"
 #include "receiver/log_buffer.h"
 #include "receiver/match_pass.h"
 #include "receiver/quiet_reception.h"
 #include "receiver/receive_loop.h"
+#include "receiver/serial_ir_device.h"
 #include "support/fakes/test_signals.h"
 
 namespace velmora {
@@ -34,7 +34,7 @@ CommandPtr Record(unsigned seed) {
   return testing::Record("Command " + std::to_string(seed), Signal(seed));
 }
 
-// The processing of a signal touches neither the port nor the clock's pauses.
+// The processing of a signal touches neither the device nor the clock's pauses.
 class IdlePort final : public ISerialPort {
  public:
   void SetDevice(const std::string& path) override { device_ = path; }
@@ -131,16 +131,17 @@ void BM_ProcessSignal(benchmark::State& state) {
     table.Append(Record(i));
   const RemoteDataBlock received = Signal(kRecords - 1);
 
-  IdlePort port;
   CountingClock clock;
-  DeviceLink link(port, clock, [] { return std::string(); });
   ReceiveState receiveState;
   BenchHost host(logging);
   CountingRunner runner;
   FixedLogClock logClock;
   UiThread ui;
   LogWriter log(host, logClock, ui.Dispatcher());
-  ReceiveLoop loop(link, clock, table, receiveState, host, host, runner, ui.Dispatcher(), log);
+  SerialIrDevice device(
+      std::make_unique<IdlePort>(), [] { return IrDeviceChoice{}; },
+      IrDeviceContext{clock, ui.Dispatcher(), nullptr});
+  ReceiveLoop loop(device, clock, table, receiveState, host, host, runner, ui.Dispatcher(), log);
 
   for (auto _ : state) {
     benchmark::DoNotOptimize(loop.ProcessReceivedBlock(received));

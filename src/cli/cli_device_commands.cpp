@@ -1,125 +1,95 @@
 // flash-led and send: the infrared device used directly, while reception does not hold it.
+#include <charconv>
 #include <ostream>
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
-#include "cli/cli_reception.h"
 #include "platform/cp932_codec.h"
-#include "platform/serial_port_posix.h"
-#include "platform/system_clock.h"
-#include "receiver/device_link.h"
 
 namespace velmora {
 namespace {
 
-// How long a transmit waits for each of the device's replies.
-constexpr int kTransmitTimeoutMs = 1000;
+constexpr const char* kProgram = "velmora-remote-cli: ";
 
-// The infrared device's port as the receiver options dialog's test opens it: COMPort, the
-// SerialDevice setting or --device.
-class DevicePort {
- public:
-  DevicePort(CliContext& context, const std::string& deviceOption)
-      : context_(context),
-        device_(SerialDevicePath(context, deviceOption)),
-        link_(port_, clock_, [this] { return device_; }) {}
-  DevicePort(const DevicePort&) = delete;
-  DevicePort& operator=(const DevicePort&) = delete;
-
-  // Opens the port; false, with the reason on standard error, when it cannot be opened.
-  bool Open() {
-    const int number = context_.CurrentSettings()->App.COMPort;
-    std::ostream& err = context_.Err();
-    try {
-      if (!link_.MyComOpen(number))
-        err << "velmora-remote-cli: line errors were pending on " << Path() << "\n";
-      return true;
-    } catch (const SerialPortBusyError& e) {
-      err << "velmora-remote-cli: " << e.what() << "\n"
-          << "The port is busy: reception (listen, or the desktop program with reception on) "
-             "holds it; stop reception first.\n";
-    } catch (const SerialError& e) {
-      err << "velmora-remote-cli: " << e.what() << "\n";
-      if (device_.empty()) {
-        err << "(COMPort " << number << " is " << (Path().empty() ? "no device" : Path())
-            << "; the SerialDevice setting or --device PATH names another)\n";
-      }
-    }
+// Tells on standard error why the device could not be used; false when it could.
+bool ReportDeviceTrouble(CliContext& context, const IrDeviceChoice& device,
+                         const DeviceReport& report, bool busy, bool notOpened) {
+  std::ostream& err = context.Err();
+  if (!report.Warning.empty())
+    err << kProgram << report.Warning << "\n";
+  if (!busy && !notOpened && report.Error.empty())
     return false;
+  err << kProgram << report.Error << "\n";
+  if (busy) {
+    err << "The port is busy: reception (listen, or the desktop program with reception on) "
+           "holds it; stop reception first.\n";
+  } else if (notOpened && device.Path.empty()) {
+    err << "(COMPort " << device.COMPort << " is "
+        << (report.Device.empty() ? "no device" : report.Device)
+        << "; the SerialDevice setting or --device PATH names another)\n";
   }
-
-  // Runs `exchange` on the open port and closes it; false, with the reason on standard error,
-  // when the device vanished meanwhile.
-  template <typename Exchange>
-  bool Run(Exchange exchange) {
-    try {
-      exchange(link_);
-      link_.MyComClose();
-      return true;
-    } catch (const SerialError& e) {
-      context_.Err() << "velmora-remote-cli: " << e.what() << "\n";
-      link_.MyComClose();
-      return false;
-    }
-  }
-
-  std::string Path() const {
-    return PortDevicePath(context_.CurrentSettings()->App.COMPort, device_);
-  }
-
- private:
-  CliContext& context_;
-  std::string device_;
-  PosixSerialPort port_;
-  SystemClock clock_;
-  DeviceLink link_;
-};
+  return true;
+}
 
 int RunFlashLed(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"device"}, {});
   if (!parsed.positionals.empty())
     throw CliError("flash-led takes no arguments");
-  DevicePort device(context, parsed.Value("device"));
+  RemoteSession& session = context.Session();
+  const IrDeviceChoice device = session.ConfiguredDevice(parsed.Value("device"));
+  using Result = LedFlashOutcome::Result;
   // Like the dialog's test, under the port's own time-outs: a fresh port's reply read takes
   // what the device has answered during the pause before it.
-  if (!device.Open() || !device.Run([](DeviceLink& link) { link.MyComLedFlash(); }))
+  const LedFlashOutcome outcome = session.FlashLed(device);
+  if (outcome.What == Result::kNotSupported)
+    throw CliError(outcome.Error);
+  if (ReportDeviceTrouble(context, device, outcome, outcome.What == Result::kPortBusy,
+                          outcome.What == Result::kPortError))
     return 1;
-  context.Out() << "LED flash request sent to " << device.Path() << "\n";
+  context.Out() << "LED flash request sent to " << outcome.Device << "\n";
   return 0;
+}
+
+// The channel as the user counts it, 1 to `channels`.
+int ParseChannel(const std::string& text, int channels) {
+  int channel = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), channel);
+  if (error != std::errc() || end != text.data() + text.size() || channel < 1 ||
+      channel > channels) {
+    throw CliError("invalid channel: '" + text + "' (1 to " + std::to_string(channels) + ")");
+  }
+  return channel;
 }
 
 int RunSend(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"channel", "device"}, {});
   if (parsed.positionals.size() != 1)
     throw CliError("send needs one ROW");
-  const std::string channelText = parsed.Value("channel", "1");
-  if (channelText.size() != 1 || channelText[0] < '1' || channelText[0] > '4')
-    throw CliError("invalid channel: '" + channelText + "' (1 to 4)");
-  const int channel = channelText[0] - '0';
-  const TVelmoraCommands record = context.RowAt(parsed.positionals[0]);
-  const RemoteDataBlock data = record.RemoteData;
-  const std::string label =
-      "row " + parsed.positionals[0] + " (" + Cp932ToUtf8(record.Caption) + ")";
-  if (!record.HasLearnedSignal())
-    throw CliError(label + " holds no learned signal: nothing to send (learn it first)");
+  RemoteSession& session = context.Session();
+  const IrDeviceChoice device = session.ConfiguredDevice(parsed.Value("device"));
+  const IrDeviceCapabilities can = session.DeviceCapabilities(device);
+  if (!can.CanTransmit)
+    throw CliError("the " + can.Kind + " cannot transmit");
+  const int channel = ParseChannel(parsed.Value("channel", "1"), can.Channels);
+  const CommandPtr record = context.RecordAt(parsed.positionals[0]);
+  const std::string label = "row " + parsed.positionals[0] + " (" +
+                            Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption) + ")";
 
-  DevicePort device(context, parsed.Value("device"));
-  if (!device.Open())
-    return 1;
-  bool confirmed = false;
-  const bool ran = device.Run([&](DeviceLink& link) {
-    link.MyComSetTimeOut(kTransmitTimeoutMs);
-    confirmed = link.MyComTransmit(channel - 1, data);
-  });
-  if (!ran)
-    return 1;
-  if (!confirmed) {
-    context.Err() << "velmora-remote-cli: the device on " << device.Path()
-                  << " did not confirm the transmission (each step waits "
-                  << kTransmitTimeoutMs / 1000 << " second for its reply)\n";
-    return 1;
+  using Result = TransmitOutcome::Result;
+  const TransmitOutcome outcome = session.Transmit(record, channel - 1, device);
+  switch (outcome.What) {
+    case Result::kNoSignal:
+      throw CliError(label + " holds no learned signal: nothing to send (learn it first)");
+    case Result::kNotSupported:
+    case Result::kNoSuchChannel:
+      throw CliError(outcome.Error);
+    default:
+      break;
   }
-  context.Out() << "Sent " << label << " on channel " << channel << " through " << device.Path()
+  if (ReportDeviceTrouble(context, device, outcome, outcome.What == Result::kPortBusy,
+                          outcome.What == Result::kPortError))
+    return 1;
+  context.Out() << "Sent " << label << " on channel " << channel << " through " << outcome.Device
                 << "\n";
   return 0;
 }

@@ -1,15 +1,8 @@
 #include "cli/cli_reception.h"
 
-#include "platform/cp932_codec.h"
 #include "platform/stop_signal_watcher.h"
 
 namespace velmora {
-
-std::string SerialDevicePath(CliContext& context, const std::string& deviceOption) {
-  if (!deviceOption.empty())
-    return deviceOption;
-  return Cp932ToUtf8(context.CurrentSettings()->App.SerialDevice);
-}
 
 bool ReceiveUntil(CliContext& context, const std::string& device, const std::function<bool()>& done,
                   std::optional<std::chrono::steady_clock::time_point> deadline) {

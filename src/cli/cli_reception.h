@@ -18,9 +18,4 @@ namespace velmora {
 bool ReceiveUntil(CliContext& context, const std::string& device, const std::function<bool()>& done,
                   std::optional<std::chrono::steady_clock::time_point> deadline = {});
 
-// The device path of reception and the LED test: `deviceOption` (--device) when given, else
-// the SerialDevice setting, which the settings file holds in code page 932 and the system
-// takes as a UTF-8 file name. Empty: the COMPort number names the device.
-std::string SerialDevicePath(CliContext& context, const std::string& deviceOption);
-
 }  // namespace velmora

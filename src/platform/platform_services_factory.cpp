@@ -9,13 +9,19 @@
 #include "platform/system_clock.h"
 #include "platform/x11_support_window_bus.h"
 #include "platform/xtest_key_synthesizer.h"
+#include "receiver/serial_ir_device.h"
 
 namespace velmora {
 
+std::unique_ptr<IIrDevice> MakeIrDevice(std::function<IrDeviceChoice()> choice,
+                                        const IrDeviceContext& context) {
+  return std::make_unique<SerialIrDevice>(std::make_unique<PosixSerialPort>(), std::move(choice),
+                                          context);
+}
+
 PlatformServices MakeSystemServices(const std::string& settingsPath) {
   PlatformServices services;
-  services.SerialPort = std::make_unique<PosixSerialPort>();
-  services.NewSerialPort = [] { return std::make_unique<PosixSerialPort>(); };
+  services.MakeIrDevice = MakeIrDevice;
   services.Http = std::make_unique<CurlHttpTransport>();
   services.WindowBus = std::make_unique<X11SupportWindowBus>();
   services.Keys = std::make_unique<XTestKeySynthesizer>();

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "session/platform_services.h"
 
 namespace velmora {
 
-// The real adapters of this system: the termios serial port, curl, the X11 support-window bus
-// and key strokes, the program launcher, the system clocks and the settings file at
-// `settingsPath`.
+// The infrared device a choice names: the serial device over the termios port.
+std::unique_ptr<IIrDevice> MakeIrDevice(std::function<IrDeviceChoice()> choice,
+                                        const IrDeviceContext& context);
+
+// The real adapters of this system: the infrared device (MakeIrDevice), curl, the X11
+// support-window bus and key strokes, the program launcher, the system clocks and the
+// settings file at `settingsPath`.
 PlatformServices MakeSystemServices(const std::string& settingsPath);
 
 }  // namespace velmora

@@ -26,14 +26,6 @@ constexpr int kTransmitChannels = 4;
 
 }  // namespace
 
-std::string PortDevicePath(int number, const std::string& serialDevice) {
-  if (!serialDevice.empty())
-    return serialDevice;
-  if (number <= 0)
-    return {};
-  return "/dev/ttyS" + std::to_string(number - 1);
-}
-
 DeviceLink::DeviceLink(ISerialPort& port, IClock& clock, std::function<std::string()> serialDevice)
     : port_(port), clock_(clock), serialDevice_(std::move(serialDevice)) {}
 
@@ -179,6 +171,9 @@ bool DeviceLink::MyCom_DataTransmitToDevice(const std::uint8_t* buffer, int coun
 }
 
 void DeviceLink::BeginReceiving() {
+  // A raise left over from an abort that found nothing to cut must not shorten this
+  // exchange's pauses, which the device needs.
+  wake_.Take();
   aborted_ = false;
   port_.ResumeTransfers();
   receiving_ = true;

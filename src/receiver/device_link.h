@@ -14,10 +14,6 @@
 
 namespace velmora {
 
-// The device path for a port number: COM n is /dev/ttyS(n - 1); a non-empty `serialDevice`
-// setting names the device directly and wins. Port 0 (and below) names no device.
-std::string PortDevicePath(int number, const std::string& serialDevice);
-
 // The link to the infrared receiver/transmitter on a serial port: the one-byte commands, the
 // replies, the 240-byte signal exchange with its end marker, the LED flash and the transmit
 // exchange, with their exact pauses and time-outs. Pauses go through the clock.

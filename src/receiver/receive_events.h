@@ -10,7 +10,6 @@ namespace velmora {
 // The settings the receive loop reads, each when it is used (so a change made in the options
 // dialog applies from the next use on).
 struct ReceiveSettings {
-  std::int32_t COMPort = 1;
   std::int32_t MatchLength = 700;
   double MatchThreshold = 0.993999963042977;
   bool SafeMatch = true;
@@ -32,8 +31,9 @@ class IReceiveInputs {
 // What reception reports.
 struct ReceiveEvent {
   enum class Kind {
-    kPortOpened,       // the port was opened and prepared
-    kPortClosed,       // the port was closed
+    kPortOpened,       // the device was opened and prepared
+    kPortClosed,       // the device was closed
+    kInputEnded,       // the device has nothing more to give; it stays closed
     kPassingOver,      // the first cycle of a through time; Interval is ResvThrough
     kSignalLearned,    // Record took the received signal (waited for)
     kMatchingStarted,  // a signal arrived and is compared with the table

@@ -12,18 +12,9 @@
 namespace velmora {
 namespace {
 
-// Time-outs of the port: short while a freshly opened port is prepared, then long enough for
-// a remote-control button to be pressed.
-constexpr int kPrepareTimeOut = 1000;
-constexpr int kReceiveTimeOut = 10000;
-
-// Polling intervals and limits of the loop.
+// Polling intervals of the loop.
 constexpr int kClosedPortPause = 1000;
 constexpr int kThroughPause = 10;
-constexpr int kEndMarkerPoll = 50;
-constexpr std::uint32_t kEndMarkerLimit = 1000;
-constexpr int kAfterAbortPause = 100;
-constexpr int kWaiterEndPoll = 10;
 // After an unexpected error, so that an error that repeats cannot make the loop spin.
 constexpr int kErrorPause = 1000;
 
@@ -49,10 +40,10 @@ class ReceiveLoop::PassLog final : public IMatchLog {
   ReceiveLoop& loop_;
 };
 
-ReceiveLoop::ReceiveLoop(DeviceLink& link, IClock& clock, CommandTable& table, ReceiveState& state,
+ReceiveLoop::ReceiveLoop(IIrDevice& device, IClock& clock, CommandTable& table, ReceiveState& state,
                          IReceiveInputs& inputs, IReceiveEvents& events, ICommandRunner& runner,
                          IUiDispatcher& ui, LogWriter& log)
-    : link_(link),
+    : device_(device),
       clock_(clock),
       table_(table),
       state_(state),
@@ -61,10 +52,8 @@ ReceiveLoop::ReceiveLoop(DeviceLink& link, IClock& clock, CommandTable& table, R
       runner_(runner),
       ui_(ui),
       log_(log),
-      endMarkerWaiter_(ui),
       receiveThread_(ui) {
   receiveThread_.OnExecute = [this](TKThdComp& sender) { KThdComp1Execute(sender); };
-  endMarkerWaiter_.OnExecute = [this](TKThdComp&) { link_.KThdComp4Execute(); };
 }
 
 void ReceiveLoop::KThdComp1Execute(TKThdComp& sender) {
@@ -74,6 +63,7 @@ void ReceiveLoop::KThdComp1Execute(TKThdComp& sender) {
 void ReceiveLoop::Run(const std::function<bool()>& stopQuery) {
   lastSignal_ = 0;
   throughLamp_ = false;
+  inputEnded_ = false;
   stopQuery_ = &stopQuery;
   while (!stopQuery()) {
     try {
@@ -92,6 +82,11 @@ void ReceiveLoop::Run(const std::function<bool()>& stopQuery) {
     Post(Event(Kind::kPortClosed));
 }
 
+void ReceiveLoop::Abort() {
+  device_.Abort();
+  wake_.Raise();
+}
+
 void ReceiveLoop::Cycle() {
   ManagePort();
   if (!state_.PortOpen) {
@@ -100,66 +95,76 @@ void ReceiveLoop::Cycle() {
       LogLine("Dummy Wait");
     return;
   }
-  link_.ReleasePendingEndRead();
   if (ThroughCycle())
     return;
 
   throughLamp_ = false;
   buffer_.fill(0);
-  link_.BeginReceiving();
-  // A stop or a release of the button just before Receiving was set found no exchange to
-  // abort: look again now that an abort can no longer be missed.
+  BeginDeviceStep();
+  // A stop or a release of the button just before the step began found nothing to abort:
+  // look again now that an abort can no longer be missed.
   const bool receive = !StopRequested() && inputs_.ReceptionButtonDown();
-  bool exchanged = false;
-  std::string exchangeError;
+  IrReceiveOutcome outcome{IrReceiveResult::kAborted, {}};
   if (receive) {
     try {
       LogLine("Receive Start");
-      link_.MyComLedFlash();
-      // The result does not count: the buffer is judged by its content.
-      link_.MyComReceiveAsync(buffer_);
-      LogLine("Receive End");
-      exchanged = true;
+      outcome = device_.Receive(buffer_);
+      if (outcome.What == IrReceiveResult::kSignal || outcome.What == IrReceiveResult::kNothing)
+        LogLine("Receive End");
     } catch (const std::exception& error) {
-      exchangeError = error.what();
+      outcome = {IrReceiveResult::kDeviceGone, error.what()};
     }
   }
-  const bool aborted = link_.ReceiveAborted();
-  link_.EndReceiving();
+  EndDeviceStep();
   if (!receive)
     return;
   if (StopRequested()) {
-    // Nothing that comes after a stop request is matched or run; the port closes as the
-    // loop ends, and with it the end-marker read.
-    link_.ReleasePendingEndRead();
+    // Nothing that comes after a stop request is matched or run; the device closes as the
+    // loop ends.
+    return;
+  }
+  if (outcome.What == IrReceiveResult::kEndOfInput) {
+    InputEnded();
     return;
   }
 
   try {
+    // The block is judged by its content, however the receive ended.
     ProcessReceivedBlock(buffer_);
   } catch (const std::exception& error) {
-    // A failed command must not leave the end marker unread.
+    // A failed command must not keep the device from finishing the receive.
     LogError(error);
   }
 
-  if (!exchanged) {
-    if (!aborted && inputs_.ReceptionButtonDown()) {
-      // The exchange failed while reception stays on: the device is gone or the line is
-      // broken. The port is given up so that the next cycles open it again, every second
-      // until the device is back. An exchange cut short on purpose (a stop, a release of
-      // the button) ends quietly, and the next cycle closes the port.
-      LogLine("Receive Error: " + exchangeError);
-      DropPort();
-    }
-    return;
+  switch (outcome.What) {
+    case IrReceiveResult::kSignal:
+    case IrReceiveResult::kNothing:
+      if (!device_.FinishReceive())
+        state_.PortOpen = false;  // the next cycles open it again every second
+      // A raise meant for the device's wait must not cut the loop's next pause short.
+      wake_.Take();
+      return;
+    case IrReceiveResult::kDeviceGone:
+      if (inputs_.ReceptionButtonDown()) {
+        // The device failed while reception stays on: it is given up so that the next
+        // cycles open it again, every second until it is back. A release of the button that
+        // came meanwhile ends quietly instead, and the next cycle closes the device.
+        LogLine("Receive Error: " + outcome.Reason);
+        DropPort();
+      }
+      return;
+    case IrReceiveResult::kAborted:
+    case IrReceiveResult::kEndOfInput:
+      // Cut short on purpose (a stop, a release of the button): quietly.
+      return;
   }
-  if (link_.HasPendingEndRead())
-    WaitForEndMarker();
 }
 
 void ReceiveLoop::ManagePort() {
   const bool buttonDown = inputs_.ReceptionButtonDown();
-  if (!state_.PortOpen && buttonDown)
+  if (!buttonDown)
+    inputEnded_ = false;
+  if (!state_.PortOpen && buttonDown && !inputEnded_)
     OpenPort();
   if (state_.PortOpen && !buttonDown) {
     DropPort();
@@ -169,22 +174,19 @@ void ReceiveLoop::ManagePort() {
 
 void ReceiveLoop::OpenPort() {
   bool prepared = false;
-  // The preparation reads for a whole second: an abort cuts it short like an exchange.
-  link_.BeginReceiving();
+  BeginDeviceStep();
   try {
-    if (!StopRequested() && link_.MyComOpen(inputs_.CurrentReceiveSettings().COMPort)) {
-      link_.MyComSetTimeOut(kPrepareTimeOut);
-      link_.MyComDummySend();
-      link_.MyComSetTimeOut(kReceiveTimeOut);
+    if (!StopRequested() && device_.Open()) {
+      device_.PrepareReception();
       prepared = true;
     }
   } catch (const std::exception&) {
-    // A missing device or a port in use: "Dummy Wait", and another try in a second.
+    // A missing device or one in use: "Dummy Wait", and another try in a second.
   }
-  link_.EndReceiving();
+  EndDeviceStep();
   if (!prepared) {
-    // Line errors, a device gone during the preparation, an abort: the port must not stay
-    // open (and locked) unprepared, or the next try would find it open and never recover.
+    // Not ready, gone during the preparation, an abort: the device must not stay open (and
+    // locked) unprepared, or the next try would find it open and never recover.
     ClosePortQuietly();
     return;
   }
@@ -195,27 +197,45 @@ void ReceiveLoop::OpenPort() {
 
 void ReceiveLoop::DropPort() {
   try {
-    link_.MyComClose();
+    device_.Close();
   } catch (const std::exception& error) {
-    // A device that vanished may fail to close; the port counts as closed all the same.
+    // A device that vanished may fail to close; it counts as closed all the same.
     LogError(error);
   }
   state_.PortOpen = false;
   Post(Event(Kind::kPortClosed));
 }
 
-void ReceiveLoop::Pause(int milliseconds) {
-  // The abort that came with a stop request may have been taken by an exchange already.
-  if (!StopRequested())
-    link_.Pause(milliseconds);
-}
-
 void ReceiveLoop::ClosePortQuietly() {
   try {
-    link_.MyComClose();
+    device_.Close();
   } catch (const std::exception&) {
-    // The port is given up either way.
+    // The device is given up either way.
   }
+}
+
+void ReceiveLoop::InputEnded() {
+  ClosePortQuietly();
+  state_.PortOpen = false;
+  inputEnded_ = true;
+  Post(Event(Kind::kPortClosed));
+  Post(Event(Kind::kInputEnded));
+}
+
+void ReceiveLoop::BeginDeviceStep() {
+  device_.ResetAbort();
+  receiving_ = true;
+}
+
+void ReceiveLoop::EndDeviceStep() {
+  receiving_ = false;
+  wake_.Take();
+}
+
+void ReceiveLoop::Pause(int milliseconds) {
+  // The raise that came with a stop request may have been taken by the device's step.
+  if (!StopRequested())
+    clock_.SleepUnlessWoken(milliseconds, wake_);
 }
 
 bool ReceiveLoop::ThroughCycle() {
@@ -281,52 +301,6 @@ void ReceiveLoop::Match(const RemoteDataBlock& buffer) {
     Tell(std::move(event));
   }
   LogLine("CommandRun Process End");
-}
-
-void ReceiveLoop::WaitForEndMarker() {
-  bool started = false;
-  try {
-    LogLine("Waiting Start");
-    const std::uint32_t start = clock_.TickCount();
-    endMarkerWaiter_.Start();
-    started = true;
-    while (endMarkerWaiter_.Running() && !StopRequested()) {
-      if (clock_.TickCount() - start > kEndMarkerLimit) {
-        link_.RequestWaitAbort();
-        link_.MyComClose();
-        bool reopened = false;
-        try {
-          reopened = link_.MyComOpen(inputs_.CurrentReceiveSettings().COMPort);
-        } catch (const std::exception&) {
-          // The next cycles try again every second.
-        }
-        if (!reopened)
-          ClosePortQuietly();
-        state_.PortOpen = reopened;
-        LogLine("Waiting Abort");
-        Pause(kAfterAbortPause);
-        break;
-      }
-      Pause(kEndMarkerPoll);
-    }
-    EndWaiter(false);
-    link_.ReleasePendingEndRead();
-    LogLine("Waiting End");
-  } catch (const std::exception&) {
-    // The pending read must not be released while the waiter still waits for it.
-    if (started)
-      EndWaiter(true);
-  }
-}
-
-void ReceiveLoop::EndWaiter(bool abortWait) {
-  // After a close the waiter ends at once. A stop (or an error) does not wait for the end
-  // marker: the abort request is repeated, since a wait that only begins now clears it.
-  while (endMarkerWaiter_.Running()) {
-    if (abortWait || StopRequested())
-      link_.RequestWaitAbort();
-    link_.Pause(kWaiterEndPoll);
-  }
 }
 
 void ReceiveLoop::Post(ReceiveEvent event) {

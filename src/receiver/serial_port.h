@@ -2,21 +2,22 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
+
+#include "receiver/ir_device.h"
 
 namespace velmora {
 
 // An error of the serial layer: it names the failure and carries the system's error text.
-class SerialError : public std::runtime_error {
+class SerialError : public IrDeviceError {
  public:
-  using std::runtime_error::runtime_error;
+  using IrDeviceError::IrDeviceError;
 };
 
 // The port is held by another program (or by this one, elsewhere): opening it was refused.
 class SerialPortBusyError : public SerialError {
  public:
-  using SerialError::SerialError;
+  explicit SerialPortBusyError(const std::string& what) : SerialError(what, true) {}
 };
 
 // Line error flags, as read (and cleared) right after opening.

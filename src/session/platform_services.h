@@ -9,8 +9,8 @@
 #include "execution/key_synthesizer.h"
 #include "execution/program_launcher.h"
 #include "execution/support_window_bus.h"
+#include "receiver/ir_device.h"
 #include "receiver/log_line.h"
-#include "receiver/serial_port.h"
 #include "session/settings_storage.h"
 #include "web/http_transport.h"
 
@@ -19,10 +19,9 @@ namespace velmora {
 // Everything the session needs of the world outside the core: the real adapters, the
 // simulators' for a demonstration, or fakes in tests.
 struct PlatformServices {
-  // Reception's serial port.
-  std::unique_ptr<ISerialPort> SerialPort;
-  // A port of its own for the LED test of the receiver options (reception must not hold it).
-  std::function<std::unique_ptr<ISerialPort>()> NewSerialPort;
+  // Makes the infrared devices: reception's (made first, as the session is built), and one
+  // of its own for each LED test, transmission and question of what a device can do.
+  IrDeviceFactory MakeIrDevice;
   std::unique_ptr<IHttpTransport> Http;
   std::unique_ptr<ISupportWindowBus> WindowBus;
   std::unique_ptr<IKeySynthesizer> Keys;

@@ -11,9 +11,6 @@ namespace velmora {
 
 namespace {
 
-// How long a transmit waits for each of the device's replies.
-constexpr int kTransmitTimeoutMs = 1000;
-
 // The scan runs on the worker once the user has answered the reset question on the window.
 class AnsweredQuestions final : public IScanQuestions {
  public:
@@ -66,13 +63,10 @@ RemoteSession::RemoteSession(PlatformServices services, ISessionFrontEnd& frontE
       [this](std::string_view message) { log_.Write(message); },
       // On the receive thread: the lamp and the tray show a matched command.
       [this] { ui_.Post([this] { status_.CommandMatched(); }); }});
-  link_ = std::make_unique<DeviceLink>(*services_.SerialPort, *services_.Clock, [this] {
-    return deviceOverride_.empty() ? DevicePath(settings_.Snapshot()->App.SerialDevice)
-                                   : deviceOverride_;
-  });
+  device_ = MakeDevice([this] { return ReceptionDevice(); });
   IReceiveInputs& inputs = *this;
   IReceiveEvents& events = *this;
-  loop_ = std::make_unique<ReceiveLoop>(*link_, *services_.Clock, table_, state_, inputs, events,
+  loop_ = std::make_unique<ReceiveLoop>(*device_, *services_.Clock, table_, state_, inputs, events,
                                         *dispatcher_, ui_, log_);
   worker_ = std::make_unique<CommandWorker>();
 }
@@ -103,18 +97,19 @@ void RemoteSession::SetReceptionButton(bool down) {
   // Released while the loop waits for a signal: the wait ends at once. The button is up
   // before the abort, so the loop takes the cut exchange for the release it is.
   if (!down)
-    link_->AbortReceive();
+    loop_->Abort();
 }
 
 void RemoteSession::RequestStop() {
   scanCancelled_ = true;
   loop_->KThdComp1().RequestStop();
-  link_->AbortReceive();
+  loop_->Abort();
   services_.Http->AbortTransfers();
 }
 
 bool RemoteSession::ReceptionRunning() {
-  return loop_->KThdComp1().Running() || loop_->KThdComp4().Running();
+  // The loop does not end while the device still waits for something of its own.
+  return loop_->KThdComp1().Running();
 }
 
 void RemoteSession::FinishStop() {
@@ -232,50 +227,6 @@ ConnectionOutcome RemoteSession::TestConnection(const std::string& url) {
   return {page.Status == 200, page.Status, page.Reason};
 }
 
-std::string RemoteSession::FlashLed(int comPort, const std::string& serialDevice) {
-  try {
-    const std::unique_ptr<ISerialPort> port = services_.NewSerialPort();
-    const std::string path = DevicePath(serialDevice);
-    DeviceLink link(*port, *services_.Clock, [path] { return path; });
-    link.MyComOpen(comPort);
-    link.MyComLedFlash();
-    link.MyComClose();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
-}
-
-TransmitOutcome RemoteSession::Transmit(const CommandPtr& record, int channel) {
-  using Result = TransmitOutcome::Result;
-  TransmitOutcome outcome;
-  const auto copy = table_.CopyOf(record);
-  if (!copy || !copy->HasLearnedSignal()) {
-    outcome.What = Result::kNoSignal;
-    return outcome;
-  }
-  try {
-    const auto settings = settings_.Snapshot();
-    const std::unique_ptr<ISerialPort> port = services_.NewSerialPort();
-    const std::string path =
-        deviceOverride_.empty() ? DevicePath(settings->App.SerialDevice) : deviceOverride_;
-    DeviceLink link(*port, *services_.Clock, [path] { return path; });
-    link.MyComOpen(settings->App.COMPort);
-    link.MyComSetTimeOut(kTransmitTimeoutMs);
-    const bool confirmed = link.MyComTransmit(channel, copy->RemoteData);
-    link.MyComClose();
-    if (!confirmed)
-      outcome.What = Result::kNoConfirmation;
-  } catch (const SerialPortBusyError& e) {
-    outcome.What = Result::kPortBusy;
-    outcome.Error = e.what();
-  } catch (const std::exception& e) {
-    outcome.What = Result::kPortError;
-    outcome.Error = e.what();
-  }
-  return outcome;
-}
-
 std::size_t ConflictReport::Shadowed() const {
   return static_cast<std::size_t>(
       std::count_if(Listed.begin(), Listed.end(),
@@ -308,8 +259,8 @@ MatchPreview RemoteSession::PreviewMatch(const RemoteDataBlock& signal, IMatchLo
 
 ReceiveSettings RemoteSession::CurrentReceiveSettings() {
   const auto s = settings_.Snapshot();
-  return {s->App.COMPort,   s->App.MatchLength,        s->App.MatchThreshold,
-          s->App.SafeMatch, s->App.SafeMatchThreshold, s->App.ResvThrough};
+  return {s->App.MatchLength, s->App.MatchThreshold, s->App.SafeMatch, s->App.SafeMatchThreshold,
+          s->App.ResvThrough};
 }
 
 void RemoteSession::OnReceiveEvent(const ReceiveEvent& event) {
@@ -320,6 +271,9 @@ void RemoteSession::OnReceiveEvent(const ReceiveEvent& event) {
       break;
     case Kind::kPortClosed:
       status_.PortClosed();
+      break;
+    case Kind::kInputEnded:
+      // The closing has been shown; nothing more comes from this device.
       break;
     case Kind::kPassingOver:
       status_.PassingOver(event.Interval);

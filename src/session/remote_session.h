@@ -12,7 +12,7 @@
 #include "common/ui_dispatcher.h"
 #include "execution/dispatcher.h"
 #include "execution/notifier.h"
-#include "receiver/device_link.h"
+#include "receiver/ir_device.h"
 #include "receiver/log_writer.h"
 #include "receiver/match_pass.h"
 #include "receiver/receive_events.h"
@@ -20,6 +20,7 @@
 #include "receiver/receive_state.h"
 #include "session/command_worker.h"
 #include "session/conflict_marks.h"
+#include "session/device_outcomes.h"
 #include "session/platform_services.h"
 #include "session/record_edits.h"
 #include "session/session_front_end.h"
@@ -37,19 +38,6 @@ namespace velmora {
 struct CommandOutcome {
   bool Ran = true;    // false: its program could not be started
   std::string Error;  // an error that stopped it (code page 932), empty when none
-};
-
-// What sending a learned signal came to.
-struct TransmitOutcome {
-  enum class Result {
-    kSent,
-    kNoSignal,        // the command holds no learned signal
-    kPortBusy,        // another program (or reception) holds the port
-    kNoConfirmation,  // the device did not answer every step of the exchange
-    kPortError,       // the port could not be opened or vanished: Error says why
-  };
-  Result What = Result::kSent;
-  std::string Error;
 };
 
 // What a request of one page came to.
@@ -93,7 +81,7 @@ struct MatchPreview {
 
 // The program's core wired into a working whole, for the desktop and the command-line
 // program alike: the settings and the command table, the recorder link, the dispatcher,
-// the device link and the receive loop, the status model, and a worker for what the user
+// the infrared device and the receive loop, the status model, and a worker for what the user
 // starts. Front ends use it only through its operations and its read-only views: they never
 // hold its parts, and never the table's lock.
 //
@@ -157,10 +145,12 @@ class RemoteSession final : private IReceiveInputs,
   // pause, a recorder that does not answer, a scan between its pages). The button stays as
   // it is.
   void RequestStop();
-  // The receive thread, or the end-marker waiter it waits for, still runs.
+  // The receive thread still runs (it does not end while its device still waits for
+  // something of its own, such as the serial device's end marker).
   bool ReceptionRunning();
-  // A receive exchange is in progress (the closing window is shown only then).
-  bool ReceiveInProgress() { return link_->Receiving(); }
+  // Reception is opening the device or waiting for a signal (the closing window is shown only
+  // then).
+  bool ReceiveInProgress() { return loop_->Receiving(); }
   // After the receive thread and the worker have ended: recorder requests may go out again.
   void FinishStop();
 
@@ -204,12 +194,6 @@ class RemoteSession final : private IReceiveInputs,
   PageOutcome FetchPage(const std::string& url);
   // Requests `url` and tells whether the recorder answered 200.
   ConnectionOutcome TestConnection(const std::string& url);
-  // Opens the port `comPort` (or `serialDevice`, code page 932, when not empty) on a port of
-  // its own, flashes the LED and closes it; the error, or empty on success.
-  std::string FlashLed(int comPort, const std::string& serialDevice);
-  // Transmits the learned signal of `record` on the device's `channel` (0 to 3) through a port
-  // of its own, opened as reception opens it; reception must not hold the port meanwhile.
-  TransmitOutcome Transmit(const CommandPtr& record, int channel);
   // The conflicts between learned commands, with MatchThreshold and SafeMatchThreshold lowered
   // by `marginPercent` for the near pairs. Not blocking; any thread.
   ConflictReport Conflicts(double marginPercent) const;
@@ -228,6 +212,24 @@ class RemoteSession final : private IReceiveInputs,
     });
   }
 
+  // --- The infrared device, beside reception ---
+  // Which device: the one the settings name, or `path` (the system's file name, as
+  // --device gives it) instead; the one a port number and a SerialDevice text (code page
+  // 932, as the receiver options hold it) name. Any thread.
+  IrDeviceChoice ConfiguredDevice(const std::string& path = {}) const;
+  IrDeviceChoice ChosenDevice(int comPort, const std::string& serialDevice) const;
+  // Reception's device: the settings', or the override StartReception was given.
+  IrDeviceChoice ReceptionDevice() const { return ConfiguredDevice(deviceOverride_); }
+  // What the device can do, without opening it. Any thread.
+  IrDeviceCapabilities DeviceCapabilities();
+  IrDeviceCapabilities DeviceCapabilities(const IrDeviceChoice& device);
+  // On the worker or the command-line program's thread, never the user-interface thread:
+  // each opens the device on its own, does its exchange and closes it, so reception must not
+  // hold it meanwhile (the device is then busy). Transmits the learned signal of `record`
+  // on `channel` (0 to Channels - 1); flashes the LED.
+  TransmitOutcome Transmit(const CommandPtr& record, int channel, const IrDeviceChoice& device);
+  LedFlashOutcome FlashLed(const IrDeviceChoice& device);
+
  private:
   // IReceiveInputs
   ReceiveSettings CurrentReceiveSettings() override;
@@ -241,6 +243,8 @@ class RemoteSession final : private IReceiveInputs,
   AccessCredentials Credentials() const override;
 
   std::string DevicePath(const std::string& serialDevice) const;
+  // A device for `choice`, asked again at every opening, made by the platform's factory.
+  std::unique_ptr<IIrDevice> MakeDevice(std::function<IrDeviceChoice()> choice);
   // After a signal was learned into `record`: the learning check, into the log and to the
   // front end.
   void CheckLearned(const CommandPtr& record);
@@ -263,7 +267,7 @@ class RemoteSession final : private IReceiveInputs,
   HttpAccess http_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::string deviceOverride_;
-  std::unique_ptr<DeviceLink> link_;
+  std::unique_ptr<IIrDevice> device_;
   std::unique_ptr<ReceiveLoop> loop_;
   std::atomic<bool> receptionButton_{false};
   bool modeKeyHeld_ = false;

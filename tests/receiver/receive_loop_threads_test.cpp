@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "common/task_queue_dispatcher.h"
 #include "receiver/receive_loop.h"
+#include "receiver/serial_ir_device.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_command_runner.h"
 #include "support/fakes/fake_ir_device.h"
@@ -52,12 +54,11 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
     if (milliseconds >= 50)
       std::this_thread::sleep_for(1ms);
   });
-  FakeSerialPort port(clock);
+  auto port = std::make_unique<FakeSerialPort>(clock);
   FakeIrDevice device;
-  device.Attach(port);
+  device.Attach(*port);
   for (int i = 0; i < kPresses; ++i)
     device.QueuePress(Signal(static_cast<unsigned>(i) % kSignals));
-  DeviceLink link(port, clock, [] { return std::string(); });
   CommandTable table;
   ReceiveState state;
   TaskQueueDispatcher ui;
@@ -71,7 +72,10 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
   for (unsigned s = 0; s < kSignals; s += 2)
     runner.Refuse(Named(s));
   LogWriter log(host, logClock, ui);
-  ReceiveLoop loop(link, clock, table, state, host, host, runner, ui, log);
+  SerialIrDevice serial(
+      std::move(port), [] { return IrDeviceChoice{}; },
+      IrDeviceContext{clock, ui, [&log](std::string_view m) { log.Write(m); }});
+  ReceiveLoop loop(serial, clock, table, state, host, host, runner, ui, log);
 
   std::atomic<bool> done{false};
   std::thread editor([&] {
@@ -127,8 +131,8 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
 
   // Shutting down as the main window does: stop, abort, keep handing over until it ended.
   loop.KThdComp1().RequestStop();
-  link.AbortReceive();
-  ui.RunUntil([&] { return !loop.KThdComp1().Running() && !loop.KThdComp4().Running(); });
+  loop.Abort();
+  ui.RunUntil([&] { return !loop.KThdComp1().Running() && !serial.KThdComp4().Running(); });
 
   EXPECT_GE(runner.Calls().size() + static_cast<std::size_t>(host.Count("SignalLearned")),
             static_cast<std::size_t>(kPassesWanted))

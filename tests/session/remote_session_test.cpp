@@ -14,6 +14,7 @@
 #include "support/fakes/headless_services.h"
 #include "support/fakes/memory_storage.h"
 #include "support/fakes/owner_thread_dispatcher.h"
+#include "support/fakes/scripted_ir_device.h"
 #include "support/fakes/test_signals.h"
 #include "web/fakes/scripted_http_transport.h"
 
@@ -61,14 +62,18 @@ class RemoteSessionTest : public ::testing::Test {
     auto storage = std::make_unique<MemoryStorage>();
     storage_ = storage.get();
     PlatformServices services = testing::HeadlessServices();
-    services.SerialPort = std::move(port);
-    services.NewSerialPort = [this] {
-      auto secondPort = std::make_unique<testing::FakeSerialPort>(*clock_);
+    services.MakeIrDevice = testing::SerialDevicesOn(std::move(port), [this] {
+      auto& secondPort =
+          secondPorts_.emplace_back(std::make_unique<testing::FakeSerialPort>(*clock_));
       if (secondDeviceAnswers_)
         secondDevice_.Attach(*secondPort);
-      secondPort->SetOpenError(secondPortError_);
-      return secondPort;
-    };
+      secondPort->SetOpenError(secondPortError_, secondPortBusy_);
+      if (secondDeviceVanishes_) {
+        testing::FakeSerialPort* raw = secondPort.get();
+        raw->SetBeforeTransfer([raw](testing::FakeSerialPort::Call) { raw->Vanish(); });
+      }
+      return std::make_unique<testing::LentSerialPort>(*secondPort);
+    });
     services.Http = std::move(http);
     services.Clock = std::move(clock);
     services.Storage = std::move(storage);
@@ -113,7 +118,11 @@ class RemoteSessionTest : public ::testing::Test {
   // The device behind the ports opened beside reception's (the LED test, sending).
   testing::FakeIrDevice secondDevice_;
   bool secondDeviceAnswers_ = true;
+  bool secondDeviceVanishes_ = false;
   std::string secondPortError_;
+  bool secondPortBusy_ = false;
+  // Every port made beside reception's, lent to the devices made on them.
+  std::vector<std::unique_ptr<testing::FakeSerialPort>> secondPorts_;
   FakeClock* clock_ = nullptr;
   testing::FakeSerialPort* port_ = nullptr;
   ScriptedHttpTransport* http_ = nullptr;
@@ -242,7 +251,14 @@ struct TransmitCase {
   bool deviceAnswers;
   const char* openError;
   TransmitOutcome::Result result;
+  bool busy = false;
+  int channel = 2;
+  bool vanishes = false;
 };
+
+void PrintTo(const TransmitCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class RemoteSessionTransmitTest : public RemoteSessionTest,
                                   public ::testing::WithParamInterface<TransmitCase> {};
@@ -251,11 +267,14 @@ TEST_P(RemoteSessionTransmitTest, SendsALearnedSignalThroughAPortOfItsOwn) {
   const TransmitCase& c = GetParam();
   secondDeviceAnswers_ = c.deviceAnswers;
   secondPortError_ = c.openError;
+  secondPortBusy_ = c.busy;
+  secondDeviceVanishes_ = c.vanishes;
   const CommandPtr record =
       LoadTable({Record(1, "Power", "cnt?bt=1", c.learned ? Signal(5) : RemoteDataBlock{})})[0];
   std::optional<TransmitOutcome> outcome;
-  session_->RunOnWorker<TransmitOutcome>([&] { return session_->Transmit(record, 2); },
-                                         [&](TransmitOutcome o) { outcome = o; });
+  session_->RunOnWorker<TransmitOutcome>(
+      [&] { return session_->Transmit(record, c.channel, session_->ReceptionDevice()); },
+      [&](TransmitOutcome o) { outcome = o; });
   ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
   EXPECT_EQ(outcome->What, c.result) << outcome->Error;
   const bool sent = c.result == TransmitOutcome::Result::kSent;
@@ -265,6 +284,11 @@ TEST_P(RemoteSessionTransmitTest, SendsALearnedSignalThroughAPortOfItsOwn) {
     EXPECT_EQ(secondDevice_.Transmitted(), Signal(5));
   }
   EXPECT_EQ(port_->OpenCount(), 0) << "reception's port is not touched";
+  EXPECT_EQ(outcome->Device, "/dev/ttyS0");
+  const bool opened = c.openError[0] == '\0' && c.learned && c.channel < 4;
+  ASSERT_EQ(secondPorts_.size(), 1U);
+  EXPECT_EQ(secondPorts_[0]->OpenCount(), opened ? 1 : 0);
+  EXPECT_FALSE(secondPorts_[0]->IsOpen()) << "closed again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,8 +298,115 @@ INSTANTIATE_TEST_SUITE_P(
         TransmitCase{"NothingLearned", false, true, "", TransmitOutcome::Result::kNoSignal},
         TransmitCase{"DeviceSilent", true, false, "", TransmitOutcome::Result::kNoConfirmation},
         TransmitCase{"PortCannotOpen", true, true, "no such device",
-                     TransmitOutcome::Result::kPortError}),
+                     TransmitOutcome::Result::kPortError},
+        TransmitCase{"PortBusy", true, true, "held by another program",
+                     TransmitOutcome::Result::kPortBusy, true},
+        TransmitCase{"NoSuchChannel", true, true, "", TransmitOutcome::Result::kNoSuchChannel,
+                     false, 4},
+        TransmitCase{"DeviceGoneDuringTheExchange", true, true, "",
+                     TransmitOutcome::Result::kDeviceFailed, false, 2, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The LED test of the receiver options: the device their controls name, on a port of its own.
+struct LedCase {
+  const char* name;
+  int comPort;
+  const char* serialDevice;
+  const char* openError;
+  bool busy;
+  LedFlashOutcome::Result result;
+  const char* device;
+};
+
+void PrintTo(const LedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RemoteSessionLedTest : public RemoteSessionTest,
+                             public ::testing::WithParamInterface<LedCase> {};
+
+TEST_P(RemoteSessionLedTest, FlashesTheLedOfTheChosenDevice) {
+  const LedCase& c = GetParam();
+  secondPortError_ = c.openError;
+  secondPortBusy_ = c.busy;
+  std::optional<LedFlashOutcome> outcome;
+  session_->RunOnWorker<LedFlashOutcome>(
+      [&] { return session_->FlashLed(session_->ChosenDevice(c.comPort, c.serialDevice)); },
+      [&](LedFlashOutcome o) { outcome = o; });
+  ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
+  EXPECT_EQ(outcome->What, c.result) << outcome->Error;
+  EXPECT_EQ(outcome->Device, c.device);
+  EXPECT_EQ(outcome->Error.empty(), c.result == LedFlashOutcome::Result::kFlashed);
+  EXPECT_EQ(secondDevice_.LedRequests(), c.result == LedFlashOutcome::Result::kFlashed ? 1 : 0);
+  ASSERT_EQ(secondPorts_.size(), 1U);
+  EXPECT_FALSE(secondPorts_[0]->IsOpen());
+  EXPECT_EQ(port_->OpenCount(), 0) << "reception's port is not touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, RemoteSessionLedTest,
+                         ::testing::Values(LedCase{"ByPortNumber", 3, "", "", false,
+                                                   LedFlashOutcome::Result::kFlashed, "/dev/ttyS2"},
+                                           LedCase{"ByPath", 3, "/dev/pts/9", "", false,
+                                                   LedFlashOutcome::Result::kFlashed, "/dev/pts/9"},
+                                           LedCase{"Busy", 1, "", "held by another program", true,
+                                                   LedFlashOutcome::Result::kPortBusy,
+                                                   "/dev/ttyS0"},
+                                           LedCase{"CannotOpen", 0, "", "no such device", false,
+                                                   LedFlashOutcome::Result::kPortError, ""}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST_F(RemoteSessionTest, TheConfiguredDeviceIsTheSettingsUnlessAPathIsGiven) {
+  session_->UpdateSettings([](Settings& s) {
+    s.App.COMPort = 4;
+    s.App.SerialDevice.clear();
+  });
+  EXPECT_EQ(session_->ConfiguredDevice().COMPort, 4);
+  EXPECT_EQ(session_->ConfiguredDevice().Path, "");
+  EXPECT_EQ(session_->ConfiguredDevice("/dev/pts/3").Path, "/dev/pts/3");
+  session_->UpdateSettings([](Settings& s) { s.App.SerialDevice = "/dev/ttyUSB0"; });
+  EXPECT_EQ(session_->ConfiguredDevice().Path, "/dev/ttyUSB0");
+  EXPECT_EQ(session_->ConfiguredDevice("/dev/pts/3").Path, "/dev/pts/3");
+  const IrDeviceCapabilities can = session_->DeviceCapabilities();
+  EXPECT_TRUE(can.CanTransmit && can.CanFlashLed);
+  EXPECT_EQ(can.Channels, 4);
+  for (const auto& port : secondPorts_)
+    EXPECT_EQ(port->OpenCount(), 0) << "asking what a device can do opens nothing";
+}
+
+// A device that can neither transmit nor flash an LED: both are refused with a reason before
+// anything is opened.
+TEST(RemoteSessionDeviceTest, WhatTheDeviceCannotDoIsRefusedBeforeItIsOpened) {
+  testing::OwnerThreadDispatcher ui;
+  RecordingFrontEnd frontEnd;
+  auto clock = std::make_unique<FakeClock>(100000);
+  FakeClock& fakeClock = *clock;
+  std::vector<std::unique_ptr<testing::ScriptedIrDevice>> devices;
+  PlatformServices services = testing::HeadlessServices();
+  services.MakeIrDevice = [&](std::function<IrDeviceChoice()>, const IrDeviceContext&) {
+    auto& device = devices.emplace_back(std::make_unique<testing::ScriptedIrDevice>(fakeClock));
+    device->Can = {"receive-only infrared device", false, 0, false};
+    return std::make_unique<testing::LentIrDevice>(*device);
+  };
+  services.Http = std::make_unique<ScriptedHttpTransport>();
+  services.Clock = std::move(clock);
+  auto storage = std::make_unique<MemoryStorage>();
+  storage->records = {Record(0, "Power", "cnt?d=1", Signal(1))};
+  services.Storage = std::move(storage);
+  RemoteSession session(std::move(services), frontEnd, ui);
+  session.Load();
+  const CommandPtr record = session.Rows().At(0);
+
+  const TransmitOutcome sent = session.Transmit(record, 0, session.ConfiguredDevice());
+  EXPECT_EQ(sent.What, TransmitOutcome::Result::kNotSupported);
+  EXPECT_EQ(sent.Error, "the receive-only infrared device on /dev/scripted cannot transmit");
+  const LedFlashOutcome flashed = session.FlashLed(session.ConfiguredDevice());
+  EXPECT_EQ(flashed.What, LedFlashOutcome::Result::kNotSupported);
+  EXPECT_EQ(flashed.Error, "the receive-only infrared device on /dev/scripted has no LED to flash");
+  EXPECT_FALSE(session.DeviceCapabilities().CanTransmit);
+  ASSERT_EQ(devices.size(), 4U) << "reception's, and one for each question";
+  for (const auto& device : devices)
+    EXPECT_EQ(device->Count("Open"), 0);
+}
 
 TEST_F(RemoteSessionTest, AStopEndsReceptionWhereverItIs) {
   session_->SetReceptionButton(true);

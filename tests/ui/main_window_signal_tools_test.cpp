@@ -37,12 +37,11 @@ class MainWindowSignalToolsTest : public QObject {
     auto port = std::make_unique<testing::FakeSerialPort>(fakeClock);
     device_.Attach(*port);
     PlatformServices services = testing::HeadlessServices();
-    services.SerialPort = std::move(port);
-    services.NewSerialPort = [this, &fakeClock] {
+    services.MakeIrDevice = testing::SerialDevicesOn(std::move(port), [this, &fakeClock] {
       auto own = std::make_unique<testing::FakeSerialPort>(fakeClock);
       sendDevice_.Attach(*own);
       return own;
-    };
+    });
     services.Http = std::make_unique<testing::ScriptedHttpTransport>();
     services.Clock = std::move(clock);
     services.Storage = std::move(storage);

@@ -136,8 +136,8 @@ struct FakeWorld {
     storage = ownStorage.get();
 
     PlatformServices services = testing::HeadlessServices();
-    services.SerialPort = std::move(ownPort);
-    services.NewSerialPort = [this] { return std::make_unique<FakeSerialPort>(*clock); };
+    services.MakeIrDevice = testing::SerialDevicesOn(
+        std::move(ownPort), [this] { return std::make_unique<FakeSerialPort>(*clock); });
     services.Http = std::move(ownHttp);
     services.Clock = std::move(ownClock);
     if (fileStorage)

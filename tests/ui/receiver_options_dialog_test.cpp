@@ -362,6 +362,29 @@ class ResvOptionDlgTest : public QObject {
     QCOMPARE(f.Child<QComboBox>("SerialDevice")->isEnabled(), !portOpen);
   }
 
+  // A device without an LED is offered no test, and the button says why; the answer follows
+  // the port and the device as they are typed.
+  void TheLedTestIsOfferedOnlyForADeviceWithAnLed() {
+    Fixture f;
+    std::vector<std::pair<int, std::string>> asked;
+    f.dialog.SetLedTestAvailability([&](int port, const std::string& device) {
+      asked.emplace_back(port, device);
+      return device != "/dev/lirc0";
+    });
+    f.dialog.LoadOptions(SomeOptions(), false);
+    auto* button = f.Child<QPushButton>("Button1");
+    QVERIFY(button->isEnabled());
+    QVERIFY(button->toolTip().isEmpty());
+    f.Child<QComboBox>("SerialDevice")->setEditText(QStringLiteral("/dev/lirc0"));
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->toolTip(), QStringLiteral("このデバイスにはLEDがありません。"));
+    QCOMPARE(asked.back(), (std::pair<int, std::string>{2, "/dev/lirc0"}));
+    f.Child<QComboBox>("SerialDevice")->setEditText(QString());
+    f.Spin("SpinEdit2")->SetValue(3);
+    QVERIFY(button->isEnabled());
+    QCOMPARE(asked.back(), (std::pair<int, std::string>{3, ""}));
+  }
+
   // The test runs elsewhere on the chosen port; meanwhile the dialog takes input and the
   // button waits for the outcome. A failure is shown, a success is not.
   void TheLedTestReportsItsOutcome_data() {

@@ -22,7 +22,7 @@
 #include <cmath>
 
 #include "platform/serial_device_list.h"
-#include "receiver/device_link.h"
+#include "receiver/ir_device.h"
 #include "ui/common/design_metrics.h"
 #include "ui/common/program_fonts.h"
 #include "ui/common/ui_text.h"
@@ -98,6 +98,8 @@ ReceiverOptionsDialog::ReceiverOptionsDialog(QWidget* parent)
 
   connect(spinEdit1_, &SpinEdit::Changed, this, &ReceiverOptionsDialog::SpinEdit1Change);
   connect(spinEdit2_, &SpinEdit::Changed, this, &ReceiverOptionsDialog::UpdateDevicePlaceholder);
+  connect(spinEdit2_, &SpinEdit::Changed, this, &ReceiverOptionsDialog::UpdateButton1);
+  connect(deviceBox_, &QComboBox::editTextChanged, this, &ReceiverOptionsDialog::UpdateButton1);
   connect(trackBar1_, &QSlider::valueChanged, this, &ReceiverOptionsDialog::TrackBar1Change);
   connect(trackBar2_, &QSlider::valueChanged, this, &ReceiverOptionsDialog::TrackBar2Change);
   connect(button1_, &QPushButton::clicked, this, &ReceiverOptionsDialog::Button1Click);
@@ -219,6 +221,12 @@ void ReceiverOptionsDialog::SetErrorDisplay(ErrorDisplay display) {
 
 void ReceiverOptionsDialog::SetDeviceLister(std::function<std::vector<std::string>()> lister) {
   deviceLister_ = std::move(lister);
+}
+
+void ReceiverOptionsDialog::SetLedTestAvailability(
+    std::function<bool(int comPort, const std::string& serialDevice)> available) {
+  ledTestAvailable_ = std::move(available);
+  UpdateButton1();
 }
 
 void ReceiverOptionsDialog::Open(const ReceiveOptions& options, bool portOpen) {
@@ -343,7 +351,9 @@ void ReceiverOptionsDialog::SpinEdit1Change() {
 }
 
 void ReceiverOptionsDialog::UpdateButton1() {
-  button1_->setEnabled(!portOpen_ && !ledTestRunning_);
+  const bool hasLed = !ledTestAvailable_ || ledTestAvailable_(spinEdit2_->Value(), DeviceText());
+  button1_->setEnabled(!portOpen_ && !ledTestRunning_ && hasLed);
+  button1_->setToolTip(hasLed ? QString() : QStringLiteral("このデバイスにはLEDがありません。"));
 }
 
 void ReceiverOptionsDialog::UpdateDevicePlaceholder() {

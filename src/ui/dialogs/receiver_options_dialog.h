@@ -38,6 +38,10 @@ class ReceiverOptionsDialog : public QDialog {
   void SetErrorDisplay(ErrorDisplay display);
   // The serial devices the device list offers, asked at every opening.
   void SetDeviceLister(std::function<std::vector<std::string>()> lister);
+  // Whether the device that a port number and a device text (code page 932) name has an LED
+  // to flash: asked whenever they change. Without it every device has one.
+  void SetLedTestAvailability(
+      std::function<bool(int comPort, const std::string& serialDevice)> available);
 
   // The options into the controls, then the dialog shown window-modal (no nested event
   // loop). An OK reports the edited options through OptionsAccepted; Cancel reports nothing.
@@ -104,6 +108,7 @@ class ReceiverOptionsDialog : public QDialog {
 
   ErrorDisplay errorDisplay_;
   std::function<std::vector<std::string>()> deviceLister_;
+  std::function<bool(int, const std::string&)> ledTestAvailable_;
   ReceiveOptions opened_;
   bool portOpen_ = false;
   bool ledTestRunning_ = false;

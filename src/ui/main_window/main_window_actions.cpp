@@ -71,13 +71,18 @@ void TForm1::ConnectActions() {
           [this](const ReceiveOptions& options) {
             session_.UpdateSettings([&](Settings& s) { StoreReceiveOptions(options, s.App); });
           });
-  connect(
-      receiverOptions_, &ReceiverOptionsDialog::LedFlashRequested, this,
-      [this](int comPort, const std::string& serialDevice) {
-        session_.RunOnWorker<std::string>(
-            [this, comPort, serialDevice] { return session_.FlashLed(comPort, serialDevice); },
-            [this](std::string error) { receiverOptions_->LedFlashFinished(FromCp932(error)); });
-      });
+  receiverOptions_->SetLedTestAvailability([this](int comPort, const std::string& serialDevice) {
+    return session_.DeviceCapabilities(session_.ChosenDevice(comPort, serialDevice)).CanFlashLed;
+  });
+  connect(receiverOptions_, &ReceiverOptionsDialog::LedFlashRequested, this,
+          [this](int comPort, const std::string& serialDevice) {
+            const IrDeviceChoice device = session_.ChosenDevice(comPort, serialDevice);
+            session_.RunOnWorker<LedFlashOutcome>(
+                [this, device] { return session_.FlashLed(device); },
+                [this](LedFlashOutcome outcome) {
+                  receiverOptions_->LedFlashFinished(FromCp932(outcome.Error));
+                });
+          });
 
   // Appearance.
   connect(topPanelMenu_, &TopPanelMenu::Chosen, appearance_, &AppearanceEditor::Choose);

@@ -36,7 +36,9 @@ void TForm1::ConnectSignalTools() {
   listMenu_ = new CommandListMenu(*model_, this);
   // Reception holds the port from the button's press until it has closed it again.
   listMenu_->ReceptionOff = [this] {
-    return !session_.ReceptionButtonDown() && !session_.PortOpen();
+    // Nothing is offered for sending to a device that cannot send at all.
+    return !session_.ReceptionButtonDown() && !session_.PortOpen() &&
+           session_.DeviceCapabilities().CanTransmit;
   };
   listMenu_->AttachTo(list_);
   connect(listMenu_, &CommandListMenu::SendRequested, this, &TForm1::SendRow);
@@ -61,7 +63,9 @@ void TForm1::SendRow(int row) {
     return;
   // Off the GUI thread: a device that does not answer must not freeze the window.
   session_.RunOnWorker<TransmitOutcome>(
-      [this, record] { return session_.Transmit(record, kSendChannel); },
+      [this, record] {
+        return session_.Transmit(record, kSendChannel, session_.ReceptionDevice());
+      },
       [this](TransmitOutcome outcome) {
         switch (outcome.What) {
           case TransmitOutcome::Result::kSent:
@@ -75,7 +79,10 @@ void TForm1::SendRow(int row) {
           case TransmitOutcome::Result::kNoConfirmation:
             ShowError(QStringLiteral("デバイスから送信の応答がありませんでした。"));
             return;
+          case TransmitOutcome::Result::kNotSupported:
+          case TransmitOutcome::Result::kNoSuchChannel:
           case TransmitOutcome::Result::kPortError:
+          case TransmitOutcome::Result::kDeviceFailed:
             ShowError(FromCp932(outcome.Error));
             return;
         }

@@ -76,10 +76,12 @@ class FakeSerialPort final : public ISerialPort {
     std::lock_guard lock(mutex_);
     responder_ = std::move(responder);
   }
-  // Every Open raises SerialError with this text while it is not empty.
-  void SetOpenError(std::string message) {
+  // Every Open raises SerialError with this text while it is not empty (SerialPortBusyError
+  // when `busy`).
+  void SetOpenError(std::string message, bool busy = false) {
     std::lock_guard lock(mutex_);
     openError_ = std::move(message);
+    openBusy_ = busy;
   }
   // Reported (once) by the next ReadAndClearLineErrors.
   void SetLineErrors(unsigned flags) {
@@ -155,6 +157,8 @@ class FakeSerialPort final : public ISerialPort {
     std::lock_guard lock(mutex_);
     if (open_)
       return;
+    if (!openError_.empty() && openBusy_)
+      throw SerialPortBusyError(openError_);
     if (!openError_.empty())
       throw SerialError(openError_);
     open_ = true;
@@ -406,6 +410,7 @@ class FakeSerialPort final : public ISerialPort {
   bool blockWhenStarved_ = false;
   int blockedReads_ = 0;
   std::string openError_;
+  bool openBusy_ = false;
   unsigned lineErrors_ = 0;
   SerialTimeouts timeouts_;
   std::deque<Arrival> input_;
@@ -415,6 +420,36 @@ class FakeSerialPort final : public ISerialPort {
   std::function<void(Call)> beforeTransfer_;
   std::uint64_t abortGeneration_ = 0;
   bool waitAbortRequested_ = false;
+};
+
+// Lends a port that the test keeps to a device that owns its port, so that the test can look
+// at the port after the device is gone; a test that watches a call overrides it.
+class LentSerialPort : public ISerialPort {
+ public:
+  explicit LentSerialPort(ISerialPort& port) : port_(port) {}
+
+  void SetDevice(const std::string& path) override { port_.SetDevice(path); }
+  const std::string& Device() const override { return port_.Device(); }
+  void Open() override { port_.Open(); }
+  void Close() override { port_.Close(); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  unsigned ReadAndClearLineErrors() override { return port_.ReadAndClearLineErrors(); }
+  void SetTimeouts(const SerialTimeouts& timeouts) override { port_.SetTimeouts(timeouts); }
+  SerialTimeouts Timeouts() const override { return port_.Timeouts(); }
+  int Write(const std::uint8_t* data, int count) override { return port_.Write(data, count); }
+  int Read(std::uint8_t* buffer, int count) override { return port_.Read(buffer, count); }
+  void DiscardInput() override { port_.DiscardInput(); }
+  std::unique_ptr<SerialAsyncOperation> CreateAsync() override { return port_.CreateAsync(); }
+  void StartAsyncRead(SerialAsyncOperation& operation, std::uint8_t* buffer, int count) override {
+    port_.StartAsyncRead(operation, buffer, count);
+  }
+  int WaitAsync(SerialAsyncOperation& operation) override { return port_.WaitAsync(operation); }
+  void AbortAll() override { port_.AbortAll(); }
+  void ResumeTransfers() override { port_.ResumeTransfers(); }
+  void RequestWaitAbort() override { port_.RequestWaitAbort(); }
+
+ private:
+  ISerialPort& port_;
 };
 
 }  // namespace velmora::testing

@@ -18,7 +18,7 @@ namespace velmora::testing {
 // The program around the receive loop: every event and log line is recorded, in the order it
 // was handled, with the virtual tick at which it was handled. Log lines are recorded as
 // "Log " + message (the bracketed date and time taken off; FullLogLines() keeps them); events
-// as "PortOpened", "PortClosed", "PassingOver N", "SignalLearned", "MatchingStarted",
+// as "PortOpened", "PortClosed", "InputEnded", "PassingOver N", "SignalLearned", "MatchingStarted",
 // "SafeMatch" and "FindPassEnded". The end of a find pass ends find mode and learning, as the
 // command list does, and keeps the result pending until DismissFindResult().
 class RecordingReception final : public IReceiveInputs, public IReceiveEvents, public ILogSink {
@@ -64,6 +64,26 @@ class RecordingReception final : public IReceiveInputs, public IReceiveEvents, p
     return ticks;
   }
   int Count(const std::string& what) const { return static_cast<int>(TicksOf(what).size()); }
+  // At most `count` messages from the first `from` on; the first `count` messages.
+  std::vector<std::string> MessagesFrom(const std::string& from, std::size_t count) const {
+    const std::vector<std::string> all = Messages();
+    const auto start = std::find(all.begin(), all.end(), from);
+    const auto left = static_cast<std::size_t>(all.end() - start);
+    return {start, start + static_cast<std::ptrdiff_t>(std::min(count, left))};
+  }
+  std::vector<std::string> FirstMessages(std::size_t count) const {
+    const std::vector<std::string> all = Messages();
+    return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(count, all.size()))};
+  }
+  // The events, in order (the log lines left out).
+  std::vector<std::string> Events() const {
+    std::vector<std::string> events;
+    for (const Call& call : Calls()) {
+      if (call.what.rfind("Log ", 0) != 0)
+        events.push_back(call.what);
+    }
+    return events;
+  }
   std::vector<std::string> FullLogLines() const {
     std::lock_guard lock(mutex_);
     return fullLines_;
@@ -93,6 +113,8 @@ class RecordingReception final : public IReceiveInputs, public IReceiveEvents, p
         return Record("PortOpened");
       case Kind::kPortClosed:
         return Record("PortClosed");
+      case Kind::kInputEnded:
+        return Record("InputEnded");
       case Kind::kPassingOver:
         return Record("PassingOver " + std::to_string(event.Interval));
       case Kind::kSignalLearned: {
