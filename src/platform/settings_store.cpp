@@ -204,6 +204,10 @@ SettingsWriteError CannotCreateFileError(const std::string& path, int error) {
   return WriteError(path, ReasonText(error));
 }
 
+SettingsWriteError CannotCreateFileError(const std::string& path, const std::string& reason) {
+  return WriteError(path, reason);
+}
+
 std::string SettingsLockFilePath(const std::string& path) {
   const std::string target = SettingsFileTarget(path);
   return ParentFolder(target) + "/." + FileNameOf(target) + ".lock";
