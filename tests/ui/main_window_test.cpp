@@ -227,14 +227,14 @@ const ControlSetting kControlSettings[] = {
     {"Window_Width and Window_Height",
      [](AppSettings& a) {
        a.Window_Width = 700;
-       a.Window_Height = 560;
+       a.Window_Height = 500;
      },
-     [](TForm1& w) { return QStringLiteral("%1x%2").arg(w.width()).arg(w.height()); }, "700x560",
-     [](TForm1& w) { w.resize(720, 600); },
+     [](TForm1& w) { return QStringLiteral("%1x%2").arg(w.width()).arg(w.height()); }, "700x500",
+     [](TForm1& w) { w.resize(720, 520); },
      [](const AppSettings& a) {
        return QStringLiteral("%1x%2").arg(a.Window_Width).arg(a.Window_Height);
      },
-     "720x600"},
+     "720x520"},
     {"Window_Left and Window_Top",
      [](AppSettings& a) {
        a.Window_Left = 40;
