@@ -7,6 +7,7 @@
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
 #include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/edited_data_store.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/remote_data_editor.h"
 #include "ui/main_window/remote_data_panel.h"
@@ -34,7 +35,7 @@ void TForm1::ListView1SelectItem(int row) {
   editedCommand_ = model_->RecordAt(row);
   RemoteDataEditor* editor = bottomPanel_->Editor();
   if (!editedCommand_) {
-    editor->SetEditedCommand(std::nullopt);
+    editor->SetEditedCommand(nullptr, {});
     editor->LoadBinaryView({});
   } else {
     RemoteDataBlock bytes{};
@@ -44,7 +45,7 @@ void TForm1::ListView1SelectItem(int row) {
       bytes = editedCommand_->RemoteData;
       caption = editedCommand_->Caption;
     }
-    editor->SetEditedCommand(caption);
+    editor->SetEditedCommand(editedCommand_, caption);
     editor->LoadBinaryView(bytes);
   }
   editor->ClearStatusLine();
@@ -64,12 +65,12 @@ void TForm1::ShowFindResult(const std::string& message) {
   box->open();
 }
 
-void TForm1::StoreEditedData(const RemoteDataBlock& bytes) {
-  if (!editedCommand_)
-    return;
-  auto access = session_->Table().Lock();
-  editedCommand_->SetRemoteData(bytes);
-  access.MarkChanged(editedCommand_);
+void TForm1::StoreEditedData(const CommandPtr& record, const RemoteDataBlock& bytes) {
+  if (const auto caption = StoreRemoteData(session_->Table(), record, bytes)) {
+    ShowError(
+        FromCp932(*caption) +
+        QStringLiteral(" はコマンドリストにないため、リモコンデータを保存できませんでした。"));
+  }
 }
 
 void TForm1::RunRow(int row) {
