@@ -55,6 +55,10 @@ Window DesktopProgramTest::WaitForMainWindow(std::chrono::milliseconds timeout) 
 }
 
 bool DesktopProgramTest::IsMainWindow(Window window) const {
+  // The program's message boxes have its name and class too, but belong to a window.
+  Window owner = 0;
+  if (XGetTransientForHint(display_.Get(), window, &owner) != 0)
+    return false;
   XClassHint hint{};
   char* name = nullptr;
   bool found = false;

@@ -34,7 +34,8 @@ class DesktopProgramTest : public ::testing::Test {
   std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args,
                                       const std::vector<std::string>& environment = {});
 
-  // The main window, "Velmora Remote", once it is viewable; 0 when it did not come.
+  // The main window, "Velmora Remote" (not a message box of the program's, which carries the
+  // same name), once it is viewable; 0 when it did not come.
   Window WaitForMainWindow(std::chrono::milliseconds timeout = kStartTimeout);
   bool IsMainWindow(Window window) const;
   // The front-most viewable window, after waiting up to `timeout` for it to be `expected`.
