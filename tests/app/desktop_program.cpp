@@ -54,17 +54,16 @@ Window DesktopProgramTest::WaitForMainWindow(std::chrono::milliseconds timeout) 
   return 0;
 }
 
-bool DesktopProgramTest::IsMainWindow(Window window) const {
-  // The program's message boxes have its name and class too, but belong to a window.
-  Window owner = 0;
-  if (XGetTransientForHint(display_.Get(), window, &owner) != 0)
-    return false;
+namespace {
+
+// A window named and classed as the program's windows are.
+bool IsProgramWindow(Display* display, Window window) {
   XClassHint hint{};
   char* name = nullptr;
   bool found = false;
-  if (XGetClassHint(display_.Get(), window, &hint) != 0) {
+  if (XGetClassHint(display, window, &hint) != 0) {
     found = std::string(hint.res_class) == "Velmora Remote" &&
-            XFetchName(display_.Get(), window, &name) != 0 && name &&
+            XFetchName(display, window, &name) != 0 && name &&
             std::string(name) == "Velmora Remote";
     XFree(hint.res_name);
     XFree(hint.res_class);
@@ -72,6 +71,27 @@ bool DesktopProgramTest::IsMainWindow(Window window) const {
   if (name)
     XFree(name);
   return found;
+}
+
+bool BelongsToAnother(Display* display, Window window) {
+  Window owner = 0;
+  return XGetTransientForHint(display, window, &owner) != 0;
+}
+
+}  // namespace
+
+bool DesktopProgramTest::IsMainWindow(Window window) const {
+  // The program's message boxes have its name and class too, but belong to a window.
+  return !BelongsToAnother(display_.Get(), window) && IsProgramWindow(display_.Get(), window);
+}
+
+int DesktopProgramTest::MessageBoxes() {
+  int boxes = 0;
+  for (const Window window : display_.ViewableTopLevelsFrontFirst()) {
+    if (BelongsToAnother(display_.Get(), window) && IsProgramWindow(display_.Get(), window))
+      ++boxes;
+  }
+  return boxes;
 }
 
 Window DesktopProgramTest::FrontWindow(Window expected, std::chrono::milliseconds timeout) {

@@ -38,6 +38,8 @@ class DesktopProgramTest : public ::testing::Test {
   // same name), once it is viewable; 0 when it did not come.
   Window WaitForMainWindow(std::chrono::milliseconds timeout = kStartTimeout);
   bool IsMainWindow(Window window) const;
+  // The program's message boxes on screen: its windows that belong to another.
+  int MessageBoxes();
   // The front-most viewable window, after waiting up to `timeout` for it to be `expected`.
   Window FrontWindow(Window expected, std::chrono::milliseconds timeout);
   // The window's outer rectangle on the screen: x, y, width, height.

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/desktop_program.h"
@@ -57,6 +58,8 @@ struct HostileCase {
   // Picture stand-ins for the panel and the watermark; empty for none.
   const char* panelPicture;
   const char* watermark;
+  // A picture that cannot be decoded is reported at start; what is no picture is passed over.
+  bool reported = false;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
@@ -90,7 +93,7 @@ const HostileCase kCases[] = {
     {"PipesAsPictures", {}, {}, "pipe", "pipe"},
     {"FolderAndDeviceAsPictures", {}, {}, "folder", "device"},
     {"HugeFileAndHugePicture", {}, {}, "huge-file", "huge-picture"},
-    {"CutOffPictures", {}, {}, "cut-off", "cut-off"},
+    {"CutOffPictures", {}, {}, "cut-off", "cut-off", true},
     {"FontSizeZero", {}, {"FontSize=0"}, "", ""},
     {"FontSizeTenThousand", {}, {"FontSize=10000"}, "", ""},
 };
@@ -148,6 +151,9 @@ TEST_P(HostileSettingsTest, StartsWithinTheScreenAndSavesWhatTheScreensAllow) {
   EXPECT_GE(shown[1], 0);
   EXPECT_LE(shown[0] + shown[2], kScreenWidth);
   EXPECT_LE(shown[1] + shown[3], kScreenHeight);
+  // The message boxes of the start come with the window.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(MessageBoxes() > 0, c.reported);
   const long peak = PeakMemoryKb(program->Pid());
   EXPECT_LT(peak, kPeakMemoryBoundKb);
 
