@@ -38,27 +38,28 @@ class EditedDataStoreTest : public QObject {
     QCOMPARE(changes, (std::vector<TableChange>{{TableChange::Kind::kRowChanged, 0, 1}}));
   }
 
-  // A scan replaced the table while the question was open.
-  void StoresIntoTheCommandOfTheSameIdentityAfterTheTableWasReplaced() {
+  // A scan replaced the table while the question was open: the command made anew under the
+  // same identity takes the data; with none, the caption comes back to be told.
+  void AfterTheTableWasReplacedTheSameIdentityTakesIt_data() {
+    QTest::addColumn<QString>("scannedCommand");
+    QTest::addColumn<bool>("stored");
+    QTest::addRow("made anew") << "cnt?d=1" << true;
+    QTest::addRow("gone") << "cnt?d=2" << false;
+  }
+  void AfterTheTableWasReplacedTheSameIdentityTakesIt() {
+    QFETCH(QString, scannedCommand);
+    QFETCH(bool, stored);
     CommandTable table;
     const CommandPtr edited = Command(0, "T1", "cnt?d=1");
     table.Append(edited);
     table.Clear();
     table.Append(Command(0, "T0", "cnt?d=0"));
-    const CommandPtr scanned = Command(0, "T1 (new caption)", "cnt?d=1");
+    const CommandPtr scanned =
+        Command(0, "T1 (new caption)", scannedCommand.toLatin1().constData());
     table.Append(scanned);
-    QCOMPARE(StoreRemoteData(table, edited, Edited()), std::nullopt);
-    QVERIFY(scanned->RemoteData == Edited());
-    QVERIFY(table.At(0)->RemoteData == RemoteDataBlock{});
-  }
-
-  void TellsTheCaptionWhenTheCommandIsGone() {
-    CommandTable table;
-    const CommandPtr edited = Command(0, "T1", "cnt?d=1");
-    table.Append(edited);
-    table.Clear();
-    table.Append(Command(0, "T1", "cnt?d=2"));
-    QCOMPARE(StoreRemoteData(table, edited, Edited()), std::optional<std::string>("T1"));
+    QCOMPARE(StoreRemoteData(table, edited, Edited()),
+             stored ? std::nullopt : std::optional<std::string>("T1"));
+    QCOMPARE(scanned->RemoteData == Edited(), stored);
     QVERIFY(table.At(0)->RemoteData == RemoteDataBlock{});
   }
 };
