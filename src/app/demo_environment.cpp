@@ -1,6 +1,7 @@
 #include "app/demo_environment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -24,6 +25,8 @@ constexpr int kStartTimeoutMs = 10000;
 DemoEnvironment::DemoEnvironment(const QString& programFolder) : programFolder_(programFolder) {
   if (!folder_.isValid())
     throw std::runtime_error("cannot make a temporary folder for the demonstration");
+  claim_ = std::make_unique<DemoFolderClaim>(QFile::encodeName(folder_.path()).toStdString());
+  RemoveAbandonedDemoFolders(QFile::encodeName(QDir::tempPath()).toStdString(), kFolderPrefix);
   const QString recorder =
       Start(Find(QStringLiteral("velmora-recorder-sim"), QStringLiteral("recorder_sim")),
             {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet")}, true);

@@ -8,13 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/demo_folders.h"
+
 namespace velmora {
 
 // What `velmora-remote --demo` runs the program against: the recorder simulator on a free
 // port, the infrared device simulator on a pseudo-terminal (driven through its control
 // socket) and the viewer support window simulator, as child processes that end with the
 // program; and a settings file of its own in a fresh temporary folder (never the user's),
-// pointing at them.
+// pointing at them. Folders that killed demonstrations left behind are removed by the next.
 class DemoEnvironment {
  public:
   // Raises std::runtime_error (UTF-8) when a simulator cannot be found or started.
@@ -39,8 +41,14 @@ class DemoEnvironment {
   QString Find(const QString& program, const QString& buildFolder) const;
   void WriteSettings();
 
+  // The temporary folders of demonstrations are named this and six random characters.
+  static constexpr char kFolderPrefix[] = "velmora-remote-demo-";
+
   QString programFolder_;
-  QTemporaryDir folder_{QDir::tempPath() + QStringLiteral("/velmora-remote-demo-XXXXXX")};
+  QTemporaryDir folder_{QDir::tempPath() + u'/' + QLatin1String(kFolderPrefix) +
+                        QStringLiteral("XXXXXX")};
+  // Held while this demonstration runs; a later one removes the folder when it is not.
+  std::unique_ptr<DemoFolderClaim> claim_;
   std::vector<std::unique_ptr<QProcess>> children_;
   QString recorderAddress_;
   QString deviceTerminal_;

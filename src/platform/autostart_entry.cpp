@@ -6,8 +6,10 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "platform/cp932_codec.h"
 #include "platform/settings_store.h"
 
 namespace velmora {
@@ -68,6 +70,73 @@ std::string ExecValue(const std::string& commandLine) {
   return value;
 }
 
+// The length of the UTF-8 sequence at the start of `text`, or 0 when it is none (a stray or
+// overlong byte, a surrogate, a code point past U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80)
+    return 1;
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1FU;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0FU;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07U;
+  } else {
+    return 0;
+  }
+  if (text.size() < length)
+    return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0U) != 0x80U)
+      return 0;
+    code = (code << 6) | (byte(i) & 0x3FU);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return 0;
+  return length;
+}
+
+// An argument the entry can carry: UTF-8 without control characters other than the three
+// that its strings escape. The desktop refuses the whole Exec value for any other byte, and
+// the program would then silently not start at login.
+bool FitsAnEntry(std::string_view argument) {
+  while (!argument.empty()) {
+    const unsigned char c = static_cast<unsigned char>(argument.front());
+    const bool control = c < 0x20 || c == 0x7F;
+    const std::size_t length = Utf8SequenceLength(argument);
+    if (length == 0 || (control && c != '\n' && c != '\t' && c != '\r'))
+      return false;
+    argument.remove_prefix(length);
+  }
+  return true;
+}
+
+// `path` for a message: bytes that are no UTF-8 character, and control characters, as \xNN.
+std::string ShownPath(std::string_view path) {
+  std::string shown;
+  while (!path.empty()) {
+    const unsigned char c = static_cast<unsigned char>(path.front());
+    const std::size_t length = Utf8SequenceLength(path);
+    if (length == 0 || c < 0x20 || c == 0x7F) {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      shown += {'\\', 'x', kDigits[c >> 4], kDigits[c & 0xFU]};
+      path.remove_prefix(1);
+    } else {
+      shown += path.substr(0, length);
+      path.remove_prefix(length);
+    }
+  }
+  return shown;
+}
+
 std::string RealPath(const std::string& path) {
   char buffer[PATH_MAX];
   return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
@@ -110,6 +179,14 @@ std::string AutostartEntry::Text() const {
 }
 
 void AutostartEntry::Create() const {
+  for (const std::string* argument : {&program_, &settingsFile_}) {
+    if (!FitsAnEntry(*argument)) {
+      throw CannotCreateFileError(path_,
+                                  Utf8ToCp932("\"" + ShownPath(*argument) +
+                                              "\" の名前にUTF-8でない文字か制御文字があるため、"
+                                              "ログイン時に起動する設定に書けません。"));
+    }
+  }
   const fs::path folder = fs::path(path_).parent_path();
   std::error_code error;
   fs::create_directories(folder, error);

@@ -53,13 +53,11 @@ std::string FallbackFolder(const std::string& sharedFolder) {
 
 std::string InstanceSocketPathIn(const std::string& settingsPath, const std::string& runtimeFolder,
                                  const std::string& sharedFolder) {
-  // The base directory rules ignore a relative runtime folder.
-  struct stat info {};
+  // The base directory rules ignore a relative runtime folder, and want it to be the user's
+  // own with access for nobody else: a socket in any other folder could be taken over.
   std::string folder = runtimeFolder;
-  if (folder.empty() || folder.front() != '/' || stat(folder.c_str(), &info) != 0 ||
-      !S_ISDIR(info.st_mode)) {
+  if (folder.empty() || folder.front() != '/' || !IsPrivateFolder(folder))
     folder = FallbackFolder(sharedFolder);
-  }
   if (folder.empty())
     return {};
   // A digest keeps the name short: a socket's path has room for about 100 bytes.

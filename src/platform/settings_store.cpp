@@ -15,6 +15,7 @@
 
 #include "common/core_texts.h"
 #include "platform/cp932_codec.h"
+#include "platform/regular_file.h"
 
 namespace velmora {
 namespace {
@@ -204,6 +205,10 @@ SettingsWriteError CannotCreateFileError(const std::string& path, int error) {
   return WriteError(path, ReasonText(error));
 }
 
+SettingsWriteError CannotCreateFileError(const std::string& path, const std::string& reason) {
+  return WriteError(path, reason);
+}
+
 std::string SettingsLockFilePath(const std::string& path) {
   const std::string target = SettingsFileTarget(path);
   return ParentFolder(target) + "/." + FileNameOf(target) + ".lock";
@@ -268,32 +273,27 @@ std::string SettingsFilePath(const std::string& override) {
 }
 
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
-  // Without O_NONBLOCK, opening a pipe would wait for a writer.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT)
-      return std::nullopt;
-    ThrowReadError(path, ReasonText(errno));
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (fstat(fd, &info) != 0)
-    ThrowReadError(path, ReasonText(errno));
-  if (S_ISDIR(info.st_mode))
-    ThrowReadError(path, ReasonText(EISDIR));
-  if (!S_ISREG(info.st_mode))
-    ThrowReadError(path, std::string(kNotRegularFile));
+  RegularFile file(path, kMaxSettingsFileSize);
   const std::string tooLarge = "larger than " + std::to_string(kMaxSettingsFileSize >> 20) +
                                " MB, more than any settings file holds";
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxSettingsFileSize)
-    ThrowReadError(path, tooLarge);
+  switch (file.State()) {
+    case RegularFile::Status::kOpen:
+      break;
+    case RegularFile::Status::kMissing:
+      return std::nullopt;
+    case RegularFile::Status::kNotRegular:
+      ThrowReadError(path,
+                     file.Error() != 0 ? ReasonText(file.Error()) : std::string(kNotRegularFile));
+    case RegularFile::Status::kTooLarge:
+      ThrowReadError(path, tooLarge);
+    case RegularFile::Status::kFailed:
+      ThrowReadError(path, ReasonText(file.Error()));
+  }
+  const int fd = file.Fd();
 
   // Read to the end, not just st_size bytes: the file may have grown meanwhile.
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  bytes.resize(static_cast<std::size_t>(file.Size()) + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) {

@@ -71,6 +71,8 @@ std::string SettingsLockFilePath(const std::string& path);
 // The error for a file that could not be made: "ファイル "%s" を作成できません。%s" with the
 // path and the system's reason for `error`.
 SettingsWriteError CannotCreateFileError(const std::string& path, int error);
+// The same with the program's own reason (code page 932) instead of the system's.
+SettingsWriteError CannotCreateFileError(const std::string& path, const std::string& reason);
 
 // Removes the temporary files that saves of `path` interrupted by a crash left beside it. Only
 // the holder of the file's lock (SettingsFileLock) may call it: no other program is saving

@@ -1,5 +1,6 @@
 #include "session/record_edits.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velmora {
@@ -19,8 +20,20 @@ void RecordEdits::SetHotKey(const CommandPtr& record, std::int32_t hotKey, std::
   });
 }
 
-void RecordEdits::StoreRemoteData(const CommandPtr& record, const RemoteDataBlock& data) {
-  table_.SetRemoteData(record, data);
+std::optional<std::string> RecordEdits::StoreRemoteData(const CommandPtr& record,
+                                                        const RemoteDataBlock& data) {
+  if (!record)
+    return std::nullopt;
+  auto access = table_.Lock();
+  const auto& records = access.Records();
+  const CommandPtr target = std::find(records.begin(), records.end(), record) != records.end()
+                                ? record
+                                : access.FindByIdentityKey(record->IdentityKey());
+  if (!target)
+    return record->Caption;
+  target->SetRemoteData(data);
+  access.MarkChanged(target);
+  return std::nullopt;
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command_table/command_table.h"
@@ -22,8 +23,12 @@ class RecordEdits {
   void SetCommandLine(const CommandPtr& record, std::string text);
   // The key stroke of a hot key command ("ホットキー") and its name, which the list shows.
   void SetHotKey(const CommandPtr& record, std::int32_t hotKey, std::string name);
-  // Edited remote data, stored as a learned signal is.
-  void StoreRemoteData(const CommandPtr& record, const RemoteDataBlock& data);
+  // Edited remote data, stored as a learned signal is. The user may have answered the question
+  // about it after a scan replaced the table: the data then goes to the command now in the
+  // table under the same identity. When there is none (the scan found no such command),
+  // nothing is stored and the command's caption (code page 932) comes back, for the user to be
+  // told.
+  std::optional<std::string> StoreRemoteData(const CommandPtr& record, const RemoteDataBlock& data);
 
  private:
   CommandTable& table_;

@@ -1,112 +1,28 @@
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform_desktop/xvfb_server.h"
-#include "support/child_process.h"
-#include "support/temp_folder.h"
-// Last: Xlib's macros.
-#include "platform_desktop/test_display.h"
-
-#include <X11/Xutil.h>
+#include "app/desktop_program.h"
+#include "platform/instance_socket.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-using velmora::testing::ChildOptions;
-using velmora::testing::ChildProcess;
-using velmora::testing::TestDisplay;
-using velmora::testing::XvfbServer;
-using Clock = std::chrono::steady_clock;
 
-constexpr auto kStartTimeout = std::chrono::seconds(30);
-
-// Two starts of velmora-remote on one settings file, each with its own runtime and home
-// folders, as one user's would be.
-class SingleInstanceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* sub : {"run", "home", "settings"})
-      fs::create_directories(PathOf(sub));
-    fs::permissions(PathOf("run"), fs::perms::owner_all);
-  }
-
-  std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
-
-  std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {VELMORA_REMOTE};
-    argv.insert(argv.end(), args.begin(), args.end());
-    ChildOptions options;
-    options.errorFile = PathOf("stderr-" + std::to_string(++starts_));
-    options.environment = {"DISPLAY=" + xvfb_.DisplayName(),
-                           "XDG_RUNTIME_DIR=" + PathOf("run"),
-                           "HOME=" + PathOf("home"),
-                           "XDG_CONFIG_HOME=" + PathOf("home/.config"),
-                           "QT_QPA_PLATFORM=xcb",
-                           "LANG=C.UTF-8",
-                           "PATH=/usr/bin:/bin"};
-    return std::make_unique<ChildProcess>(argv, options);
-  }
-
-  // The main window, "Velmora Remote", once it is viewable; 0 when it did not come.
-  Window WaitForMainWindow() {
-    const auto deadline = Clock::now() + kStartTimeout;
-    while (Clock::now() < deadline) {
-      for (const Window window : display_.ViewableTopLevelsFrontFirst()) {
-        if (IsMainWindow(window))
-          return window;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-  }
-
-  bool IsMainWindow(Window window) const {
-    XClassHint hint{};
-    char* name = nullptr;
-    bool found = false;
-    if (XGetClassHint(display_.Get(), window, &hint) != 0) {
-      found = std::string(hint.res_class) == "Velmora Remote" &&
-              XFetchName(display_.Get(), window, &name) != 0 && name &&
-              std::string(name) == "Velmora Remote";
-      XFree(hint.res_name);
-      XFree(hint.res_class);
-    }
-    if (name)
-      XFree(name);
-    return found;
-  }
-
-  // The front-most viewable window, after waiting up to `timeout` for it to be `expected`.
-  Window FrontWindow(Window expected, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-      const auto windows = display_.ViewableTopLevelsFrontFirst();
-      const Window front = windows.empty() ? 0 : windows.front();
-      if (front == expected || Clock::now() >= deadline)
-        return front;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-
-  static bool EndedWithZero(std::optional<int> status) {
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-  }
-
-  XvfbServer xvfb_;
-  TestDisplay display_{xvfb_.DisplayName()};
-  testing::TempFolder folder_{"velmora-single"};
-  int starts_ = 0;
-};
+// Two starts of velmora-remote on one settings file, as one user's would be.
+using SingleInstanceTest = testing::DesktopProgramTest;
 
 TEST_F(SingleInstanceTest, ASecondStartOnTheSameFileBringsTheFirstToTheFrontAndEnds) {
   const auto first = Start({"--settings", PathOf("settings/tv.ini")});
@@ -125,6 +41,82 @@ TEST_F(SingleInstanceTest, ASecondStartOnTheSameFileBringsTheFirstToTheFrontAndE
   // And it still ends in order, saving its file.
   EXPECT_TRUE(EndedWithZero(first->Stop()));
   EXPECT_TRUE(fs::exists(PathOf("settings/tv.ini")));
+}
+
+// A client of the program's socket that connects and does nothing; -1 when the socket's
+// queue is full.
+int IdleConnection(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST_F(SingleInstanceTest, AFloodOnTheSocketLeavesTheProgramAnsweringLaterStarts) {
+  // The first start with few descriptors, so that the flood outnumbers them.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit few = saved;
+  few.rlim_cur = 128;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  const auto first = Start({"--settings", PathOf("settings/tv.ini")});
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_NE(WaitForMainWindow(), 0U) << "the first start shows no window";
+  const std::string path = InstanceSocketPathIn(PathOf("settings/tv.ini"), PathOf("run"), "/tmp");
+
+  // Twice as many idle connections as it has descriptors, coming as fast as they can, and
+  // one that sends 64 MB without a line end.
+  std::vector<int> idle;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (idle.size() < 256 && std::chrono::steady_clock::now() < deadline) {
+    if (const int fd = IdleConnection(path); fd >= 0)
+      idle.push_back(fd);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  // It waits behind the others in the socket's queue.
+  int flood = -1;
+  const auto queued = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((flood = IdleConnection(path)) < 0 && std::chrono::steady_clock::now() < queued)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(flood, 0);
+  const std::vector<char> chunk(64 * 1024, 'x');
+  std::size_t sent = 0;
+  bool cutOff = false;
+  const auto floodDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sent < (std::size_t{64} << 20) && std::chrono::steady_clock::now() < floodDeadline) {
+    const ssize_t count = send(flood, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+    if (count > 0) {
+      sent += static_cast<std::size_t>(count);
+    } else if (errno == EAGAIN) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } else {
+      cutOff = true;
+      break;
+    }
+  }
+  close(flood);
+  EXPECT_TRUE(cutOff) << sent << " bytes taken";
+  EXPECT_LT(sent, std::size_t{1} << 20);
+  for (const int fd : idle)
+    close(fd);
+
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << "the socket file went";
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+  // A later start still meets it, and only one window is shown.
+  const auto second = Start({"--settings", PathOf("settings/tv.ini")});
+  EXPECT_TRUE(EndedWithZero(second->Wait(30000)));
+  int mainWindows = 0;
+  for (const Window window : display_.ViewableTopLevelsFrontFirst())
+    mainWindows += IsMainWindow(window) ? 1 : 0;
+  EXPECT_EQ(mainWindows, 1);
+  EXPECT_TRUE(EndedWithZero(first->Stop()));
 }
 
 }  // namespace

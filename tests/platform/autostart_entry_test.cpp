@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/cp932_codec.h"
 #include "platform/settings_store.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
@@ -79,6 +80,8 @@ const ExecCase kExecCases[] = {
      "\"/opt/my tv/velmora-remote\" --settings \"/home/u/my settings.ini\" -min"},
     {"SpecialCharactersEscaped", "velmora-remote", "/s/a$b\"c\\d`e%f.ini",
      "velmora-remote --settings \"/s/a\\\\$b\\\\\"c\\\\\\\\d\\\\`e%%f.ini\" -min"},
+    {"Utf8NamesAsTheyAre", "velmora-remote", "/home/u/テレビ.ini",
+     "velmora-remote --settings /home/u/テレビ.ini -min"},
 };
 
 class AutostartExecTest : public AutostartEntryTest,
@@ -94,6 +97,53 @@ TEST_P(AutostartExecTest, StartsTheProgramInTheTray) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AutostartExecTest, ::testing::ValuesIn(kExecCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+struct UnwritableCase {
+  const char* name;
+  std::string program;
+  std::string settings;
+  const char* shown;  // how the message names the path
+};
+
+// Names the desktop's parser would refuse along with the whole Exec value, so that nothing
+// would start at login and nobody would be told.
+const UnwritableCase kUnwritableCases[] = {
+    {"Latin1SettingsFile", "velmora-remote", "/home/u/t\xE9l\xE9.ini", "/home/u/t\\xE9l\\xE9.ini"},
+    {"CutOffSequence", "velmora-remote", "/home/u/\xE3\x83.ini", "/home/u/\\xE3\\x83.ini"},
+    {"OverlongSlash", "velmora-remote", "/home/u/\xC0\xAF.ini", "/home/u/\\xC0\\xAF.ini"},
+    {"Surrogate", "velmora-remote", "/home/u/\xED\xA0\x80.ini", "/home/u/\\xED\\xA0\\x80.ini"},
+    {"ControlCharacter", "velmora-remote",
+     std::string("/home/u/a\x01"
+                 "b.ini"),
+     "/home/u/a\\x01b.ini"},
+    {"ProgramNotUtf8", "/opt/\xFF/velmora-remote", "", "/opt/\\xFF/velmora-remote"},
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class AutostartUnwritableTest : public AutostartEntryTest,
+                                public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(AutostartUnwritableTest, IsRefusedWithAMessageAndNothingIsWritten) {
+  const UnwritableCase& c = GetParam();
+  const AutostartEntry entry(c.program, c.settings, PathOf("config"));
+  try {
+    entry.Create();
+    FAIL() << "an entry was written: " << Read(entry.Path());
+  } catch (const SettingsWriteError& error) {
+    const std::string message = Cp932ToUtf8(error.what());
+    EXPECT_NE(message.find(entry.Path()), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("\"") + c.shown + "\" の名前にUTF-8でない文字か制御文字"),
+              std::string::npos)
+        << message;
+  }
+  EXPECT_FALSE(entry.Exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AutostartUnwritableTest, ::testing::ValuesIn(kUnwritableCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AutostartEntryTest, ARelativeSettingsFileIsMadeAbsolute) {

@@ -18,6 +18,7 @@ class InstanceSocketTest : public ::testing::Test {
  public:
   void SetUp() override {
     fs::create_directories(PathOf("run"));
+    fs::permissions(PathOf("run"), fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directories(PathOf("settings/sub"));
     fs::create_directories(PathOf("tmp"));
   }
@@ -58,6 +59,30 @@ TEST_F(InstanceSocketTest, WithoutAUsableRuntimeFolderAPrivateOneStandsIn) {
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0700U);
   EXPECT_EQ(info.st_uid, geteuid());
+}
+
+TEST_F(InstanceSocketTest, ARuntimeFolderThatIsNotTheUsersAloneIsNotUsed) {
+  const std::string fallback = PathOf("tmp/velmora-remote-") + std::to_string(geteuid());
+  const auto socketIn = [&](const std::string& runtime) {
+    return InstanceSocketPathIn(PathOf("settings/tv.ini"), PathOf(runtime), PathOf("tmp"));
+  };
+  EXPECT_EQ(socketIn("run").rfind(PathOf("run/"), 0), 0U);
+  for (const char* open : {"group", "others"}) {
+    fs::create_directories(PathOf(open));
+    fs::permissions(PathOf(open),
+                    fs::perms::owner_all | (std::string(open) == "group" ? fs::perms::group_exec
+                                                                         : fs::perms::others_read),
+                    fs::perm_options::replace);
+    EXPECT_EQ(socketIn(open).rfind(fallback + "/", 0), 0U) << open;
+  }
+  fs::create_directory_symlink(PathOf("run"), PathOf("linked"));
+  EXPECT_EQ(socketIn("linked").rfind(fallback + "/", 0), 0U);
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root can give a folder to another user";
+  fs::create_directories(PathOf("foreign"));
+  fs::permissions(PathOf("foreign"), fs::perms::owner_all, fs::perm_options::replace);
+  ASSERT_EQ(chown(PathOf("foreign").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(socketIn("foreign").rfind(fallback + "/", 0), 0U);
 }
 
 TEST_F(InstanceSocketTest, AFallbackFolderThatOthersCouldEnterIsNotUsed) {

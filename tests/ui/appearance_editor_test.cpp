@@ -1,15 +1,27 @@
 #include "ui/main_window/appearance_editor.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QColorDialog>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <optional>
 
+#include "support/hostile_pictures.h"
+#include "ui/common/picture_file.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_window/top_panel_menu.h"
 
@@ -72,6 +84,41 @@ struct Fixture {
     return panel ? editor->LoadPanelPicture(path) : editor->LoadWatermark(path);
   }
 };
+
+// Something at `kind`'s path in `folder` that is no picture to read; empty when it cannot be
+// made.
+QString NoPicture(const QTemporaryDir& folder, const QString& kind) {
+  const QString path = folder.filePath(kind + QStringLiteral(".png"));
+  const QByteArray name = QFile::encodeName(path);
+  if (kind == u"pipe")
+    return mkfifo(name.constData(), 0600) == 0 ? path : QString();
+  if (kind == u"folder")
+    return QDir().mkdir(path) ? path : QString();
+  if (kind == u"device")
+    return QStringLiteral("/dev/zero");
+  if (kind == u"socket") {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);  // the file stays
+    return bound ? path : QString();
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return {};
+  if (kind == u"huge file") {
+    // Sparse: over the limit without taking the disk.
+    return file.resize(PictureSizeLimit() + 1) ? path : QString();
+  }
+  if (kind == u"huge picture") {
+    file.write(testing::kHugePng.data(), qint64(testing::kHugePng.size()));
+    return path;
+  }
+  file.write(testing::kCutOffPng.data(), qint64(testing::kCutOffPng.size()));
+  return path;
+}
 
 }  // namespace
 
@@ -152,6 +199,48 @@ class AppearanceEditorTest : public QObject {
     QVERIFY(f.errors.isEmpty());
     QCOMPARE(f.editor->Settings().TopPanelBackground, settings.TopPanelBackground);
     QCOMPARE(f.editor->Settings().ViewBackground, settings.ViewBackground);
+  }
+
+  // What lies where a picture should: started with, it is passed over as a missing picture
+  // is, quickly and without a word; chosen, it is refused with a message. Neither blocks on a
+  // pipe, reads a device without end or takes the memory a huge picture asks for.
+  void WhatIsNoPictureIsSkippedAtStartAndRefusedWhenChosen_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("reportedAtStart");
+    QTest::addRow("pipe") << "pipe" << false;
+    QTest::addRow("folder") << "folder" << false;
+    QTest::addRow("device") << "device" << false;
+    QTest::addRow("socket") << "socket" << false;
+    QTest::addRow("file over the size limit") << "huge file" << false;
+    QTest::addRow("picture over the size limit") << "huge picture" << false;
+    QTest::addRow("cut-off picture") << "cut off" << true;
+  }
+  void WhatIsNoPictureIsSkippedAtStartAndRefusedWhenChosen() {
+    QFETCH(QString, kind);
+    QFETCH(bool, reportedAtStart);
+    Fixture f;
+    const QString path = NoPicture(f.otherFolder, kind);
+    QVERIFY(!path.isEmpty());
+    AppearanceSettings settings;
+    settings.TopPanelBackground = *ToCp932(path);
+    settings.ViewBackground = *ToCp932(path);
+    QElapsedTimer clock;
+    clock.start();
+    f.editor->Apply(settings);
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(f.panelPicture && f.panelPicture->isNull());
+    QVERIFY(f.watermark && f.watermark->isNull());
+    QCOMPARE(f.errors.size(), reportedAtStart ? 2 : 0);
+    QCOMPARE(f.editor->Settings().TopPanelBackground, settings.TopPanelBackground);
+    QCOMPARE(f.editor->Settings().ViewBackground, settings.ViewBackground);
+
+    for (const bool panel : {true, false}) {
+      f.Reset();
+      QVERIFY(!f.Load(panel, path));
+      QCOMPARE(f.errors.size(), 1);
+      QVERIFY2(f.errors.front().startsWith(path + u'\n'), qPrintable(f.errors.front()));
+      QCOMPARE(f.Stored(panel), settings.TopPanelBackground);
+    }
   }
 
   void UnloadingForgetsThePicture() {

@@ -114,6 +114,27 @@ class CommandListViewTest : public QObject {
     QCOMPARE(run.first().first().toInt(), 4);
   }
 
+  void ADoubleClickOffTheRowsRunsNothing_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addRow("below the last row") << "below";
+    QTest::addRow("right of the last column") << "right";
+  }
+  void ADoubleClickOffTheRowsRunsNothing() {
+    QFETCH(QString, where);
+    view_->resize(1200, 400);
+    QSignalSpy run(view_.get(), &CommandListView::RunRequested);
+    view_->SelectRow(2);
+    const QRect last = view_->visualRect(model_->index(4, 6));
+    const QPoint point = where == QLatin1String("below") ? QPoint(40, last.bottom() + 20)
+                                                         : QPoint(last.right() + 20, 10);
+    QVERIFY(view_->viewport()->rect().contains(point));
+    QVERIFY(!view_->indexAt(point).isValid());
+    // As a user double-clicks: press, release, then the second press and release.
+    QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(run.count(), 0);
+  }
+
   void LosingTheFocusIsTold() {
     QSignalSpy lost(view_.get(), &CommandListView::ListFocusLost);
     QLineEdit other;

@@ -4,14 +4,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -228,14 +231,14 @@ const ControlSetting kControlSettings[] = {
     {"Window_Width and Window_Height",
      [](AppSettings& a) {
        a.Window_Width = 700;
-       a.Window_Height = 560;
+       a.Window_Height = 500;
      },
-     [](TForm1& w) { return QStringLiteral("%1x%2").arg(w.width()).arg(w.height()); }, "700x560",
-     [](TForm1& w) { w.resize(720, 600); },
+     [](TForm1& w) { return QStringLiteral("%1x%2").arg(w.width()).arg(w.height()); }, "700x500",
+     [](TForm1& w) { w.resize(720, 520); },
      [](const AppSettings& a) {
        return QStringLiteral("%1x%2").arg(a.Window_Width).arg(a.Window_Height);
      },
-     "720x600"},
+     "720x520"},
     {"Window_Left and Window_Top",
      [](AppSettings& a) {
        a.Window_Left = 40;
@@ -515,17 +518,13 @@ class MainWindowTest : public QObject {
     const RemoteDataBlock learned = Signal(5);
     Start({}, {Record(0, "T1", "cnt?d=1", learned), Record(0, "T2", "cnt?d=2")});
     QStringList questions;
-    Editor(*window_).SetSaveQuestion([&](const QString& question) {
-      questions << question;
-      return yes;
-    });
-    ClickCell(0, kColumnCaption);
+    Editor(*window_).SetSaveQuestion(
+        [&](const QString& question, const std::function<void(bool)>& answer) {
+          questions << question;
+          answer(yes);
+        });
+    TypeA5IntoTheGridOf(0);
     RemoteDataGrid* grid = Editor(*window_).Grid();
-    ActivateAndFocus(grid);
-    grid->setCurrentCell(0, 0);
-    // As the keyboard types: the first key opens the cell's editor, which takes the next.
-    for (const char key : {'A', '5'})
-      QTest::keyClick(QApplication::focusWidget(), key);
     // Choosing another command leaves the grid: the question is about the first one.
     ClickCell(1, kColumnCaption);
     QCOMPARE(questions,
@@ -540,6 +539,65 @@ class MainWindowTest : public QObject {
     QCOMPARE(second->RemoteDataHash, std::string(EmptyDataHash));
     QCOMPARE(List(*window_).SelectedRow(), 1);
     QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("00"));
+  }
+
+  // The question stays open while the window closes, as after SIGTERM: the program ends in
+  // order, and neither the record nor the saved file takes the edit.
+  void ACloseWhileTheSaveQuestionIsOpenKeepsTheRecord() {
+    const RemoteDataBlock learned = Signal(5);
+    Start({}, {Record(0, "T1", "cnt?d=1", learned), Record(0, "T2", "cnt?d=2")});
+    TypeA5IntoTheGridOf(0);
+    ClickCell(1, kColumnCaption);  // returns with the question open
+    auto* question = window_->findChild<QMessageBox*>();
+    QVERIFY(question);
+    QTRY_VERIFY(question->isVisible());
+    QCOMPARE(List(*window_).SelectedRow(), 1);
+
+    // As the stop signal's watcher asks for it: queued to the window.
+    QMetaObject::invokeMethod(window_.get(), &TForm1::RequestClose, Qt::QueuedConnection);
+    QTRY_COMPARE(world_.storage->saves, 1);
+    closed_ = true;
+    QVERIFY(window_->Session().Rows().CopyOf(0)->RemoteData == learned);
+    QCOMPARE(world_.storage->records.size(), std::size_t{2});
+    QVERIFY(world_.storage->records[0]->RemoteData == learned);
+  }
+
+  // A scan that resets the table while the grid holds an edit nobody was asked about: the
+  // question comes, and Yes stores into the command the scan made anew under the same
+  // identity.
+  void AScanResettingTheTableKeepsAnUnaskedEditAside_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addRow("Yes") << true;
+    QTest::addRow("No") << false;
+  }
+  void AScanResettingTheTableKeepsAnUnaskedEditAside() {
+    QFETCH(bool, yes);
+    Settings settings;
+    settings.App.ControlAddress = "http://127.0.0.1:1/x/";
+    // The scan makes its test command again: category 4, command "Command".
+    Start(settings, {Record(4, "Test", "Command"), Record(0, "T2", "cnt?d=2")});
+    QStringList questions;
+    std::function<void(bool)> answer;
+    Editor(*window_).SetSaveQuestion([&](const QString& question, std::function<void(bool)> reply) {
+      questions << question;
+      answer = std::move(reply);
+    });
+    TypeA5IntoTheGridOf(0);
+
+    world_.http->Push(testing::ScriptedHttpTransport::Answer(200, "<html></html>"));
+    window_->StartScan(true);
+    QTRY_COMPARE(questions.size(), 1);
+    QCOMPARE(questions.front(),
+             QStringLiteral("Test のリモコンデータが変更されています。保存しますか？"));
+    QTRY_VERIFY(!window_->Session().WorkerBusy());
+    answer(yes);
+    const std::vector<TVelmoraCommands> records = window_->Session().Rows().CopyAll();
+    QVERIFY(records.size() > 2);
+    const auto scanned = std::find_if(
+        records.begin(), records.end(),
+        [](const TVelmoraCommands& r) { return r.Category == 4 && r.Command == "Command"; });
+    QVERIFY(scanned != records.end());
+    QCOMPARE(scanned->RemoteData[0], static_cast<std::uint8_t>(yes ? 0xA5 : 0x00));
   }
 
   void ADoubleClickRunsTheCommandOffTheGuiThread() {
@@ -644,6 +702,17 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     widget->setFocus();
     QTRY_VERIFY(widget->hasFocus());
+  }
+
+  // Selects `row` and types "A5" into the first cell of its remote data, the focus staying in
+  // the grid. As the keyboard types: the first key opens the cell's editor, which takes the next.
+  void TypeA5IntoTheGridOf(int row) {
+    ClickCell(row, kColumnCaption);
+    RemoteDataGrid* grid = Editor(*window_).Grid();
+    ActivateAndFocus(grid);
+    grid->setCurrentCell(0, 0);
+    for (const char key : {'A', '5'})
+      QTest::keyClick(QApplication::focusWidget(), key);
   }
 
   // A click on a cell of the list, as the mouse gives it: it selects the row, and on a

@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -48,12 +51,19 @@ struct EditorFixture {
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(panel);
     layout->addWidget(elsewhere);
-    editor()->SetSaveQuestion([this](const QString& question) {
+    // Answered at once with `answer`, or kept for the test to answer later.
+    editor()->SetSaveQuestion([this](const QString& question, std::function<void(bool)> reply) {
       questions << question;
-      return answer;
+      if (answerLater)
+        replies.push_back(std::move(reply));
+      else
+        reply(answer);
     });
     QObject::connect(editor(), &RemoteDataEditor::RemoteDataSaveRequested, &window,
-                     [this](const RemoteDataBlock& data) { stored.push_back(data); });
+                     [this](const CommandPtr& record, const RemoteDataBlock& data) {
+                       storedInto.push_back(record);
+                       stored.push_back(data);
+                     });
     window.resize(700, 300);
     window.show();
     QApplication::setActiveWindow(&window);
@@ -75,8 +85,20 @@ struct EditorFixture {
   QWidget window;
   RemoteDataPanel* panel = new RemoteDataPanel;
   QLineEdit* elsewhere = new QLineEdit;
+  // A command to edit, and another.
+  static CommandPtr Command(const char* caption) {
+    auto record = std::make_shared<TVelmoraCommands>();
+    record->Caption = caption;
+    return record;
+  }
+  const CommandPtr power = Command("Power");
+  const CommandPtr mute = Command("Mute");
+
   QStringList questions;
   bool answer = true;
+  bool answerLater = false;
+  std::vector<std::function<void(bool)>> replies;
+  std::vector<CommandPtr> storedInto;
   std::vector<RemoteDataBlock> stored;
 };
 
@@ -251,7 +273,7 @@ class RemoteDataEditorTest : public QObject {
     EditorFixture f;
     const RemoteDataBlock block = CountingBlock();
     f.editor()->LoadBinaryView(block);
-    f.editor()->SetEditedCommand(ToCp932(QStringLiteral("チャンネル↑")));
+    f.editor()->SetEditedCommand(f.power, *ToCp932(QStringLiteral("チャンネル↑")));
     f.Select(0, 0);
     Type(QStringLiteral("g"));
     f.Leave();
@@ -268,7 +290,7 @@ class RemoteDataEditorTest : public QObject {
   void StoresWhatIsBeingTypedWhenLeaving() {
     EditorFixture f;
     f.editor()->LoadBinaryView(CountingBlock());
-    f.editor()->SetEditedCommand(std::string("Power"));
+    f.editor()->SetEditedCommand(f.power, "Power");
     f.Select(2, 3);
     Type(QStringLiteral("7"));  // the cell editor is still open
     f.Leave();
@@ -281,7 +303,7 @@ class RemoteDataEditorTest : public QObject {
     EditorFixture f;
     f.answer = false;
     f.editor()->LoadBinaryView(CountingBlock());
-    f.editor()->SetEditedCommand(std::string("Power"));
+    f.editor()->SetEditedCommand(f.power, "Power");
     f.Select(0, 0);
     Type(QStringLiteral("1"));
     f.Leave();
@@ -304,7 +326,7 @@ class RemoteDataEditorTest : public QObject {
     f.Leave();  // no command selected
     QVERIFY(f.questions.isEmpty());
 
-    f.editor()->SetEditedCommand(std::string("Power"));
+    f.editor()->SetEditedCommand(f.power, "Power");
     f.Select(0, 0);
     QLineEdit other;
     other.show();
@@ -316,7 +338,7 @@ class RemoteDataEditorTest : public QObject {
   void ZeroClearStoresOnlyWhenLeaving() {
     EditorFixture f;
     f.editor()->LoadBinaryView(CountingBlock());
-    f.editor()->SetEditedCommand(std::string("Power"));
+    f.editor()->SetEditedCommand(f.power, "Power");
     QTest::mouseClick(f.panel->ZeroClearButton(), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), f.grid());
     QVERIFY(f.editor()->RemoteDataModified());
@@ -326,6 +348,128 @@ class RemoteDataEditorTest : public QObject {
     f.Leave();
     QCOMPARE(f.stored.size(), std::size_t{1});
     QVERIFY(f.stored[0] == RemoteDataBlock{});
+  }
+
+  // Asked on leaving, answered after another command was selected: the answer is about the
+  // edit as it was, and stores into the command it was made for.
+  void TheAnswerStoresIntoTheCommandTheEditWasMadeFor_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addRow("Yes") << true;
+    QTest::addRow("No") << false;
+  }
+  void TheAnswerStoresIntoTheCommandTheEditWasMadeFor() {
+    QFETCH(bool, yes);
+    EditorFixture f;
+    f.answerLater = true;
+    const RemoteDataBlock block = CountingBlock();
+    f.editor()->SetEditedCommand(f.power, "Power");
+    f.editor()->LoadBinaryView(block);
+    f.Select(0, 0);
+    Type(QStringLiteral("FF"));
+    f.Leave();
+    QVERIFY(f.editor()->Asking());
+    // The selection moves on while the question waits: no second question.
+    f.editor()->SetEditedCommand(f.mute, "Mute");
+    f.editor()->LoadBinaryView(RemoteDataBlock{});
+    QCOMPARE(f.questions.size(), 1);
+    QVERIFY(f.stored.empty());
+
+    f.replies.front()(yes);
+    QVERIFY(!f.editor()->Asking());
+    if (yes) {
+      QCOMPARE(f.storedInto, std::vector<CommandPtr>{f.power});
+      RemoteDataBlock expected = block;
+      expected[0] = 0xFF;
+      QVERIFY(f.stored.front() == expected);
+    } else {
+      QVERIFY(f.stored.empty());
+    }
+    QCOMPARE(f.grid()->item(0, 0)->text(), QStringLiteral("00"));  // Mute's, untouched
+    QVERIFY(!f.editor()->RemoteDataModified());
+  }
+
+  // The grid reloaded under an edit nobody was asked about (a scan reset the table while the
+  // grid had the focus): the edit is kept aside and asked about, not dropped.
+  void AnEditReplacedBeforeTheQuestionIsAskedAbout_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::addRow("Yes") << true;
+    QTest::addRow("No") << false;
+  }
+  void AnEditReplacedBeforeTheQuestionIsAskedAbout() {
+    QFETCH(bool, yes);
+    EditorFixture f;
+    f.answerLater = true;
+    f.editor()->SetEditedCommand(f.power, "Power");
+    f.editor()->LoadBinaryView(CountingBlock());
+    f.Select(1, 0);
+    Type(QStringLiteral("A"));  // still being typed
+    f.editor()->SetEditedCommand(nullptr, {});
+    f.editor()->LoadBinaryView({});
+    QCOMPARE(
+        f.questions,
+        QStringList{QStringLiteral("Power のリモコンデータが変更されています。保存しますか？")});
+    f.replies.front()(yes);
+    QCOMPARE(f.stored.size(), static_cast<std::size_t>(yes ? 1 : 0));
+    if (yes) {
+      QCOMPARE(f.storedInto.front(), f.power);
+      QCOMPARE(f.stored.front()[16], std::uint8_t{0x0A});
+      QCOMPARE(f.stored.front()[17], std::uint8_t{17});
+    }
+    // After a No the edit is gone with the reload; leaving asks nothing more.
+    f.Leave();
+    QCOMPARE(f.questions.size(), 1);
+  }
+
+  // The program's own question: a message box that leaves the focus change at once, without
+  // an event loop of its own, and stores on Yes only.
+  void TheMessageBoxAsksWithoutWaiting_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::addRow("Yes") << "Yes";
+    QTest::addRow("No") << "No";
+    QTest::addRow("Escape") << "Escape";
+    QTest::addRow("the window closed meanwhile") << "closed";
+  }
+  void TheMessageBoxAsksWithoutWaiting() {
+    QFETCH(QString, ending);
+    auto window = std::make_unique<QWidget>();
+    auto* panel = new RemoteDataPanel;
+    auto* elsewhere = new QLineEdit;
+    auto* layout = new QVBoxLayout(window.get());
+    layout->addWidget(panel);
+    layout->addWidget(elsewhere);
+    std::vector<RemoteDataBlock> stored;
+    QObject::connect(
+        panel->Editor(), &RemoteDataEditor::RemoteDataSaveRequested, window.get(),
+        [&](const CommandPtr&, const RemoteDataBlock& data) { stored.push_back(data); });
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    RemoteDataEditor* editor = panel->Editor();
+    editor->SetEditedCommand(std::make_shared<TVelmoraCommands>(), "Power");
+    editor->LoadBinaryView(CountingBlock());
+    editor->Grid()->setFocus();
+    editor->Grid()->setCurrentCell(0, 0);
+    Type(QStringLiteral("1"));
+    elsewhere->setFocus();  // returns with the question open
+    auto* box = window->findChild<QMessageBox*>();
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    QVERIFY(stored.empty());
+
+    const QPointer<QMessageBox> watched(box);
+    if (ending == u"Yes" || ending == u"No") {
+      box->button(ending == u"Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+    } else if (ending == u"Escape") {
+      QTest::keyClick(box, Qt::Key_Escape);
+    } else {
+      window.reset();
+      QVERIFY(!watched);
+      QVERIFY(stored.empty());
+      return;
+    }
+    QCOMPARE(stored.size(), static_cast<std::size_t>(ending == u"Yes" ? 1 : 0));
+    QTRY_VERIFY(!watched);
   }
 
   void CaptionFlashesAndAsksForTheChart() {

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QStringList>
 #include <QWidget>
 
 #include "ui/common/colour_value.h"
+#include "ui/common/picture_file.h"
 #include "ui/common/picture_name.h"
 #include "ui/common/ui_text.h"
 
@@ -59,14 +59,17 @@ QString AppearanceEditor::ResolvedPath(const std::string& storedName) const {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
+void AppearanceEditor::ReportPictureFault(const QString& path, const PictureFile& picture) {
+  errorDisplay_(QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), picture.Reason));
+}
+
 bool AppearanceEditor::ReadPicture(const QString& path, QImage& image, std::string& storedName) {
-  QImageReader reader(path);
-  image = reader.read();
-  if (image.isNull()) {
-    errorDisplay_(
-        QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(path), reader.errorString()));
+  PictureFile picture = ReadPictureFile(path);
+  if (picture.What != PictureFile::Fault::kNone) {
+    ReportPictureFault(path, picture);
     return false;
   }
+  image = std::move(picture.Image);
   const std::string stored = StoredPictureName(QFile::encodeName(path).toStdString(),
                                                QFile::encodeName(executableFolder_).toStdString());
   const auto name = ToCp932(QFile::decodeName(QByteArray::fromStdString(stored)));
@@ -111,11 +114,20 @@ QImage AppearanceEditor::RememberedPicture(const std::string& storedName) {
   if (storedName.empty())
     return {};
   const QString path = ResolvedPath(storedName);
-  QImage image;
-  std::string ignored;
-  if (!QFileInfo::exists(path) || !ReadPicture(path, image, ignored))
-    return {};
-  return image;
+  PictureFile picture = ReadPictureFile(path);
+  switch (picture.What) {
+    case PictureFile::Fault::kNone:
+      return std::move(picture.Image);
+    case PictureFile::Fault::kUnreadable:
+      ReportPictureFault(path, picture);
+      return {};
+    case PictureFile::Fault::kMissing:
+    case PictureFile::Fault::kNotAFile:
+    case PictureFile::Fault::kTooLarge:
+      // Gone, or never a picture this program would take: passed over as a missing one is.
+      return {};
+  }
+  return {};
 }
 
 void AppearanceEditor::Choose(TopPanelChoice choice) {

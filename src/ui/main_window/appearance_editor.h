@@ -17,6 +17,8 @@ class QWidget;
 
 namespace velmora {
 
+struct PictureFile;
+
 // The decoration of the main window as the settings hold it. Names are code page 932.
 struct AppearanceSettings {
   std::string TopPanelBackground;
@@ -42,7 +44,9 @@ class AppearanceEditor : public QObject {
   void SetErrorDisplay(ErrorDisplay display);
 
   // At start: the colours, then the panel's picture and the watermark where their files
-  // still exist. A picture that is gone is skipped without a word and keeps its setting.
+  // still exist. A picture that is gone, is no regular file (a pipe, a device, a folder) or
+  // is too large is skipped without a word and keeps its setting; one that cannot be decoded
+  // is reported.
   void Apply(const AppearanceSettings& settings);
   const AppearanceSettings& Settings() const { return settings_; }
 
@@ -55,8 +59,9 @@ class AppearanceEditor : public QObject {
   void N5Click();  // the watermark removed
   void D1Click();  // the colour dialog for the list
 
-  // What a dialog's OK leads to. A picture that cannot be read, or whose name the settings
-  // file cannot hold, is reported and changes nothing.
+  // What a dialog's OK leads to. A picture that cannot be read (no regular file, too large,
+  // not decodable), or whose name the settings file cannot hold, is reported and changes
+  // nothing.
   bool LoadPanelPicture(const QString& path);
   bool LoadWatermark(const QString& path);
   void SetPanelColour(const QColor& colour);
@@ -78,6 +83,7 @@ class AppearanceEditor : public QObject {
  private:
   // The picture at `path` and the name to store it under, or nothing after reporting why.
   bool ReadPicture(const QString& path, QImage& image, std::string& storedName);
+  void ReportPictureFault(const QString& path, const PictureFile& picture);
   void OpenPictureDialog(bool (AppearanceEditor::*load)(const QString&));
   void OpenColourDialog(const QColor& initial, void (AppearanceEditor::*apply)(const QColor&));
   QString ResolvedPath(const std::string& storedName) const;

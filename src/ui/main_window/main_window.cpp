@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 
 #include "session/remote_session.h"
@@ -15,6 +14,7 @@
 #include "ui/common/program_pictures.h"
 #include "ui/common/qt_virtual_key.h"
 #include "ui/common/ui_text.h"
+#include "ui/common/window_placement.h"
 #include "ui/dialogs/access_options_dialog.h"
 #include "ui/dialogs/receiver_options_dialog.h"
 #include "ui/main_window/appearance_editor.h"
@@ -171,16 +171,17 @@ void TForm1::ApplySettings() {
   popupMenu_->TMOpenClick();
   appearance_->Apply(AppearanceOf(app));
 
-  // Size and place: as stored when stored, else the design size centred on the screen.
+  // Size and place: as stored when stored, else the design size centred on the screen; within
+  // the screens either way.
   const QSize design(DesignPx(this, kDesignClientSize.width()),
                      DesignPx(this, kDesignClientSize.height()));
-  resize(app.Window_Width > 0 && app.Window_Height > 0 ? QSize(app.Window_Width, app.Window_Height)
-                                                       : design);
-  if (app.Window_Top > 0 && app.Window_Left > 0) {
-    move(app.Window_Left, app.Window_Top);
-  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  RestoreWindowGeometry(this,
+                        app.Window_Width > 0 && app.Window_Height > 0
+                            ? QSize(app.Window_Width, app.Window_Height)
+                            : design,
+                        app.Window_Top > 0 && app.Window_Left > 0
+                            ? std::optional<QPoint>(QPoint(app.Window_Left, app.Window_Top))
+                            : std::nullopt);
   const int bottom =
       app.BottomPanel_Height > 0 ? app.BottomPanel_Height : DesignPx(this, kDesignBottomPanel);
   splitter_->setSizes({std::max(1, height() - bottom), bottom});
@@ -193,12 +194,11 @@ void TForm1::CollectSettings() {
     // The size is the client area's and the position the frame's, as resize() and move()
     // take them at the next start; a client position would move the window down by its title
     // bar at every start.
-    const QRect normal = normalGeometry();
-    const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
-    s.App.Window_Width = normal.width();
-    s.App.Window_Height = normal.height();
-    s.App.Window_Top = normal.top() - frameOffset.y();
-    s.App.Window_Left = normal.left() - frameOffset.x();
+    const StoredGeometry stored = GeometryToStore(this);
+    s.App.Window_Width = stored.Width;
+    s.App.Window_Height = stored.Height;
+    s.App.Window_Top = stored.Top;
+    s.App.Window_Left = stored.Left;
     s.App.BottomPanel_Height = bottomPanel_->height();
     s.App.AccessID = addressAdv_->AccessID();
     s.App.AccessPassword = addressAdv_->AccessPassword();

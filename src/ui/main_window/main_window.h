@@ -90,7 +90,7 @@ class TForm1 final : public QMainWindow {
   void ListView1SelectItem(int row);
   void ShowLearned(const CommandPtr& record);
   void ShowFindResult(const QString& message);
-  void StoreEditedData(const RemoteDataBlock& bytes);
+  void StoreEditedData(const CommandPtr& record, const RemoteDataBlock& bytes);
   void RunRow(int row);
 
   // Signal tools.

@@ -34,11 +34,11 @@ void TForm1::ListView1SelectItem(int row) {
   editedCommand_ = model_->RecordAt(row);
   RemoteDataEditor* editor = bottomPanel_->Editor();
   if (!editedCommand_) {
-    editor->SetEditedCommand(std::nullopt);
+    editor->SetEditedCommand(nullptr, {});
     editor->LoadBinaryView({});
   } else {
     const auto record = session_.Rows().CopyOf(editedCommand_);
-    editor->SetEditedCommand(record->Caption);
+    editor->SetEditedCommand(editedCommand_, record->Caption);
     editor->LoadBinaryView(record->RemoteData);
   }
   editor->ClearStatusLine();
@@ -58,10 +58,12 @@ void TForm1::ShowFindResult(const QString& message) {
   box->open();
 }
 
-void TForm1::StoreEditedData(const RemoteDataBlock& bytes) {
-  if (!editedCommand_)
-    return;
-  session_.Edits().StoreRemoteData(editedCommand_, bytes);
+void TForm1::StoreEditedData(const CommandPtr& record, const RemoteDataBlock& bytes) {
+  if (const auto caption = session_.Edits().StoreRemoteData(record, bytes)) {
+    ShowError(
+        FromCp932(*caption) +
+        QStringLiteral(" はコマンドリストにないため、リモコンデータを保存できませんでした。"));
+  }
 }
 
 void TForm1::RunRow(int row) {

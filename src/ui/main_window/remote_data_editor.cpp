@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,10 +25,16 @@ QString RowHeader(int offset) {
   return QStringLiteral("%1").arg(offset, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-bool AskWithMessageBox(QWidget* parent, const QString& question) {
-  QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), question,
-                  QMessageBox::Yes | QMessageBox::No, parent);
-  return box.exec() != QMessageBox::No;
+// The question as a message box over the window, answered when it is dismissed. Nothing
+// waits for it: the program goes on (and may close) meanwhile.
+void AskWithMessageBox(QWidget* parent, const QString& question, std::function<void(bool)> answer) {
+  auto* box = new QMessageBox(QMessageBox::Information, QGuiApplication::applicationDisplayName(),
+                              question, QMessageBox::Yes | QMessageBox::No, parent);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, parent, [answer = std::move(answer)](int result) {
+    answer(result == QMessageBox::Yes);
+  });
+  box->open();
 }
 
 }  // namespace
@@ -43,7 +50,9 @@ RemoteDataEditor::RemoteDataEditor(QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(grid_, 1);
   layout->addWidget(statusLine_);
-  saveQuestion_ = [this](const QString& question) { return AskWithMessageBox(this, question); };
+  saveQuestion_ = [this](const QString& question, std::function<void(bool)> answer) {
+    AskWithMessageBox(this, question, std::move(answer));
+  };
 
   connect(grid_, &RemoteDataGrid::KeyTyped, this, [this] { SetModified(true); });
   connect(grid_, &QTableWidget::currentCellChanged, this,
@@ -59,8 +68,10 @@ RemoteDataEditor::RemoteDataEditor(QWidget* parent)
 }
 
 void RemoteDataEditor::LoadBinaryView(std::span<const std::uint8_t> stream) {
+  KeepAsideUnaskedEdit();
   const QSignalBlocker blocker(grid_);
   grid_->CommitEdit();
+  ++loads_;
   const int rows = static_cast<int>((stream.size() + kBytesPerRow - 1) / kBytesPerRow);
   grid_->setRowCount(std::min(rows, RemoteDataGrid::kMaxRowCount));
   for (std::size_t k = 0; k < stream.size() && k < kRemoteDataSize; ++k) {
@@ -86,6 +97,7 @@ void RemoteDataEditor::LoadBinaryView(std::span<const std::uint8_t> stream) {
   grid_->setCurrentCell(-1, -1);
   grid_->viewport()->update();
   modified_ = false;
+  declined_ = false;
   UpdateAccessibleValue();
 }
 
@@ -99,7 +111,10 @@ void RemoteDataEditor::SaveBinaryView(std::vector<std::uint8_t>& stream) const {
   }
 }
 
-void RemoteDataEditor::SetEditedCommand(std::optional<std::string> caption) {
+void RemoteDataEditor::SetEditedCommand(CommandPtr record, std::string caption) {
+  if (record != editedRecord_)
+    KeepAsideUnaskedEdit();
+  editedRecord_ = std::move(record);
   editedCaption_ = std::move(caption);
 }
 
@@ -123,6 +138,8 @@ void RemoteDataEditor::SetSaveQuestion(SaveQuestion question) {
 }
 
 void RemoteDataEditor::SetModified(bool modified) {
+  if (modified)
+    declined_ = false;  // a new change: not yet asked about
   if (modified != modified_) {
     modified_ = modified;
     UpdateAccessibleValue();
@@ -163,23 +180,47 @@ void RemoteDataEditor::OnFocusChanged(QWidget* old, QWidget* now) {
 
 void RemoteDataEditor::LeaveGrid() {
   grid_->CommitEdit();
-  if (!modified_ || !editedCaption_ || asking_) {
-    return;
+  if (modified_ && editedRecord_ && !asked_)
+    Ask();  // again after a No, as long as the grid holds the edit
+}
+
+void RemoteDataEditor::KeepAsideUnaskedEdit() {
+  if (modified_ && !declined_ && editedRecord_ && !asked_) {
+    grid_->CommitEdit();
+    Ask();
   }
-  asking_ = true;
-  const bool store =
-      saveQuestion_(FromCp932(*editedCaption_) +
-                    QStringLiteral(" のリモコンデータが変更されています。保存しますか？"));
-  asking_ = false;
-  if (!store) {
-    return;  // still modified: the question comes again next time
-  }
+}
+
+void RemoteDataEditor::Ask() {
   std::vector<std::uint8_t> collected;
   SaveBinaryView(collected);
-  RemoteDataBlock block{};
-  std::copy_n(collected.begin(), std::min(collected.size(), block.size()), block.begin());
-  SetModified(false);
-  emit RemoteDataSaveRequested(block);
+  AskedEdit edit;
+  edit.Record = editedRecord_;
+  std::copy_n(collected.begin(), std::min(collected.size(), edit.Data.size()), edit.Data.begin());
+  edit.Load = loads_;
+  asked_ = std::move(edit);
+  saveQuestion_(FromCp932(editedCaption_) +
+                    QStringLiteral(" のリモコンデータが変更されています。保存しますか？"),
+                [editor = QPointer<RemoteDataEditor>(this)](bool store) {
+                  if (editor)
+                    editor->Answered(store);
+                });
+}
+
+void RemoteDataEditor::Answered(bool store) {
+  if (!asked_)
+    return;
+  const AskedEdit edit = std::move(*asked_);
+  asked_.reset();
+  const bool stillShown = edit.Load == loads_;
+  if (!store) {
+    // Still modified: the question comes again when the grid is left, not when it is reloaded.
+    declined_ = stillShown;
+    return;
+  }
+  if (stillShown)
+    SetModified(false);
+  emit RemoteDataSaveRequested(edit.Record, edit.Data);
 }
 
 }  // namespace velmora

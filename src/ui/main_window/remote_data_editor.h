@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_table/command_table.h"
 #include "matching/remote_data.h"
 
 class QLineEdit;
@@ -19,15 +20,24 @@ namespace velmora {
 class RemoteDataGrid;
 
 // The remote data of the command selected in the list, as a hexadecimal grid with a status
-// line describing the selected byte. The editor holds no command: the list tells it the
-// caption of the command it shows, and an edited block goes out through
-// RemoteDataSaveRequested when the user leaves the grid and agrees to store it.
+// line describing the selected byte. The list tells the editor which command it shows; an
+// edited block goes out through RemoteDataSaveRequested once the user has agreed to store it.
+//
+// The question is asked without waiting for the answer (no event loop runs inside a focus
+// change), and the edit it is about is kept aside with its command meanwhile: the answer
+// stores the block as it was when asked, into the command it was made for, whatever has
+// happened since (another command selected, the table replaced by a scan). Only Yes stores;
+// a question that goes unanswered (the program closes) leaves the command as it was. An edit
+// that is about to be replaced before the user was asked (the grid reloaded under it, as
+// after a scan that reset the table) is kept aside and asked about in the same way.
 class RemoteDataEditor : public QWidget {
   Q_OBJECT
 
  public:
-  // Asks whether to store the edited data; true stores it (any answer but No).
-  using SaveQuestion = std::function<bool(const QString& question)>;
+  // Asks whether to store the edited data, then calls `answer` with true for Yes, at any time
+  // later or never.
+  using SaveQuestion =
+      std::function<void(const QString& question, std::function<void(bool store)> answer)>;
 
   explicit RemoteDataEditor(QWidget* parent = nullptr);
 
@@ -40,9 +50,9 @@ class RemoteDataEditor : public QWidget {
   // Set by every key typed into the grid and by the zero clear; ended by loading or storing.
   bool RemoteDataModified() const { return modified_; }
 
-  // The caption (code page 932) of the command the grid shows, or none: with none, leaving
-  // the grid asks nothing and stores nothing.
-  void SetEditedCommand(std::optional<std::string> caption);
+  // The command the grid shows and its caption (code page 932), or none (null): with none,
+  // leaving the grid asks nothing and stores nothing.
+  void SetEditedCommand(CommandPtr record, std::string caption);
   // Loads 240 zero bytes, marks the data modified and gives the grid the focus; the command
   // changes only when the user leaves the grid and agrees.
   void ZeroClear();
@@ -51,15 +61,17 @@ class RemoteDataEditor : public QWidget {
 
   // Replaces the message box that asks before storing (for tests, or another way of asking).
   void SetSaveQuestion(SaveQuestion question);
+  // A question is open, waiting for its answer.
+  bool Asking() const { return asked_.has_value(); }
 
   RemoteDataGrid* Grid() const { return grid_; }
   QLineEdit* StatusLine() const { return statusLine_; }
 
  signals:
-  // The user left the modified grid and agreed to store it: the 240 bytes to become the
-  // command's remote data (the grid's first 240, zeros after a shorter grid). Emitted while
-  // the focus moves away, before anything the move leads to (a new selection in the list).
-  void RemoteDataSaveRequested(const velmora::RemoteDataBlock& data);
+  // The user agreed to store an edit: the 240 bytes to become `record`'s remote data (the
+  // grid's first 240 when asked, zeros after a shorter grid).
+  void RemoteDataSaveRequested(const velmora::CommandPtr& record,
+                               const velmora::RemoteDataBlock& data);
 
  private:
   void SetModified(bool modified);
@@ -67,14 +79,29 @@ class RemoteDataEditor : public QWidget {
   void OnFocusChanged(QWidget* old, QWidget* now);
   bool IsInsideGrid(const QWidget* widget) const;
   void LeaveGrid();
+  // Before the grid or its command changes: an edit nobody was asked about is asked about now.
+  void KeepAsideUnaskedEdit();
+  void Ask();
+  void Answered(bool store);
   void UpdateAccessibleValue();
+
+  // An edit the question is about.
+  struct AskedEdit {
+    CommandPtr Record;
+    RemoteDataBlock Data{};
+    int Load = 0;  // loads_ when asked: the grid still shows the edit while equal
+  };
 
   RemoteDataGrid* grid_;
   QLineEdit* statusLine_;
   SaveQuestion saveQuestion_;
-  std::optional<std::string> editedCaption_;
+  CommandPtr editedRecord_;
+  std::string editedCaption_;
   bool modified_ = false;
-  bool asking_ = false;
+  // The user answered No about the grid's edit: a reload drops it without asking again.
+  bool declined_ = false;
+  std::optional<AskedEdit> asked_;
+  int loads_ = 0;
 };
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/design_metrics.h"
 #include "ui/common/program_fonts.h"
 #include "ui/common/program_pictures.h"
 #include "ui/common/window_placement.h"
@@ -31,7 +32,8 @@ AboutBox::AboutBox(QWidget* parent)
   setWindowTitle(QStringLiteral("バージョン情報"));
   setModal(true);
   setFont(TahomaFont(kFontPixels));
-  setFixedSize(kDesignSize);
+  // The design size at 96 dpi grows with the screen, as the box's font does.
+  setFixedSize(DesignPx(this, kDesignSize.width()), DesignPx(this, kDesignSize.height()));
 
   QFont versionFont = TahomaFont(kFontPixels + 1);
   versionFont.setBold(true);
@@ -48,7 +50,8 @@ AboutBox::AboutBox(QWidget* parent)
   bottom->addStretch(1);
   bottom->addWidget(version_);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  const int margin = DesignPx(this, kMargin);
+  layout->setContentsMargins(margin, margin, margin, margin);
   layout->addStretch(1);
   layout->addLayout(bottom);
 }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "ui/common/design_metrics.h"
 #include "ui/common/program_fonts.h"
 #include "ui/common/window_placement.h"
 
@@ -38,9 +39,9 @@ LogWindow::LogWindow(QWidget* parent)
   memo1_->setAccessibleName(QStringLiteral("ログ"));
 
   auto* topPanel = new QWidget(this);
-  topPanel->setFixedHeight(kTopPanelHeight);
+  topPanel->setFixedHeight(DesignPx(this, kTopPanelHeight));
   auto* topLayout = new QHBoxLayout(topPanel);
-  topLayout->setContentsMargins(8, 0, 8, 0);
+  topLayout->setContentsMargins(DesignPx(this, 8), 0, DesignPx(this, 8), 0);
   topLayout->addWidget(checkBox1_);
   topLayout->addStretch(1);
 
@@ -49,7 +50,8 @@ LogWindow::LogWindow(QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(topPanel);
   layout->addWidget(memo1_, 1);
-  resize(kDesignClientSize);
+  // Design sizes at 96 dpi, grown with the screen as the font is.
+  resize(DesignPx(this, kDesignClientSize.width()), DesignPx(this, kDesignClientSize.height()));
 
   batchTimer_.setSingleShot(true);
   batchTimer_.setInterval(kBatchMs);
