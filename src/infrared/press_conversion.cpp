@@ -48,6 +48,29 @@ std::uint8_t Units(const DurationCluster& cluster, double bias, const UnitAndBia
   return static_cast<std::uint8_t>(std::clamp(units, 1.0, 255.0));
 }
 
+// An unknown protocol's frame, known by its structure: how many pulse and space lengths it
+// has, each length in whole units, and which length each duration has.
+void GenericIdentity(const std::vector<std::uint32_t>& durations, PressAnalysis& out) {
+  out.Identity = {static_cast<std::uint8_t>(IrProtocol::kUnknown),
+                  static_cast<std::uint8_t>(std::min<std::size_t>(out.PulseClusters.size(), 255)),
+                  static_cast<std::uint8_t>(std::min<std::size_t>(out.SpaceClusters.size(), 255)),
+                  static_cast<std::uint8_t>(durations.size() >> 8),
+                  static_cast<std::uint8_t>(durations.size() & 0xFF)};
+  // Two buttons may use their lengths in the same order and differ only in a length (one
+  // sends runs of 1 and 3 units where the other sends 1 and 2): their units tell them apart.
+  const UnitAndBias unit = UnitOf(out.PulseClusters, out.SpaceClusters);
+  for (const DurationCluster& c : out.PulseClusters)
+    out.Identity.push_back(Units(c, unit.Bias, unit));
+  for (const DurationCluster& c : out.SpaceClusters)
+    out.Identity.push_back(Units(c, -unit.Bias, unit));
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    const auto& clusters = i % 2 == 0 ? out.PulseClusters : out.SpaceClusters;
+    const std::size_t index = ClusterOf(clusters, durations[i]);
+    out.Identity.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(index, 255)));
+    out.Frame.Durations.push_back(clusters[index].Mean);
+  }
+}
+
 }  // namespace
 
 std::optional<std::size_t> FirstFullFrame(const IrPress& press) {
@@ -94,24 +117,7 @@ std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
     out.Frame.Protocol = decoded.Protocol;
     out.Frame.Durations = RenderDecoded(decoded);
   } else {
-    out.Identity = {static_cast<std::uint8_t>(IrProtocol::kUnknown),
-                    static_cast<std::uint8_t>(std::min<std::size_t>(out.PulseClusters.size(), 255)),
-                    static_cast<std::uint8_t>(std::min<std::size_t>(out.SpaceClusters.size(), 255)),
-                    static_cast<std::uint8_t>(durations.size() >> 8),
-                    static_cast<std::uint8_t>(durations.size() & 0xFF)};
-    // Two buttons may use their lengths in the same order and differ only in a length (one
-    // sends 1 and 3 units where the other sends 1 and 2): the lengths in units tell them apart.
-    const UnitAndBias unit = UnitOf(out.PulseClusters, out.SpaceClusters);
-    for (const DurationCluster& c : out.PulseClusters)
-      out.Identity.push_back(Units(c, unit.Bias, unit));
-    for (const DurationCluster& c : out.SpaceClusters)
-      out.Identity.push_back(Units(c, -unit.Bias, unit));
-    for (std::size_t i = 0; i < durations.size(); ++i) {
-      const auto& clusters = i % 2 == 0 ? out.PulseClusters : out.SpaceClusters;
-      const std::size_t index = ClusterOf(clusters, durations[i]);
-      out.Identity.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(index, 255)));
-      out.Frame.Durations.push_back(clusters[index].Mean);
-    }
+    GenericIdentity(durations, out);
   }
   out.Frame.CarrierHz = press.CarrierHz != 0 ? press.CarrierHz : NominalCarrier(out.Frame.Protocol);
   return out;

@@ -1,6 +1,7 @@
 #include "ir_corpus/remote_corpus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,39 @@ bool SameSignal(const std::vector<std::uint32_t>& a, const std::vector<std::uint
       return false;
   }
   return true;
+}
+
+// The same signal with RC-5's toggle flipped, when the signal is Manchester-coded (every
+// length one or two of its shortest): remotes flip it at every press, so two descriptions of
+// a button that differ only there (recorded at different presses) describe one button.
+std::vector<std::uint32_t> ToggleFlipped(const std::vector<std::uint32_t>& signal) {
+  if (signal.empty())
+    return {};
+  const std::uint32_t unit = *std::min_element(signal.begin(), signal.end());
+  std::vector<int> halves = {0};  // the first half of the first bit: a space before the frame
+  for (std::size_t i = 0; i < signal.size(); ++i) {
+    const double n = static_cast<double>(signal[i]) / unit;
+    const int whole = n < 1.5 ? 1 : 2;
+    if (std::abs(n - whole) > 0.15)
+      return {};
+    halves.insert(halves.end(), static_cast<std::size_t>(whole), i % 2 == 0 ? 1 : 0);
+  }
+  if (halves.size() < 6)
+    return {};
+  halves[4] = 1 - halves[4];
+  halves[5] = 1 - halves[5];
+  std::vector<std::uint32_t> out;
+  for (int level : halves) {
+    if (out.empty() && level == 0)
+      continue;
+    if (!out.empty() && (out.size() % 2 == 1) == (level == 1))
+      out.back() += unit;
+    else
+      out.push_back(unit);
+  }
+  if (out.size() % 2 == 0)
+    out.pop_back();
+  return out;
 }
 
 std::size_t Find(std::vector<std::size_t>& parent, std::size_t i) {
@@ -94,14 +128,28 @@ Corpus LoadCorpus(const std::string& dir, bool japanese) {
   std::vector<std::size_t> parent(signals.size());
   std::iota(parent.begin(), parent.end(), 0);
   std::map<std::size_t, std::vector<std::size_t>> byLength;
-  for (std::size_t i = 0; i < signals.size(); ++i)
+  std::vector<std::vector<std::uint32_t>> flipped;
+  for (std::size_t i = 0; i < signals.size(); ++i) {
     byLength[signals[i].size()].push_back(i);
+    flipped.push_back(ToggleFlipped(signals[i]));
+  }
+  const auto join = [&](std::size_t a, std::size_t b) {
+    parent[Find(parent, b)] = Find(parent, a);
+  };
   for (const auto& [length, members] : byLength) {
     for (std::size_t a = 0; a < members.size(); ++a) {
       for (std::size_t b = a + 1; b < members.size(); ++b) {
         if (SameSignal(signals[members[a]], signals[members[b]]))
-          parent[Find(parent, members[b])] = Find(parent, members[a]);
+          join(members[a], members[b]);
       }
+    }
+  }
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    if (flipped[i].empty())
+      continue;
+    for (std::size_t j : byLength[flipped[i].size()]) {
+      if (j != i && SameSignal(flipped[i], signals[j]))
+        join(i, j);
     }
   }
   for (std::size_t i = 0; i < corpus.Buttons.size(); ++i)
