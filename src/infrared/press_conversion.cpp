@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace velmora {
 
@@ -9,6 +10,10 @@ namespace {
 
 std::size_t PulseCount(const IrFrame& frame) {
   return (frame.Durations.size() + 1) / 2;
+}
+
+std::uint64_t Length(const IrFrame& frame) {
+  return std::accumulate(frame.Durations.begin(), frame.Durations.end(), std::uint64_t{0});
 }
 
 // Another sending of the same frame: as many durations, each within a receiver's distortion.
@@ -48,6 +53,8 @@ std::uint8_t Units(const DurationCluster& cluster, double bias, const UnitAndBia
   return static_cast<std::uint8_t>(std::clamp(units, 1.0, 255.0));
 }
 
+constexpr std::uint32_t kLeaderFactor = 6;
+
 // An unknown protocol's frame, known by its structure: how many pulse and space lengths it
 // has, each length in whole units, and which length each duration has.
 void GenericIdentity(const std::vector<std::uint32_t>& durations, PressAnalysis& out) {
@@ -58,11 +65,22 @@ void GenericIdentity(const std::vector<std::uint32_t>& durations, PressAnalysis&
                   static_cast<std::uint8_t>(durations.size() & 0xFF)};
   // Two buttons may use their lengths in the same order and differ only in a length (one
   // sends runs of 1 and 3 units where the other sends 1 and 2): their units tell them apart.
+  // A leader (a first pulse far longer than any other) is left out: its length often lies
+  // between whole units, where rounding a single duration would go either way from press to
+  // press, and it is the same for every button of a remote.
+  std::uint32_t longestOther = 0;
+  for (std::size_t i = 2; i < durations.size(); i += 2)
+    longestOther = std::max(longestOther, durations[i]);
+  const bool leader = durations.size() > 2 && durations[0] > kLeaderFactor * longestOther;
   const UnitAndBias unit = UnitOf(out.PulseClusters, out.SpaceClusters);
-  for (const DurationCluster& c : out.PulseClusters)
-    out.Identity.push_back(Units(c, unit.Bias, unit));
-  for (const DurationCluster& c : out.SpaceClusters)
-    out.Identity.push_back(Units(c, -unit.Bias, unit));
+  for (std::size_t kind = 0; kind < 2; ++kind) {
+    const auto& clusters = kind == 0 ? out.PulseClusters : out.SpaceClusters;
+    const std::size_t leaderCluster = ClusterOf(clusters, durations[std::min<std::size_t>(kind, durations.size() - 1)]);
+    for (std::size_t c = 0; c < clusters.size(); ++c) {
+      const bool isLeader = leader && c == leaderCluster && clusters[c].Count == 1;
+      out.Identity.push_back(isLeader ? 0 : Units(clusters[c], kind == 0 ? unit.Bias : -unit.Bias, unit));
+    }
+  }
   for (std::size_t i = 0; i < durations.size(); ++i) {
     const auto& clusters = i % 2 == 0 ? out.PulseClusters : out.SpaceClusters;
     const std::size_t index = ClusterOf(clusters, durations[i]);
@@ -75,12 +93,15 @@ void GenericIdentity(const std::vector<std::uint32_t>& durations, PressAnalysis&
 
 std::optional<std::size_t> FirstFullFrame(const IrPress& press) {
   std::size_t most = 0;
-  for (const IrFrame& frame : press.Frames)
+  std::uint64_t longest = 0;
+  for (const IrFrame& frame : press.Frames) {
     most = std::max(most, PulseCount(frame));
+    longest = std::max(longest, Length(frame));
+  }
   const std::size_t needed = std::max(kMinFramePulses, (most + 1) / 2);
   std::optional<std::size_t> first;
   for (std::size_t i = 0; i < press.Frames.size(); ++i) {
-    if (PulseCount(press.Frames[i]) < needed)
+    if (PulseCount(press.Frames[i]) < needed || Length(press.Frames[i]) * 2 < longest)
       continue;
     if (!first)
       first = i;

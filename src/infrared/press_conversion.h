@@ -15,8 +15,9 @@ namespace velmora {
 // A frame of a single pulse is noise, never a button's frame.
 inline constexpr std::size_t kMinFramePulses = 2;
 
-// The frame a press is about. Full frames have kMinFramePulses and at least half as many
-// pulses as the press's longest frame (so repeat codes are passed over); of those the first
+// The frame a press is about. Full frames have kMinFramePulses, and at least half as many
+// pulses and half the length of the press's longest frame (so repeat codes and short bursts
+// of noise are passed over); of those the first
 // that a later frame repeats (so a burst of noise before the press is passed over, and a
 // spoilt first frame when the button was held), else the first.
 std::optional<std::size_t> FirstFullFrame(const IrPress& press);
