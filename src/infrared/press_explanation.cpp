@@ -46,7 +46,9 @@ std::vector<std::string> ExplainPress(const IrPress& press) {
     if (analysis && i == analysis->UsedFrame)
       role = "used";
     else if (analysis && i > analysis->UsedFrame)
-      role = (frame.Durations.size() + 1) / 2 < kMinFramePulses ? "repeat code" : "repeated";
+      role = frame.Durations.size() * 2 < press.Frames[analysis->UsedFrame].Durations.size()
+                 ? "repeat code"
+                 : "repeated";
     else
       role = "passed over: too short";
     lines.push_back("frame " + std::to_string(i + 1) + ": " +

@@ -1,1 +1,119 @@
+// Presses and frames cut from a stream fed in chunks of any size, as a device delivers it.
 #include <gtest/gtest.h>
+
+#include "infrared/press_splitter.h"
+
+namespace velmora {
+namespace {
+
+std::vector<PulseSample> Train(std::initializer_list<std::pair<char, std::uint32_t>> items) {
+  std::vector<PulseSample> out;
+  for (const auto& [kind, value] : items) {
+    const PulseKind k = kind == 'p'   ? PulseKind::kPulse
+                        : kind == 's' ? PulseKind::kSpace
+                        : kind == 't' ? PulseKind::kTimeout
+                                      : PulseKind::kFrequency;
+    out.push_back({k, value});
+  }
+  return out;
+}
+
+// Two presses: an NEC-like frame with two repeat codes, then a Sony-like press of three frames
+// 6 ms apart, with a measured carrier.
+const std::vector<PulseSample> kStream =
+    Train({{'s', 900000}, {'p', 9000}, {'s', 4500}, {'p', 560}, {'s', 560}, {'p', 560},
+           {'s', 40000}, {'p', 9000}, {'s', 2250}, {'p', 560}, {'s', 96000}, {'p', 9000},
+           {'s', 2250}, {'p', 560}, {'t', 125000}, {'s', 600000}, {'f', 40000}, {'p', 2400},
+           {'s', 600}, {'p', 1200}, {'s', 600}, {'p', 600}, {'s', 6600}, {'p', 2400}, {'s', 600},
+           {'p', 1200}, {'s', 600}, {'p', 600}, {'s', 6600}, {'p', 2400}, {'s', 600}, {'p', 1200},
+           {'s', 600}, {'p', 600}, {'t', 125000}});
+
+TEST(PressSplitter, CutsPressesAndFramesWhateverTheChunks) {
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, kStream.size()}) {
+    SCOPED_TRACE(chunk);
+    PressSplitter splitter;
+    std::vector<IrPress> presses;
+    for (std::size_t i = 0; i < kStream.size(); i += chunk) {
+      const std::size_t n = std::min(chunk, kStream.size() - i);
+      splitter.Feed(std::span(kStream).subspan(i, n), presses);
+    }
+    splitter.Finish(presses);
+    ASSERT_EQ(presses.size(), 2U);
+    ASSERT_EQ(presses[0].Frames.size(), 3U);
+    EXPECT_EQ(presses[0].Frames[0].Durations,
+              (std::vector<std::uint32_t>{9000, 4500, 560, 560, 560}));
+    EXPECT_EQ(presses[0].Frames[0].GapAfter, 40000U);
+    EXPECT_EQ(presses[0].Frames[1].Durations, (std::vector<std::uint32_t>{9000, 2250, 560}));
+    ASSERT_EQ(presses[1].Frames.size(), 3U);
+    EXPECT_EQ(presses[1].CarrierHz, 40000U);
+    EXPECT_EQ(presses[1].Frames[2].Durations.size(), 5U);
+  }
+}
+
+TEST(PressSplitter, EndsAPressWhenTheDeviceHasSeenNothingForThePressGap) {
+  PressSplitter splitter;
+  std::vector<IrPress> presses;
+  splitter.Feed(Train({{'p', 9000}, {'s', 4500}, {'p', 560}}), presses);
+  splitter.Quiet(100000, presses);
+  EXPECT_TRUE(presses.empty());
+  EXPECT_TRUE(splitter.InPress());
+  splitter.Quiet(150000, presses);
+  ASSERT_EQ(presses.size(), 1U);
+  EXPECT_FALSE(splitter.InPress());
+}
+
+TEST(PressSplitter, ATimeoutFollowedByAPulseEndsThePress) {
+  // ir-ctl leaves the pause after a time-out out: its length is unknown.
+  PressSplitter splitter;
+  std::vector<IrPress> presses;
+  splitter.Feed(Train({{'p', 600}, {'s', 600}, {'p', 600}, {'t', 20000}, {'p', 600},
+                       {'s', 600}, {'p', 600}}),
+                presses);
+  EXPECT_EQ(presses.size(), 1U);
+  // With the pause reported, a short one keeps the press and only cuts the frame.
+  splitter.Feed(Train({{'t', 20000}, {'s', 30000}, {'p', 600}}), presses);
+  splitter.Finish(presses);
+  ASSERT_EQ(presses.size(), 2U);
+  EXPECT_EQ(presses[1].Frames.size(), 2U);
+}
+
+TEST(PressSplitter, KeepsLongSpacesInsideAFrameWhenTheFrameSpacesItsBitsSo) {
+  // Bits 5 and 7.6 ms apart (one real remote) are no frame gaps; 50 ms is.
+  PressSplitter splitter;
+  std::vector<IrPress> presses;
+  splitter.Feed(Train({{'p', 141}, {'s', 7590}, {'p', 141}, {'s', 5090}, {'p', 141},
+                       {'s', 5090}, {'p', 141}, {'s', 50000}, {'p', 141}, {'s', 7590},
+                       {'p', 141}}),
+                presses);
+  splitter.Finish(presses);
+  ASSERT_EQ(presses.size(), 1U);
+  ASSERT_EQ(presses[0].Frames.size(), 2U);
+  EXPECT_EQ(presses[0].Frames[0].Durations.size(), 7U);
+}
+
+TEST(PressSplitter, DropsAnEndlessTrainAndAPressCutByOverflow) {
+  SplitLimits limits;
+  limits.MaxPressDurations = 100;
+  PressSplitter splitter(limits);
+  std::vector<IrPress> presses;
+  for (int i = 0; i < 1000; ++i)
+    splitter.Feed(Train({{'p', 500}, {'s', 500}}), presses);
+  splitter.Feed(Train({{'t', 200000}, {'p', 500}, {'s', 500}}), presses);
+  splitter.Feed(PulseSample{PulseKind::kOverflow, 0}, presses);
+  splitter.Finish(presses);
+  EXPECT_TRUE(presses.empty());
+  ASSERT_EQ(splitter.Dropped().size(), 2U);
+  EXPECT_EQ(splitter.Dropped()[0].Reason, DropReason::kTooLong);
+  EXPECT_EQ(splitter.Dropped()[1].Reason, DropReason::kOverflow);
+}
+
+TEST(Mode2Samples, EncodeAndDecodeTheKernelsWords) {
+  EXPECT_EQ(EncodeMode2({PulseKind::kPulse, 9000}), 0x01002328U);
+  EXPECT_EQ(EncodeMode2({PulseKind::kTimeout, 0x12345678}), 0x03FFFFFFU);
+  EXPECT_EQ(DecodeMode2(0x00001194U), (PulseSample{PulseKind::kSpace, 4500}));
+  EXPECT_EQ(DecodeMode2(0x04000000U), (PulseSample{PulseKind::kOverflow, 0}));
+  EXPECT_FALSE(DecodeMode2(0x05000001U).has_value());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -125,7 +125,7 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
         ++tally.Own;
       } else {
         (verdict == 1 ? tally.Nothing : tally.Another) += 1;
-        if (out.Mistakes.size() < 400)
+        if (out.Mistakes.size() < 40)
           out.Mistakes.push_back(button.Label + " press " + std::to_string(k) + ": " + what);
       }
     }
