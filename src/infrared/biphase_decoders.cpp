@@ -34,7 +34,8 @@ std::vector<Timing> TimingCandidates(std::span<const std::uint32_t> data, double
     const double n = std::max(1.0, std::round(data[i] / nominal));
     offsets.push_back(data[i] - n * nominal);
   }
-  std::nth_element(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
+  std::nth_element(offsets.begin(),
+                   offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
                    offsets.end());
   out.push_back(Timing{nominal, offsets[offsets.size() / 2]});
   return out;
@@ -127,8 +128,8 @@ std::optional<DecodedFrame> Rc6FromLevels(std::vector<std::uint8_t> levels) {
   out.Toggles = {4};
   if (mode == 6 && dataBits == 32 && MsbFirst(out.Bits, 5, 16) == 0x800F)
     out.Toggles.push_back(5 + 16);
-  out.Summary = "mode " + std::to_string(mode) + ", " + std::to_string(dataBits) +
-                " data bits " + Hex(MsbFirst(out.Bits, 5, std::min<std::size_t>(dataBits, 32)));
+  out.Summary = "mode " + std::to_string(mode) + ", " + std::to_string(dataBits) + " data bits " +
+                Hex(MsbFirst(out.Bits, 5, std::min<std::size_t>(dataBits, 32)));
   return out;
 }
 

@@ -162,7 +162,7 @@ class TextParser {
 
   static bool IsHeader(std::string_view text) {
     static constexpr std::array<std::string_view, 6> kPrefixes = {
-        "Using driver", "Using device", "Trying device", "Running as regular user",
+        "Using driver",    "Using device", "Trying device", "Running as regular user",
         "Running as root", "Warning: "};
     return std::any_of(kPrefixes.begin(), kPrefixes.end(),
                        [&](std::string_view p) { return text.starts_with(p); });
@@ -234,10 +234,9 @@ void ParseBinary(std::string_view bytes, const CaptureLimits& limits, CapturePar
   for (std::size_t i = 0; i < count; ++i) {
     // Samples are in the byte order of the machine that read them: little-endian.
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + i * 4);
-    const std::uint32_t word = static_cast<std::uint32_t>(p[0]) |
-                               (static_cast<std::uint32_t>(p[1]) << 8) |
-                               (static_cast<std::uint32_t>(p[2]) << 16) |
-                               (static_cast<std::uint32_t>(p[3]) << 24);
+    const std::uint32_t word =
+        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     const std::optional<PulseSample> sample = DecodeMode2(word);
     if (!sample) {
       fail(i, "kind byte " + std::to_string(p[3]) + " is none of mode2's: not a mode2 stream");

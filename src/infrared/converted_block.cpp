@@ -8,9 +8,9 @@
 namespace velmora {
 namespace {
 
-constexpr std::size_t kHeader = kFingerprintBytes;       // "IR"
-constexpr std::size_t kTables = kHeader + 10;            // after the fixed fields
-constexpr std::size_t kCheck = kRemoteDataSize - 4;      // the check bytes
+constexpr std::size_t kHeader = kFingerprintBytes;   // "IR"
+constexpr std::size_t kTables = kHeader + 10;        // after the fixed fields
+constexpr std::size_t kCheck = kRemoteDataSize - 4;  // the check bytes
 constexpr std::uint8_t kLayout = 1;
 constexpr std::size_t kMaxLengths = 16;
 constexpr std::uint32_t kSonyPeriod = 45'000;
@@ -116,9 +116,10 @@ RemoteDataBlock MakeConvertedBlock(std::span<const std::uint8_t> identity,
   block[kHeader] = 'I';
   block[kHeader + 1] = 'R';
   block[kHeader + 2] = kLayout;
-  block[kHeader + 3] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(frame.Protocol) |
-                                                 (cut ? 0x80U : 0U));
-  block[kHeader + 4] = static_cast<std::uint8_t>(std::min<std::uint32_t>((frame.CarrierHz + 500) / 1000, 255));
+  block[kHeader + 3] =
+      static_cast<std::uint8_t>(static_cast<std::uint8_t>(frame.Protocol) | (cut ? 0x80U : 0U));
+  block[kHeader + 4] =
+      static_cast<std::uint8_t>(std::min<std::uint32_t>((frame.CarrierHz + 500) / 1000, 255));
   block[kHeader + 5] = static_cast<std::uint8_t>(pulseTable.size());
   block[kHeader + 6] = static_cast<std::uint8_t>(spaceTable.size());
   block[kHeader + 7] = static_cast<std::uint8_t>(width);
@@ -156,16 +157,20 @@ std::optional<SnappedFrame> ConvertedFrameOf(const RemoteDataBlock& block) {
   const std::size_t pulseCount = block[kHeader + 5];
   const std::size_t spaceCount = block[kHeader + 6];
   const int width = block[kHeader + 7];
-  const std::size_t count = (static_cast<std::size_t>(block[kHeader + 8]) << 8) | block[kHeader + 9];
+  const std::size_t count =
+      (static_cast<std::size_t>(block[kHeader + 8]) << 8) | block[kHeader + 9];
   const std::size_t symbolsAt = kTables + 2 * (pulseCount + spaceCount);
   if (pulseCount == 0 || pulseCount > kMaxLengths || spaceCount > kMaxLengths || width < 1 ||
-      width > 4 || count % 2 == 0 || symbolsAt + (count * static_cast<std::size_t>(width) + 7) / 8 > kCheck)
+      width > 4 || count % 2 == 0 ||
+      symbolsAt + (count * static_cast<std::size_t>(width) + 7) / 8 > kCheck)
     return std::nullopt;
   std::vector<std::uint32_t> lengths;
   for (std::size_t i = 0; i < pulseCount + spaceCount; ++i)
-    lengths.push_back((static_cast<std::uint32_t>(block[kTables + 2 * i]) << 8) | block[kTables + 2 * i + 1]);
+    lengths.push_back((static_cast<std::uint32_t>(block[kTables + 2 * i]) << 8) |
+                      block[kTables + 2 * i + 1]);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t index = ReadBits(block, symbolsAt * 8 + i * static_cast<std::size_t>(width), width);
+    const std::uint32_t index =
+        ReadBits(block, symbolsAt * 8 + i * static_cast<std::size_t>(width), width);
     const bool pulse = i % 2 == 0;
     if (index >= (pulse ? pulseCount : spaceCount))
       return std::nullopt;

@@ -18,9 +18,10 @@ struct DurationCluster {
 
 // The clusters of `values`, shortest first. A set of durations is split at its widest step
 // between neighbours when the two sides' means differ by a ratio of kClusterRatio (remotes.
-// lengths step by half again and more) and the step is kClusterRatioMinGap wide, or when the step is wider than kClusterMinGap and
-// kClusterRelativeGap of the shorter side (long lengths a unit apart, 5 and 6 units of 833 µs);
-// then each side again. A receiver's scatter, tens of µs, does neither.
+// lengths step by half again and more) and the step is kClusterRatioMinGap wide, or when the step
+// is wider than kClusterMinGap and kClusterRelativeGap of the shorter side (long lengths a unit
+// apart, 5 and 6 units of 833 µs); then each side again. A receiver's scatter, tens of µs, does
+// neither.
 inline constexpr double kClusterRatio = 1.35;
 inline constexpr std::uint32_t kClusterRatioMinGap = 150;
 inline constexpr std::uint32_t kClusterMinGap = 400;

@@ -70,7 +70,6 @@ std::uint32_t NominalCarrier(IrProtocol protocol);
 std::uint32_t TwoGroupThreshold(std::vector<std::uint32_t> values, double minRatio);
 
 // Bits read least significant first, from `first`, `count` of them.
-std::uint32_t LsbFirst(const std::vector<std::uint8_t>& bits, std::size_t first,
-                       std::size_t count);
+std::uint32_t LsbFirst(const std::vector<std::uint8_t>& bits, std::size_t first, std::size_t count);
 
 }  // namespace velmora

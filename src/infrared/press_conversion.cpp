@@ -75,10 +75,12 @@ void GenericIdentity(const std::vector<std::uint32_t>& durations, PressAnalysis&
   const UnitAndBias unit = UnitOf(out.PulseClusters, out.SpaceClusters);
   for (std::size_t kind = 0; kind < 2; ++kind) {
     const auto& clusters = kind == 0 ? out.PulseClusters : out.SpaceClusters;
-    const std::size_t leaderCluster = ClusterOf(clusters, durations[std::min<std::size_t>(kind, durations.size() - 1)]);
+    const std::size_t leaderCluster =
+        ClusterOf(clusters, durations[std::min<std::size_t>(kind, durations.size() - 1)]);
     for (std::size_t c = 0; c < clusters.size(); ++c) {
       const bool isLeader = leader && c == leaderCluster && clusters[c].Count == 1;
-      out.Identity.push_back(isLeader ? 0 : Units(clusters[c], kind == 0 ? unit.Bias : -unit.Bias, unit));
+      out.Identity.push_back(
+          isLeader ? 0 : Units(clusters[c], kind == 0 ? unit.Bias : -unit.Bias, unit));
     }
   }
   for (std::size_t i = 0; i < durations.size(); ++i) {

@@ -53,8 +53,7 @@ std::vector<std::string> ExplainPress(const IrPress& press) {
       role = "passed over: too short";
     lines.push_back("frame " + std::to_string(i + 1) + ": " +
                     std::to_string((frame.Durations.size() + 1) / 2) + " pulses, " +
-                    Millis(length) + ", then " + Millis(frame.GapAfter) + " quiet (" + role +
-                    ")");
+                    Millis(length) + ", then " + Millis(frame.GapAfter) + " quiet (" + role + ")");
   }
   if (!analysis) {
     lines.push_back("no full frame: no block");
@@ -64,11 +63,10 @@ std::vector<std::string> ExplainPress(const IrPress& press) {
   lines.push_back(Clusters("space lengths", analysis->SpaceClusters));
   if (analysis->Decoded) {
     const DecodedFrame& decoded = *analysis->Decoded;
-    std::string line = std::string("protocol: ") + IrProtocolName(decoded.Protocol) + ", " +
-                       decoded.Summary;
+    std::string line =
+        std::string("protocol: ") + IrProtocolName(decoded.Protocol) + ", " + decoded.Summary;
     if (!decoded.Toggles.empty())
-      line += "; toggle bit" + std::string(decoded.Toggles.size() > 1 ? "s" : "") +
-              " ignored";
+      line += "; toggle bit" + std::string(decoded.Toggles.size() > 1 ? "s" : "") + " ignored";
     lines.push_back(line);
     std::string bits = "bits:";
     for (std::uint8_t bit : decoded.Bits)

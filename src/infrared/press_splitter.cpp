@@ -46,7 +46,8 @@ void PressSplitter::Feed(const PulseSample& sample, std::vector<IrPress>& done,
       if (durations_.size() + 2 > limits_.MaxPressDurations) {
         tooLong_ = true;
       } else if (!tooLong_) {
-        durations_.push_back(static_cast<std::uint32_t>(std::min<std::uint64_t>(silence_, kMode2ValueMask)));
+        durations_.push_back(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(silence_, kMode2ValueMask)));
         timedOut_.resize(durations_.size());
         timedOut_.back() = timeoutInSilence_;
         durations_.push_back(sample.Value);

@@ -87,7 +87,8 @@ std::optional<DecodedFrame> DecodeSony(std::span<const std::uint32_t> frame) {
     return std::nullopt;
   // The leader is 4 units of pulse and 1 of space: a receiver's bias falls out of the sum.
   const std::uint32_t unit = (frame[0] + frame[1]) / 5;
-  const std::int64_t bias = static_cast<std::int64_t>(frame[0]) - 4 * static_cast<std::int64_t>(unit);
+  const std::int64_t bias =
+      static_cast<std::int64_t>(frame[0]) - 4 * static_cast<std::int64_t>(unit);
   for (std::size_t i = 2; i < frame.size(); ++i) {
     const bool pulse = i % 2 == 0;
     if (!Within(frame[i], 200, pulse ? 1900 : 1000))
@@ -152,8 +153,8 @@ std::optional<DecodedFrame> DecodeAeha(std::span<const std::uint32_t> frame) {
     data += (data.empty() ? "" : " ") + Hex(LsbFirst(out.Bits, byte * 8, 8), 2).substr(2);
   out.Summary = "customer " + Hex(LsbFirst(out.Bits, 0, 16), 4) + ", parity " +
                 Hex(LsbFirst(out.Bits, 16, 4), 1) + ", system " +
-                Hex(LsbFirst(out.Bits, 20, 4), 1) + ", data " + data + " (" +
-                std::to_string(bits) + " bits, unit " + std::to_string(unit) + " us)";
+                Hex(LsbFirst(out.Bits, 20, 4), 1) + ", data " + data + " (" + std::to_string(bits) +
+                " bits, unit " + std::to_string(unit) + " us)";
   return out;
 }
 

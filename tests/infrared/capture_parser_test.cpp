@@ -36,12 +36,12 @@ const ParseCase kCases[] = {
      true, CaptureFormat::kMode2Text, 5, 0, ""},
     {"Mode2Crlf", "pulse 9000\r\nspace 4500\r\npulse 560\r\n", true, CaptureFormat::kMode2Text, 3,
      0, ""},
-    {"IrCtlOneLine", "+9000 -4500 +560\n# timeout 125000\n", true, CaptureFormat::kIrCtlText, 4,
-     0, ""},
-    {"IrCtlManyLines", "+9000 -4500 +560 -560\n+560 -1690 +560\n", true,
-     CaptureFormat::kIrCtlText, 7, 0, ""},
-    {"IrCtlCarrier", "# carrier 38000Hz\n+600 -600 +600\n", true, CaptureFormat::kIrCtlText, 4,
-     0, ""},
+    {"IrCtlOneLine", "+9000 -4500 +560\n# timeout 125000\n", true, CaptureFormat::kIrCtlText, 4, 0,
+     ""},
+    {"IrCtlManyLines", "+9000 -4500 +560 -560\n+560 -1690 +560\n", true, CaptureFormat::kIrCtlText,
+     7, 0, ""},
+    {"IrCtlCarrier", "# carrier 38000Hz\n+600 -600 +600\n", true, CaptureFormat::kIrCtlText, 4, 0,
+     ""},
     {"Binary", Binary({0x00FFFFFF, 0x01002328, 0x00001194, 0x01000230, 0x0301E848}), true,
      CaptureFormat::kMode2Binary, 5, 0, ""},
     {"Empty", "", true, CaptureFormat::kMode2Text, 0, 0, ""},
@@ -51,13 +51,16 @@ const ParseCase kCases[] = {
      "a duration of 16000001"},
     {"HugeNumber", "pulse 9000\n+99999999999999999999\n", false, CaptureFormat::kMode2Text, 0, 2,
      "too large"},
-    {"UnknownLine", "pulse 9000\nspace 4500\nhello world\n", false, CaptureFormat::kMode2Text, 0,
-     3, "unknown line 'hello world'"},
+    {"UnknownLine", "pulse 9000\nspace 4500\nhello world\n", false, CaptureFormat::kMode2Text, 0, 3,
+     "unknown line 'hello world'"},
     {"NotANumber", "pulse 9k\n", false, CaptureFormat::kMode2Text, 0, 1, "'9k' is no number"},
     {"BadIrCtlToken", "+9000 -4500 x560\n", false, CaptureFormat::kIrCtlText, 0, 1,
      "'x560' is neither"},
-    {"BinaryNotMode2", std::string("\x7f" "ELF\x02\x01\x01\x00", 8), false,
-     CaptureFormat::kMode2Binary, 0, 1, "not a mode2 stream"},
+    {"BinaryNotMode2",
+     std::string("\x7f"
+                 "ELF\x02\x01\x01\x00",
+                 8),
+     false, CaptureFormat::kMode2Binary, 0, 1, "not a mode2 stream"},
     {"BinaryCutShort", Binary({0x01002328}) + std::string("\x01\x02", 2), false,
      CaptureFormat::kMode2Binary, 0, 2, "ends inside a sample"},
 };
@@ -73,8 +76,7 @@ TEST_P(CaptureParsing, ReadsOrNamesTheLine) {
     EXPECT_EQ(parsed.Capture.Samples.size(), c.Samples);
   } else {
     EXPECT_EQ(parsed.Error->Line, c.ErrorLine);
-    EXPECT_NE(parsed.Error->Text().find(c.ErrorText), std::string::npos)
-        << parsed.Error->Text();
+    EXPECT_NE(parsed.Error->Text().find(c.ErrorText), std::string::npos) << parsed.Error->Text();
   }
 }
 
@@ -82,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CaptureParsing, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 TEST(CaptureParsing, KeepsKindsValuesAndLines) {
-  const CaptureParse parsed = ParseCapture("# x\npulse 10\n\nspace 20\ntimeout 30\ncarrier 38000\n");
+  const CaptureParse parsed =
+      ParseCapture("# x\npulse 10\n\nspace 20\ntimeout 30\ncarrier 38000\n");
   ASSERT_TRUE(parsed.Ok());
   const std::vector<PulseSample> expected = {{PulseKind::kPulse, 10},
                                              {PulseKind::kSpace, 20},

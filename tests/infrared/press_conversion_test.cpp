@@ -98,18 +98,35 @@ const EffectCase kEffects[] = {
     {"NecRepeatCodes", "nec", With([](ReceiverModel& m) { m.HoldProbability = 1; })},
     {"NecNoiseBefore", "nec", With([](ReceiverModel& m) { m.NoiseProbability = 1; })},
     {"Rc5Toggles", "rc5", Clean()},
-    {"Rc5BiasAndJitter", "rc5", With([](ReceiverModel& m) { m.PulseBias = 120; m.Jitter = 40; })},
+    {"Rc5BiasAndJitter", "rc5", With([](ReceiverModel& m) {
+       m.PulseBias = 120;
+       m.Jitter = 40;
+     })},
     {"Rc5HeldFrames", "rc5", With([](ReceiverModel& m) { m.HoldProbability = 1; })},
     {"Rc6Toggles", "rc6", Clean()},
-    {"Rc6BiasAndJitter", "rc6", With([](ReceiverModel& m) { m.PulseBias = 80; m.Jitter = 30; })},
+    {"Rc6BiasAndJitter", "rc6", With([](ReceiverModel& m) {
+       m.PulseBias = 80;
+       m.Jitter = 30;
+     })},
     {"SonyTripleFrames", "sony", With([](ReceiverModel& m) { m.HoldProbability = 1; })},
-    {"SonyBiasAndJitter", "sony", With([](ReceiverModel& m) { m.PulseBias = 150; m.Jitter = 50; })},
+    {"SonyBiasAndJitter", "sony", With([](ReceiverModel& m) {
+       m.PulseBias = 150;
+       m.Jitter = 50;
+     })},
     {"AehaRepeatCodes", "aeha", With([](ReceiverModel& m) { m.HoldProbability = 1; })},
-    {"AehaBiasAndJitter", "aeha", With([](ReceiverModel& m) { m.PulseBias = 100; m.Jitter = 40; })},
-    {"UnknownBiasJitterDrift", "unknown",
-     With([](ReceiverModel& m) { m.PulseBias = 100; m.Jitter = 40; m.Drift = 0.005; })},
-    {"UnknownHeldAndNoise", "unknown",
-     With([](ReceiverModel& m) { m.HoldProbability = 1; m.NoiseProbability = 1; })},
+    {"AehaBiasAndJitter", "aeha", With([](ReceiverModel& m) {
+       m.PulseBias = 100;
+       m.Jitter = 40;
+     })},
+    {"UnknownBiasJitterDrift", "unknown", With([](ReceiverModel& m) {
+       m.PulseBias = 100;
+       m.Jitter = 40;
+       m.Drift = 0.005;
+     })},
+    {"UnknownHeldAndNoise", "unknown", With([](ReceiverModel& m) {
+       m.HoldProbability = 1;
+       m.NoiseProbability = 1;
+     })},
 };
 
 INSTANTIATE_TEST_SUITE_P(Effects, EveryPressOneBlock, ::testing::ValuesIn(kEffects),
@@ -125,8 +142,8 @@ TEST(ConvertedBlocks, OfDifferentButtonsAreFarApartForBothComparisons) {
   const ComparisonSettings settings;
   for (std::size_t a = 0; a < blocks.size(); ++a) {
     for (std::size_t b = a + 1; b < blocks.size(); ++b) {
-      const PairComparison c = ComparePair(PackedPattern::From(blocks[a]),
-                                           PackedPattern::From(blocks[b]), settings);
+      const PairComparison c =
+          ComparePair(PackedPattern::From(blocks[a]), PackedPattern::From(blocks[b]), settings);
       EXPECT_FALSE(c.BitMatch) << a << " " << b;
       // Far below the safe match's 0.99255, not just under it.
       EXPECT_LT(c.Similarity, 0.95) << a << " " << b;
@@ -178,7 +195,7 @@ TEST(ConvertedBlocks, SentAndCapturedAgainMatchTheFirst) {
       const std::optional<TransmitSignal> signal = SignalForSending(first);
       ASSERT_TRUE(signal.has_value());
       ASSERT_EQ(signal->Durations.size() % 2, 1U);
-      EXPECT_EQ(signal->CarrierHz, std::string(name) == "sony" ? 40000U
+      EXPECT_EQ(signal->CarrierHz, std::string(name) == "sony"           ? 40000U
                                    : std::string(name).starts_with("rc") ? 36000U
                                                                          : 38000U);
       PressGenerator receiver(ReceiverModel{}, 99);

@@ -21,12 +21,12 @@ std::vector<PulseSample> Train(std::initializer_list<std::pair<char, std::uint32
 // Two presses: an NEC-like frame with two repeat codes, then a Sony-like press of three frames
 // 6 ms apart, with a measured carrier.
 const std::vector<PulseSample> kStream =
-    Train({{'s', 900000}, {'p', 9000}, {'s', 4500}, {'p', 560}, {'s', 560}, {'p', 560},
-           {'s', 40000}, {'p', 9000}, {'s', 2250}, {'p', 560}, {'s', 96000}, {'p', 9000},
-           {'s', 2250}, {'p', 560}, {'t', 125000}, {'s', 600000}, {'f', 40000}, {'p', 2400},
-           {'s', 600}, {'p', 1200}, {'s', 600}, {'p', 600}, {'s', 6600}, {'p', 2400}, {'s', 600},
-           {'p', 1200}, {'s', 600}, {'p', 600}, {'s', 6600}, {'p', 2400}, {'s', 600}, {'p', 1200},
-           {'s', 600}, {'p', 600}, {'t', 125000}});
+    Train({{'s', 900000}, {'p', 9000}, {'s', 4500},   {'p', 560},    {'s', 560},   {'p', 560},
+           {'s', 40000},  {'p', 9000}, {'s', 2250},   {'p', 560},    {'s', 96000}, {'p', 9000},
+           {'s', 2250},   {'p', 560},  {'t', 125000}, {'s', 600000}, {'f', 40000}, {'p', 2400},
+           {'s', 600},    {'p', 1200}, {'s', 600},    {'p', 600},    {'s', 6600},  {'p', 2400},
+           {'s', 600},    {'p', 1200}, {'s', 600},    {'p', 600},    {'s', 6600},  {'p', 2400},
+           {'s', 600},    {'p', 1200}, {'s', 600},    {'p', 600},    {'t', 125000}});
 
 TEST(PressSplitter, CutsPressesAndFramesWhateverTheChunks) {
   for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, kStream.size()}) {
@@ -66,9 +66,9 @@ TEST(PressSplitter, ATimeoutFollowedByAPulseEndsThePress) {
   // ir-ctl leaves the pause after a time-out out: its length is unknown.
   PressSplitter splitter;
   std::vector<IrPress> presses;
-  splitter.Feed(Train({{'p', 600}, {'s', 600}, {'p', 600}, {'t', 20000}, {'p', 600},
-                       {'s', 600}, {'p', 600}}),
-                presses);
+  splitter.Feed(
+      Train({{'p', 600}, {'s', 600}, {'p', 600}, {'t', 20000}, {'p', 600}, {'s', 600}, {'p', 600}}),
+      presses);
   EXPECT_EQ(presses.size(), 1U);
   // With the pause reported, a short one keeps the press and only cuts the frame.
   splitter.Feed(Train({{'t', 20000}, {'s', 30000}, {'p', 600}}), presses);
@@ -81,8 +81,16 @@ TEST(PressSplitter, KeepsLongSpacesInsideAFrameWhenTheFrameSpacesItsBitsSo) {
   // Bits 5 and 7.6 ms apart (one real remote) are no frame gaps; 50 ms is.
   PressSplitter splitter;
   std::vector<IrPress> presses;
-  splitter.Feed(Train({{'p', 141}, {'s', 7590}, {'p', 141}, {'s', 5090}, {'p', 141},
-                       {'s', 5090}, {'p', 141}, {'s', 50000}, {'p', 141}, {'s', 7590},
+  splitter.Feed(Train({{'p', 141},
+                       {'s', 7590},
+                       {'p', 141},
+                       {'s', 5090},
+                       {'p', 141},
+                       {'s', 5090},
+                       {'p', 141},
+                       {'s', 50000},
+                       {'p', 141},
+                       {'s', 7590},
                        {'p', 141}}),
                 presses);
   splitter.Finish(presses);

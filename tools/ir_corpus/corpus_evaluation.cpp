@@ -134,8 +134,7 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
     out.Total += tally;
 
   if (options.Conflicts) {
-    const auto conflicts =
-        FindSignalConflicts(table, ConflictSettingsOf(AppSettings{}, 2.0));
+    const auto conflicts = FindSignalConflicts(table, ConflictSettingsOf(AppSettings{}, 2.0));
     const auto records = table.Snapshot();
     for (const SignalConflict& c : conflicts) {
       const std::size_t a = buttonOf.at(records[c.EarlierRow].get());

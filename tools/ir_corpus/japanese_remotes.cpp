@@ -25,25 +25,28 @@ class BitSequence {
 };
 
 const std::pair<const char*, int> kTvCommands[] = {
-    {"KEY_1", 0x00},        {"KEY_2", 0x01},         {"KEY_3", 0x02},        {"KEY_4", 0x03},
-    {"KEY_5", 0x04},        {"KEY_6", 0x05},         {"KEY_7", 0x06},        {"KEY_8", 0x07},
-    {"KEY_9", 0x08},        {"KEY_0", 0x09},         {"KEY_11", 0x0A},       {"KEY_12", 0x0B},
-    {"KEY_ENTER", 0x0C},    {"KEY_CHANNELUP", 0x10}, {"KEY_CHANNELDOWN", 0x11},
-    {"KEY_VOLUMEUP", 0x12}, {"KEY_VOLUMEDOWN", 0x13}, {"KEY_MUTE", 0x14},    {"KEY_POWER", 0x15},
-    {"KEY_DISPLAY", 0x3A},  {"KEY_INPUT", 0x25},     {"KEY_UP", 0x74},       {"KEY_DOWN", 0x75},
-    {"KEY_LEFT", 0x34},     {"KEY_RIGHT", 0x33},     {"KEY_OK", 0x65},       {"KEY_MENU", 0x60},
-    {"KEY_BACK", 0x63},     {"KEY_RED", 0x4B},       {"KEY_GREEN", 0x4C},    {"KEY_YELLOW", 0x4D},
-    {"KEY_BLUE", 0x4E},     {"KEY_EPG", 0x5B},       {"KEY_SUBTITLE", 0x17},
+    {"KEY_1", 0x00},        {"KEY_2", 0x01},          {"KEY_3", 0x02},
+    {"KEY_4", 0x03},        {"KEY_5", 0x04},          {"KEY_6", 0x05},
+    {"KEY_7", 0x06},        {"KEY_8", 0x07},          {"KEY_9", 0x08},
+    {"KEY_0", 0x09},        {"KEY_11", 0x0A},         {"KEY_12", 0x0B},
+    {"KEY_ENTER", 0x0C},    {"KEY_CHANNELUP", 0x10},  {"KEY_CHANNELDOWN", 0x11},
+    {"KEY_VOLUMEUP", 0x12}, {"KEY_VOLUMEDOWN", 0x13}, {"KEY_MUTE", 0x14},
+    {"KEY_POWER", 0x15},    {"KEY_DISPLAY", 0x3A},    {"KEY_INPUT", 0x25},
+    {"KEY_UP", 0x74},       {"KEY_DOWN", 0x75},       {"KEY_LEFT", 0x34},
+    {"KEY_RIGHT", 0x33},    {"KEY_OK", 0x65},         {"KEY_MENU", 0x60},
+    {"KEY_BACK", 0x63},     {"KEY_RED", 0x4B},        {"KEY_GREEN", 0x4C},
+    {"KEY_YELLOW", 0x4D},   {"KEY_BLUE", 0x4E},       {"KEY_EPG", 0x5B},
+    {"KEY_SUBTITLE", 0x17},
 };
 
 const std::pair<const char*, int> kRecorderCommands[] = {
-    {"KEY_PLAY", 0x1A},  {"KEY_STOP", 0x18},     {"KEY_PAUSE", 0x19},   {"KEY_RECORD", 0x1D},
+    {"KEY_PLAY", 0x1A},   {"KEY_STOP", 0x18},    {"KEY_PAUSE", 0x19},    {"KEY_RECORD", 0x1D},
     {"KEY_REWIND", 0x1B}, {"KEY_FORWARD", 0x1C}, {"KEY_PREVIOUS", 0x57}, {"KEY_NEXT", 0x56},
-    {"KEY_POWER", 0x15}, {"KEY_EJECT", 0x16},    {"KEY_MENU", 0x29},    {"KEY_UP", 0x39},
-    {"KEY_DOWN", 0x3A},  {"KEY_LEFT", 0x3B},     {"KEY_RIGHT", 0x3C},   {"KEY_OK", 0x3D},
-    {"KEY_BACK", 0x43},  {"KEY_EPG", 0x55},      {"KEY_1", 0x00},       {"KEY_2", 0x01},
-    {"KEY_3", 0x02},     {"KEY_4", 0x03},        {"KEY_5", 0x04},       {"KEY_6", 0x05},
-    {"KEY_7", 0x06},     {"KEY_8", 0x07},        {"KEY_9", 0x08},       {"KEY_0", 0x09},
+    {"KEY_POWER", 0x15},  {"KEY_EJECT", 0x16},   {"KEY_MENU", 0x29},     {"KEY_UP", 0x39},
+    {"KEY_DOWN", 0x3A},   {"KEY_LEFT", 0x3B},    {"KEY_RIGHT", 0x3C},    {"KEY_OK", 0x3D},
+    {"KEY_BACK", 0x43},   {"KEY_EPG", 0x55},     {"KEY_1", 0x00},        {"KEY_2", 0x01},
+    {"KEY_3", 0x02},      {"KEY_4", 0x03},       {"KEY_5", 0x04},        {"KEY_6", 0x05},
+    {"KEY_7", 0x06},      {"KEY_8", 0x07},       {"KEY_9", 0x08},        {"KEY_0", 0x09},
 };
 
 LircRemote Sony(const char* name, int bits, int device, int extended, bool recorder) {
@@ -91,8 +94,7 @@ LircRemote Aeha(const char* name, std::uint32_t unit, std::uint16_t customer, in
   remote.Repeat = {8 * unit, 8 * unit};
   remote.Gap = 130000;
   remote.Frequency = 38000;
-  const int parity =
-      (customer ^ (customer >> 4) ^ (customer >> 8) ^ (customer >> 12)) & 0xF;
+  const int parity = (customer ^ (customer >> 4) ^ (customer >> 8) ^ (customer >> 12)) & 0xF;
   const int systemByte = parity | (system << 4);
   BitSequence pre;
   pre.LsbFirst(customer & 0xFF, 8);

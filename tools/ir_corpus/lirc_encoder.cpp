@@ -131,8 +131,7 @@ EncodedFrame EncodeLircRepeat(const LircRemote& remote, std::uint64_t code,
                               std::uint64_t toggleState) {
   if (!remote.Repeat.Present()) {
     EncodedFrame frame = EncodeLircFrame(remote, code, toggleState);
-    if ((remote.Flags & kNoHeadRep) != 0 && remote.Header.Present() &&
-        frame.Durations.size() > 2)
+    if ((remote.Flags & kNoHeadRep) != 0 && remote.Header.Present() && frame.Durations.size() > 2)
       frame.Durations.erase(frame.Durations.begin(), frame.Durations.begin() + 2);
     return frame;
   }

@@ -31,8 +31,8 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // The flags lircd knows that this model does not send: such remotes are counted, not used.
-const char* const kUnmodelled[] = {"raw_codes", "rcmm", "goldstar", "grundig", "bo",
-                                   "serial",    "xmp",  "space_first"};
+const char* const kUnmodelled[] = {"raw_codes", "rcmm",   "goldstar", "grundig",
+                                   "bo",        "serial", "xmp",      "space_first"};
 
 class Parser {
  public:
@@ -105,7 +105,8 @@ class Parser {
         remote_.Flags |= kNoFootRep;
       else if (flag == "repeat_header")
         remote_.Flags |= kRepeatHeader;
-      else if (std::find(std::begin(kUnmodelled), std::end(kUnmodelled), flag) != std::end(kUnmodelled))
+      else if (std::find(std::begin(kUnmodelled), std::end(kUnmodelled), flag) !=
+               std::end(kUnmodelled))
         skip_ = "flag " + flag;
     }
   }

@@ -78,8 +78,8 @@ std::vector<PulseSample> PressGenerator::Press(const LircRemote& remote, std::ui
       train.push_back(gaps[f]);
   }
   std::vector<PulseSample> out;
-  out.push_back(PulseSample{PulseKind::kSpace,
-                            static_cast<std::uint32_t>(400000 + unit(random_) * 600000)});
+  out.push_back(
+      PulseSample{PulseKind::kSpace, static_cast<std::uint32_t>(400000 + unit(random_) * 600000)});
   const std::vector<PulseSample> received = Receive(train, scale);
   out.insert(out.end(), received.begin(), received.end());
   out.push_back(PulseSample{PulseKind::kTimeout, model_.ReceiverTimeout});

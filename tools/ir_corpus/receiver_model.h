@@ -39,9 +39,8 @@ class PressGenerator {
   std::vector<PulseSample> Press(const LircRemote& remote, std::uint64_t code, int pressNumber);
 
   // The exact frames the remote sends for the press, before the receiver sees them.
-  std::vector<std::vector<std::uint32_t>> SentFrames(const LircRemote& remote,
-                                                     std::uint64_t code, int pressNumber,
-                                                     int heldRepeats,
+  std::vector<std::vector<std::uint32_t>> SentFrames(const LircRemote& remote, std::uint64_t code,
+                                                     int pressNumber, int heldRepeats,
                                                      std::vector<std::uint32_t>& gaps) const;
 
   // A pulse/space train (pulse first) as the receiver delivers it, each edge moved.

@@ -117,10 +117,9 @@ Corpus LoadCorpus(const std::string& dir, bool japanese) {
   for (std::size_t r = 0; r < corpus.Remotes.size(); ++r) {
     const LircRemote& remote = corpus.Remotes[r];
     for (std::size_t c = 0; c < remote.Codes.size(); ++c) {
-      corpus.Buttons.push_back(CorpusButton{r, c,
-                                            remote.File + "/" + remote.Name + "/" +
-                                                remote.Codes[c].Name,
-                                            ProtocolOf(remote), 0});
+      corpus.Buttons.push_back(
+          CorpusButton{r, c, remote.File + "/" + remote.Name + "/" + remote.Codes[c].Name,
+                       ProtocolOf(remote), 0});
       signals.push_back(EncodeLircFrame(remote, remote.Codes[c].Code, 0).Durations);
     }
   }
