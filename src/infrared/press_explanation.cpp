@@ -50,39 +50,48 @@ std::vector<std::string> ExplainPress(const IrPress& press) {
                  ? "repeat code"
                  : "repeated";
     else
-      role = "passed over: too short";
+      role = ClassifyFrame(frame.Durations) == FrameClass::kNoise ? "passed over: too short"
+                                                                  : "passed over";
     lines.push_back("frame " + std::to_string(i + 1) + ": " +
                     std::to_string((frame.Durations.size() + 1) / 2) + " pulses, " +
                     Millis(length) + ", then " + Millis(frame.GapAfter) + " quiet (" + role + ")");
   }
   if (!analysis) {
-    lines.push_back("no full frame: no block");
+    lines.push_back("no frame read with confidence: no block");
     return lines;
   }
   lines.push_back(Clusters("pulse lengths", analysis->PulseClusters));
   lines.push_back(Clusters("space lengths", analysis->SpaceClusters));
-  if (analysis->Decoded) {
-    const DecodedFrame& decoded = *analysis->Decoded;
-    std::string line =
-        std::string("protocol: ") + IrProtocolName(decoded.Protocol) + ", " + decoded.Summary;
+  const FrameContent& content = analysis->Content;
+  if (content.Decoded) {
+    const DecodedFrame& decoded = *content.Decoded;
+    std::string line = std::string(IsNamedProtocol(decoded.Protocol) ? "protocol: " : "format: ") +
+                       IrProtocolName(decoded.Protocol) + ", " + decoded.Summary;
+    if (!decoded.Separators.empty())
+      line += ", " + std::to_string(decoded.Separators.size()) + " separating space" +
+              (decoded.Separators.size() > 1 ? "s" : "");
     if (!decoded.Toggles.empty())
       line += "; toggle bit" + std::string(decoded.Toggles.size() > 1 ? "s" : "") + " ignored";
     lines.push_back(line);
-    std::string bits = "bits:";
+    std::string bits = decoded.Protocol == IrProtocol::kUnitGrid ? "levels:" : "bits:";
     for (std::uint8_t bit : decoded.Bits)
       bits += bit != 0 ? '1' : '0';
     lines.push_back(bits);
   } else {
-    lines.push_back("protocol: not recognised; the frame is known by which length each of its " +
+    lines.push_back("format: not recognised; the frame is known by which of its " +
+                    std::to_string(content.PulseLengths.size() + content.SpaceLengths.size()) +
+                    " lengths each of its " +
                     std::to_string(press.Frames[analysis->UsedFrame].Durations.size()) +
                     " durations has");
   }
-  std::string snapped = "snapped frame (us):";
-  for (std::uint32_t d : analysis->Frame.Durations)
-    snapped += " " + std::to_string(d);
-  lines.push_back(snapped);
-  lines.push_back("carrier: " + std::to_string(analysis->Frame.CarrierHz) + " Hz");
-  const RemoteDataBlock block = MakeConvertedBlock(analysis->Identity, analysis->Frame);
+  const RemoteDataBlock block = MakeConvertedBlock(content);
+  if (const std::optional<SnappedFrame> frame = ConvertedFrameOf(block)) {
+    std::string snapped = "nominal frame (us):";
+    for (std::uint32_t d : frame->Durations)
+      snapped += " " + std::to_string(d);
+    lines.push_back(snapped + (frame->Cut ? " (cut short)" : ""));
+    lines.push_back("carrier: " + std::to_string(frame->CarrierHz) + " Hz");
+  }
   const std::string hex = HexEncode(block);
   lines.push_back("block:");
   for (std::size_t i = 0; i < hex.size(); i += 64)

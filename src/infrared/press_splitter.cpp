@@ -2,19 +2,33 @@
 
 #include <algorithm>
 
+#include "infrared/ir_protocol.h"
+
 namespace velmora {
+namespace {
+
+// No rule ends a frame at a shorter quiet: the shortest of the named protocols' limits.
+constexpr std::uint32_t kShortestFrameEnd = 3'000;
+
+std::uint32_t Capped(std::uint64_t micros, std::uint32_t cap) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(micros, cap));
+}
+
+}  // namespace
 
 PressSplitter::PressSplitter(const SplitLimits& limits) : limits_(limits) {}
 
 void PressSplitter::Reset() {
-  durations_.clear();
-  timedOut_.clear();
+  inPress_ = false;
+  press_ = IrPress{};
+  chooser_ = FrameChooser{};
+  frame_.clear();
+  durations_ = 0;
   silence_ = 0;
   timeoutInSilence_ = false;
   timeoutLast_ = false;
   tooLong_ = false;
-  carrier_ = 0;
-  firstLine_ = 0;
+  given_ = false;
 }
 
 void PressSplitter::Feed(std::span<const PulseSample> samples, std::vector<IrPress>& done) {
@@ -28,139 +42,134 @@ void PressSplitter::Feed(const PulseSample& sample, std::vector<IrPress>& done,
     case PulseKind::kPulse:
       // After a time-out the kernel may report the pause as a space; without one (ir-ctl's
       // recordings) how long it lasted is unknown, and the press ended at the time-out.
-      if (!durations_.empty() && timeoutLast_)
+      if (inPress_ && timeoutLast_)
         EndPress(done);
       timeoutLast_ = false;
-      if (durations_.empty()) {
-        firstLine_ = line;
-        durations_.push_back(sample.Value);
-        silence_ = 0;
-        timeoutInSilence_ = false;
-        return;
+      if (!inPress_) {
+        const std::uint32_t carrier = press_.CarrierHz;
+        Reset();
+        inPress_ = true;
+        press_.CarrierHz = carrier;
+        press_.FirstLine = line;
       }
-      if (silence_ == 0) {
-        // Two pulses in a row (some drivers split a long one): one pulse.
-        durations_.back() += sample.Value;
-        return;
-      }
-      if (durations_.size() + 2 > limits_.MaxPressDurations) {
+      if (durations_ + 2 > limits_.MaxPressDurations)
         tooLong_ = true;
+      durations_ += frame_.empty() || silence_ == 0 ? 1 : 2;
+      if (frame_.empty()) {
+        frame_.push_back(sample.Value);
+      } else if (silence_ == 0) {
+        // Two pulses in a row (some drivers split a long one): one pulse.
+        frame_.back() += sample.Value;
       } else if (!tooLong_) {
-        durations_.push_back(
-            static_cast<std::uint32_t>(std::min<std::uint64_t>(silence_, kMode2ValueMask)));
-        timedOut_.resize(durations_.size());
-        timedOut_.back() = timeoutInSilence_;
-        durations_.push_back(sample.Value);
+        frame_.push_back(Capped(silence_, kMode2ValueMask));
+        frame_.push_back(sample.Value);
       }
       silence_ = 0;
       timeoutInSilence_ = false;
       return;
     case PulseKind::kSpace:
     case PulseKind::kTimeout:
-      if (durations_.empty())
+      if (!inPress_)
         return;
       silence_ += sample.Value;
       timeoutInSilence_ = timeoutInSilence_ || sample.Kind == PulseKind::kTimeout;
       timeoutLast_ = sample.Kind == PulseKind::kTimeout;
-      if (silence_ >= limits_.PressGap)
-        EndPress(done);
+      Decide(silence_, timeoutInSilence_, done);
       return;
     case PulseKind::kFrequency:
-      carrier_ = sample.Value;
+      press_.CarrierHz = sample.Value;
       return;
     case PulseKind::kOverflow:
-      if (!durations_.empty())
-        dropped_.push_back(DroppedPress{DropReason::kOverflow, firstLine_});
+      if (!inPress_)
+        return;
+      if (given_) {
+        // The press has been given out: the rest of it is swallowed anyway.
+        frame_.clear();
+        return;
+      }
+      dropped_.push_back(DroppedPress{DropReason::kOverflow, press_.FirstLine});
       Reset();
       return;
   }
 }
 
 void PressSplitter::Quiet(std::uint32_t micros, std::vector<IrPress>& done) {
-  if (!durations_.empty() && silence_ + micros >= limits_.PressGap)
-    EndPress(done);
+  if (inPress_)
+    Decide(silence_ + micros, timeoutInSilence_, done);
 }
 
 void PressSplitter::Finish(std::vector<IrPress>& done) {
-  if (!durations_.empty())
+  if (inPress_)
     EndPress(done);
 }
 
-void PressSplitter::EndPress(std::vector<IrPress>& done) {
-  if (tooLong_) {
-    dropped_.push_back(DroppedPress{DropReason::kTooLong, firstLine_});
-  } else {
-    IrPress press;
-    press.CarrierHz = carrier_;
-    press.FirstLine = firstLine_;
-    const auto finalGap =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(silence_, limits_.PressGap));
-    press.Frames = CutFrames(durations_, timedOut_, std::max(finalGap, limits_.PressGap), limits_);
-    done.push_back(std::move(press));
-  }
-  Reset();
+std::optional<std::uint32_t> PressSplitter::QuietWanted() const {
+  if (!inPress_)
+    return std::nullopt;
+  std::uint64_t at = limits_.PressGap;
+  if (!frame_.empty())
+    at = std::min<std::uint64_t>(at, FrameEndQuiet());
+  return at > silence_ ? static_cast<std::uint32_t>(at - silence_) : 0;
 }
 
-namespace {
-
-// What a space inside the frames of [from, to) is long against: the longer of their median
-// space and their longest space under the soft gap.
-std::uint32_t ReferenceSpace(std::span<const std::uint32_t> durations, std::size_t from,
-                             std::size_t to, std::uint32_t softGap) {
+std::uint32_t PressSplitter::FrameEndQuiet() const {
+  std::uint32_t end = limits_.HardGap;
+  if (frame_.size() >= 2 * kMinFramePulses - 1) {
+    if (const std::optional<DecodedFrame> named = DecodeNamed(frame_))
+      end = std::min(end, LongestInnerSpace(named->Protocol));
+  }
   std::vector<std::uint32_t> spaces;
   std::uint32_t longestShort = 0;
-  for (std::size_t i = from + 1; i < to; i += 2) {
-    spaces.push_back(durations[i]);
-    if (durations[i] < softGap)
-      longestShort = std::max(longestShort, durations[i]);
+  for (std::size_t i = 1; i < frame_.size(); i += 2) {
+    spaces.push_back(frame_[i]);
+    if (frame_[i] < limits_.SoftGap)
+      longestShort = std::max(longestShort, frame_[i]);
   }
-  if (spaces.empty())
-    return 0;
-  auto middle = spaces.begin() + static_cast<std::ptrdiff_t>(spaces.size() / 2);
-  std::nth_element(spaces.begin(), middle, spaces.end());
-  return std::max(*middle, longestShort);
+  if (!spaces.empty()) {
+    auto middle = spaces.begin() + static_cast<std::ptrdiff_t>(spaces.size() / 2);
+    std::nth_element(spaces.begin(), middle, spaces.end());
+    const std::uint64_t soft = std::max<std::uint64_t>(
+        limits_.SoftGap,
+        static_cast<std::uint64_t>(std::max(*middle, longestShort)) * limits_.SoftGapFactor);
+    end = Capped(std::min<std::uint64_t>(end, soft), end);
+  }
+  return end;
 }
 
-}  // namespace
-
-std::vector<IrFrame> CutFrames(std::span<const std::uint32_t> durations,
-                               const std::vector<bool>& timedOut, std::uint32_t finalGap,
-                               const SplitLimits& limits) {
-  // First the cuts no frame can span, then within each stretch between them the spaces that
-  // stand out against the stretch's own.
-  std::vector<std::size_t> hard;
-  for (std::size_t i = 1; i < durations.size(); i += 2) {
-    const bool timeout = i < timedOut.size() && timedOut[i];
-    if (timeout || durations[i] >= limits.HardGap)
-      hard.push_back(i);
+void PressSplitter::Decide(std::uint64_t silence, bool timeout, std::vector<IrPress>& done) {
+  if (!frame_.empty() && (timeout || (silence >= kShortestFrameEnd && silence >= FrameEndQuiet())))
+    EndFrame(silence);
+  else if (frame_.empty() && !press_.Frames.empty())
+    press_.Frames.back().GapAfter = Capped(silence, limits_.PressGap);
+  if (silence >= limits_.PressGap)
+    EndPress(done);
+  else if (limits_.Live && !given_ && press_.Chosen) {
+    IrPress early = press_;
+    done.push_back(std::move(early));
+    given_ = true;
   }
-  std::vector<std::size_t> cuts = hard;
-  std::size_t from = 0;
-  for (std::size_t h = 0; h <= hard.size(); ++h) {
-    const std::size_t to = h < hard.size() ? hard[h] : durations.size();
-    const std::uint32_t reference = ReferenceSpace(durations, from, to, limits.SoftGap);
-    for (std::size_t i = from + 1; i < to; i += 2) {
-      if (durations[i] >= limits.SoftGap &&
-          static_cast<std::uint64_t>(durations[i]) >=
-              static_cast<std::uint64_t>(reference) * limits.SoftGapFactor)
-        cuts.push_back(i);
+}
+
+void PressSplitter::EndFrame(std::uint64_t silence) {
+  const std::optional<std::size_t> chosen = chooser_.Add(frame_);
+  if (!given_ && !tooLong_)
+    press_.Frames.push_back(IrFrame{frame_, Capped(silence, limits_.PressGap)});
+  press_.Chosen = chosen;
+  frame_.clear();
+}
+
+void PressSplitter::EndPress(std::vector<IrPress>& done) {
+  if (!frame_.empty())
+    EndFrame(silence_);
+  if (!given_) {
+    if (tooLong_) {
+      dropped_.push_back(DroppedPress{DropReason::kTooLong, press_.FirstLine});
+    } else {
+      press_.Chosen = chooser_.End();
+      done.push_back(std::move(press_));
     }
-    from = to + 1;
   }
-  std::sort(cuts.begin(), cuts.end());
-
-  std::vector<IrFrame> frames;
-  std::size_t start = 0;
-  for (std::size_t c = 0; c <= cuts.size(); ++c) {
-    const std::size_t end = c < cuts.size() ? cuts[c] : durations.size();
-    IrFrame frame;
-    frame.Durations.assign(durations.begin() + static_cast<std::ptrdiff_t>(start),
-                           durations.begin() + static_cast<std::ptrdiff_t>(end));
-    frame.GapAfter = c < cuts.size() ? std::min(durations[end], limits.PressGap) : finalGap;
-    frames.push_back(std::move(frame));
-    start = end + 1;
-  }
-  return frames;
+  Reset();
 }
 
 }  // namespace velmora

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "infrared/frame_choice.h"
 #include "infrared/pulse_sample.h"
 
 namespace velmora {
@@ -17,9 +19,10 @@ struct SplitLimits {
   // A space at least this long always ends a frame: no remote pauses that long inside one.
   std::uint32_t HardGap = 20'000;
   // A shorter space ends a frame when it is at least SoftGap and SoftGapFactor times the
-  // longer of the median space and the longest space under SoftGap around it: Sony's frames
-  // follow each other after 6 ms and more, while some remotes space their bits 5 to 8 ms
-  // apart and others leave 6 ms inside a frame, so no fixed length serves all.
+  // longer of the median space and the longest space under SoftGap of the frame so far (one
+  // space at least, so a frame's first space never ends it): Sony's frames follow each other
+  // after 6 ms, while some remotes space their bits 5 to 8 ms apart. And after a frame that a named
+  // protocol reads, a quiet longer than any of that protocol's spaces ends the frame.
   std::uint32_t SoftGap = 5'000;
   std::uint32_t SoftGapFactor = 2;
   // Quiet this long ends a press: longer than any remote's pause between repeated frames.
@@ -27,17 +30,24 @@ struct SplitLimits {
   // A press of more pulses and spaces than this without such a pause is no remote's: it is
   // dropped rather than held.
   std::size_t MaxPressDurations = 8192;
+  // A receiver's way: a press is given out as soon as the frame it is about is complete, and the
+  // rest of it (repeats, a held button) is swallowed until the line has been quiet PressGap. A
+  // recording's way (false): a press is given out when it has ended, with all its frames.
+  bool Live = false;
 };
 
 // One frame: its durations in µs, pulse first and last (an odd count).
 struct IrFrame {
   std::vector<std::uint32_t> Durations;
-  // The quiet that followed it, as far as it is known (capped at the press gap).
+  // The quiet that followed it, as far as it was known when the frame was cut (capped at the
+  // press gap).
   std::uint32_t GapAfter = 0;
 };
 
 struct IrPress {
   std::vector<IrFrame> Frames;
+  // The frame the press is about (see FrameChooser), empty when none is a button's.
+  std::optional<std::size_t> Chosen;
   // The carrier the receiver measured, 0 when it reported none.
   std::uint32_t CarrierHz = 0;
   // Where its first pulse came from (a capture's line), 0 when not told.
@@ -54,12 +64,12 @@ struct DroppedPress {
   std::uint32_t FirstLine = 0;
 };
 
-// Cuts a mode2 stream into presses, incrementally: a receiver feeds samples as they arrive, in
-// chunks of any size, and gets each press once the quiet after its last frame has lasted
-// PressGap. The quiet is learnt from spaces and time-out samples, or from Quiet() when the
-// device has seen no sample for a while (the kernel reports a space only when it ends).
-// A time-out sample followed by a pulse without a space between them ends the press (the
-// pause is unknown). Spaces before a press's first pulse are passed over.
+// Cuts a mode2 stream into frames and presses, incrementally: a device feeds samples as they
+// arrive, in chunks of any size, and calls Quiet() when its wait for the next sample timed out
+// (the kernel reports a space only when it ends). Every decision depends only on what came
+// before, so a capture read at once and a device fed sample by sample give the same presses.
+// A time-out sample ends the frame; followed by a pulse without a space between them it ends
+// the press (the pause is unknown). Spaces before a press's first pulse are passed over.
 class PressSplitter {
  public:
   explicit PressSplitter(const SplitLimits& limits = {});
@@ -72,33 +82,36 @@ class PressSplitter {
   // The stream has ended: the press in progress ends with it.
   void Finish(std::vector<IrPress>& done);
 
+  // How long after the last sample fed the splitter has something to decide, µs: a device
+  // waits no longer than this for the next sample before calling Quiet(). Empty while no press
+  // is in progress (nothing to wait for).
+  std::optional<std::uint32_t> QuietWanted() const;
+
   // Whether a press has begun and not yet ended.
-  bool InPress() const { return !durations_.empty(); }
+  bool InPress() const { return inPress_; }
   const std::vector<DroppedPress>& Dropped() const { return dropped_; }
   const SplitLimits& Limits() const { return limits_; }
 
  private:
+  // The quiet after which the frame in progress ends, given what it holds.
+  std::uint32_t FrameEndQuiet() const;
+  void Decide(std::uint64_t silence, bool timeout, std::vector<IrPress>& done);
+  void EndFrame(std::uint64_t silence);
   void EndPress(std::vector<IrPress>& done);
   void Reset();
 
   SplitLimits limits_;
-  std::vector<std::uint32_t> durations_;
-  // For every space in durations_, whether a time-out sample ended the frame before it.
-  std::vector<bool> timedOut_;
+  bool inPress_ = false;
+  IrPress press_;
+  FrameChooser chooser_;
+  std::vector<std::uint32_t> frame_;
+  std::size_t durations_ = 0;
   std::uint64_t silence_ = 0;
   bool timeoutInSilence_ = false;
   bool timeoutLast_ = false;
   bool tooLong_ = false;
-  std::uint32_t carrier_ = 0;
-  std::uint32_t firstLine_ = 0;
+  bool given_ = false;
   std::vector<DroppedPress> dropped_;
 };
-
-// The frames of one press: cut at time-outs and spaces of HardGap or more, then at spaces
-// long against the press's own (see SplitLimits). `durations` starts and ends with a pulse;
-// `timedOut[i]` marks spaces a time-out sample ended (may be empty: none).
-std::vector<IrFrame> CutFrames(std::span<const std::uint32_t> durations,
-                               const std::vector<bool>& timedOut, std::uint32_t finalGap,
-                               const SplitLimits& limits);
 
 }  // namespace velmora

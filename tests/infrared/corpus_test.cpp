@@ -9,32 +9,58 @@
 namespace velmora::corpus {
 namespace {
 
+const Corpus& TheCorpus() {
+  static const Corpus corpus = LoadCorpus(kLircRemotesDir);
+  return corpus;
+}
+
+bool CorpusMissing() {
+  return TheCorpus().Files == 0;
+}
+
+constexpr const char* kMissing =
+    "lirc-compat-remotes is not installed (/usr/share/lirc/remotes "
+    "is missing): apt-get install lirc-compat-remotes";
+
+void Record(const Evaluation& result) {
+  for (const std::string& mistake : result.Mistakes)
+    ::testing::Test::RecordProperty("mistake", mistake);
+}
+
 TEST(RealRemotes, LaterPressesRunTheirOwnRowAndNeverAnother) {
-  const Corpus corpus = LoadCorpus(kLircRemotesDir);
-  if (corpus.Files == 0)
-    GTEST_SKIP() << "lirc-compat-remotes is not installed (" << kLircRemotesDir
-                 << " is missing): apt-get install lirc-compat-remotes";
+  if (CorpusMissing())
+    GTEST_SKIP() << kMissing;
   EvaluationOptions options;
   options.PressesPerButton = 2;
   options.Seed = 20;
-  const Evaluation result = Evaluate(corpus, options);
-  for (const std::string& mistake : result.Mistakes)
-    RecordProperty("mistake", mistake);
+  const Evaluation result = Evaluate(TheCorpus(), options);
+  Record(result);
 
   EXPECT_GT(result.Rows, 1500U);
-  EXPECT_EQ(result.NotLearned, 0U);
+  // A first press read with doubt is refused (the user presses again); hardly ever.
+  EXPECT_LE(result.NotLearned * 500, result.Rows);
   EXPECT_EQ(result.Total.Another, 0U);
   EXPECT_EQ(result.ConflictPairs, 0U);
   for (const auto& [protocol, tally] : result.ByProtocol) {
     SCOPED_TRACE(protocol);
     EXPECT_EQ(tally.Another, 0U);
-    // The formats read as bits meet the goal; the rest go the generic way, where one remote
-    // whose leader space lies 13 % from its bits' and one that toggles a bit of an unknown
-    // format miss some presses.
-    EXPECT_GE(tally.OwnShare(), protocol == "other" ? 0.96 : 0.995)
-        << tally.Own << " own, " << tally.Nothing << " nothing";
+    EXPECT_GE(tally.OwnShare(), 0.995) << tally.Own << " own, " << tally.Nothing << " nothing";
   }
-  EXPECT_GE(result.Total.OwnShare(), 0.99);
+}
+
+TEST(RealRemotes, AScatteredReceiverMissesPressesButNeverRunsAnotherRow) {
+  if (CorpusMissing())
+    GTEST_SKIP() << kMissing;
+  EvaluationOptions options;
+  options.Model.Jitter = 60;
+  options.Model.PulseBias = 120;
+  options.PressesPerButton = 1;
+  options.Seed = 60;
+  options.Conflicts = false;
+  const Evaluation result = Evaluate(TheCorpus(), options);
+  Record(result);
+  EXPECT_EQ(result.Total.Another, 0U);
+  EXPECT_GT(result.Total.OwnShare(), 0.8);
 }
 
 }  // namespace

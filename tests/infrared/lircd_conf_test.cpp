@@ -15,7 +15,7 @@ TEST(LircdConf, ReadsRemotesAndCountsWhatItLeavesOut) {
                            "begin remote\n name usb\n bits 8\n one 0 0\n zero 0 0\n"
                            " begin codes\n A 0x1\n end codes\nend remote\n";
   const LircParse parsed = ParseLircdConf(text, "x");
-  ASSERT_EQ(parsed.Remotes.size(), 6U);
+  ASSERT_EQ(parsed.Remotes.size(), 10U);
   EXPECT_EQ(parsed.Remotes[0].Codes.size(), 3U);
   EXPECT_EQ(parsed.Remotes[1].ToggleBitMask, 0x800U);
   EXPECT_EQ(parsed.Skipped.size(), 2U);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
+#include "command_table/hex_codec.h"
 #include "infrared/capture_conversion.h"
 #include "infrared/converted_block.h"
+#include "infrared/frame_choice.h"
 #include "infrared/press_conversion.h"
 #include "infrared/press_explanation.h"
 #include "ir_corpus/capture_writer.h"
@@ -33,6 +36,24 @@ const LircRemote& Remote(const std::string& name) {
   return remotes.at(name);
 }
 
+// The timing bytes of a converted block: a measured unit or length may fall on either side of a
+// grid line there (one bit); every other byte follows from the identity alone.
+constexpr std::size_t kTimingFrom = kFingerprintBytes + 4;
+constexpr std::size_t kTimingTo = kFingerprintBytes + 20;
+
+// Where two blocks differ outside the timing bytes, "" when they are alike: "byte 93: 5c/5d".
+std::string Differences(const RemoteDataBlock& a, const RemoteDataBlock& b) {
+  std::string out;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && (i < kTimingFrom || i >= kTimingTo)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "byte %zu: %02x/%02x ", i, a[i], b[i]);
+      out += text;
+    }
+  }
+  return out;
+}
+
 ReceiverModel Clean() {
   ReceiverModel model;
   model.PulseBias = 0;
@@ -41,11 +62,6 @@ ReceiverModel Clean() {
   model.HoldProbability = 0;
   model.NoiseProbability = 0;
   return model;
-}
-
-// What the comparisons read of a block; the bytes after it hold the frame as measured.
-std::vector<std::uint8_t> Fingerprint(const RemoteDataBlock& block) {
-  return {block.begin(), block.begin() + kFingerprintBytes};
 }
 
 // The blocks of `presses` presses of one button as a capture holds them.
@@ -63,11 +79,25 @@ std::vector<RemoteDataBlock> Blocks(const LircRemote& remote, std::size_t code,
   return converted.Blocks;
 }
 
+const char* const kRemoteNames[] = {"nec",    "rc5",    "rc6",         "sony",       "aeha",
+                                    "recs80", "levels", "closeleader", "pulsewidth", "unknown"};
+
 struct EffectCase {
   const char* Name;
   const char* Remote;
   ReceiverModel Model;
+  bool FixedTiming = false;
 };
+
+void PrintTo(const EffectCase& c, std::ostream* out) {
+  *out << c.Name;
+}
+
+bool MatchesOverAllBits(const RemoteDataBlock& a, const RemoteDataBlock& b) {
+  ComparisonSettings settings;
+  settings.MatchLength = static_cast<int>(kBitpatternLength);
+  return ComparePair(PackedPattern::From(a), PackedPattern::From(b), settings).BitMatch;
+}
 
 ReceiverModel With(void (*change)(ReceiverModel&)) {
   ReceiverModel model = Clean();
@@ -84,31 +114,39 @@ TEST_P(EveryPressOneBlock, LikeTheUndisturbedPress) {
     const RemoteDataBlock learned = Blocks(remote, code, Clean(), 1).at(0);
     const std::vector<RemoteDataBlock> later = Blocks(remote, code, c.Model, 24);
     ASSERT_EQ(later.size(), 24U) << remote.Codes[code].Name;
-    for (std::size_t i = 0; i < later.size(); ++i)
-      EXPECT_EQ(Fingerprint(later[i]), Fingerprint(learned))
-          << remote.Codes[code].Name << " press " << i;
+    // Every byte alike but for a bit of the timing, so that a bit comparison over all 1920 bits
+    // matches too; named protocols of fixed timing alike to the last bit.
+    for (std::size_t i = 0; i < later.size(); ++i) {
+      EXPECT_EQ(Differences(later[i], learned), "") << remote.Codes[code].Name << " press " << i;
+      EXPECT_TRUE(MatchesOverAllBits(later[i], learned))
+          << remote.Codes[code].Name << " " << i << ": " << HexEncode(later[i]).substr(184, 40)
+          << " / " << HexEncode(learned).substr(184, 40);
+      if (c.FixedTiming) {
+        EXPECT_EQ(later[i], learned) << remote.Codes[code].Name << " press " << i;
+      }
+    }
   }
 }
 
 // Each effect alone, strong, on the formats it matters to.
 const EffectCase kEffects[] = {
-    {"NecBias", "nec", With([](ReceiverModel& m) { m.PulseBias = 150; })},
-    {"NecJitter", "nec", With([](ReceiverModel& m) { m.Jitter = 50; })},
-    {"NecDrift", "nec", With([](ReceiverModel& m) { m.Drift = 0.01; })},
-    {"NecRepeatCodes", "nec", With([](ReceiverModel& m) { m.HoldProbability = 1; })},
-    {"NecNoiseBefore", "nec", With([](ReceiverModel& m) { m.NoiseProbability = 1; })},
-    {"Rc5Toggles", "rc5", Clean()},
+    {"NecBias", "nec", With([](ReceiverModel& m) { m.PulseBias = 150; }), true},
+    {"NecJitter", "nec", With([](ReceiverModel& m) { m.Jitter = 50; }), true},
+    {"NecDrift", "nec", With([](ReceiverModel& m) { m.Drift = 0.01; }), true},
+    {"NecRepeatCodes", "nec", With([](ReceiverModel& m) { m.HoldProbability = 1; }), true},
+    {"NecNoiseBefore", "nec", With([](ReceiverModel& m) { m.NoiseProbability = 1; }), true},
+    {"Rc5Toggles", "rc5", Clean(), true},
     {"Rc5BiasAndJitter", "rc5", With([](ReceiverModel& m) {
        m.PulseBias = 120;
        m.Jitter = 40;
      })},
     {"Rc5HeldFrames", "rc5", With([](ReceiverModel& m) { m.HoldProbability = 1; })},
-    {"Rc6Toggles", "rc6", Clean()},
+    {"Rc6Toggles", "rc6", Clean(), true},
     {"Rc6BiasAndJitter", "rc6", With([](ReceiverModel& m) {
        m.PulseBias = 80;
        m.Jitter = 30;
      })},
-    {"SonyTripleFrames", "sony", With([](ReceiverModel& m) { m.HoldProbability = 1; })},
+    {"SonyTripleFrames", "sony", With([](ReceiverModel& m) { m.HoldProbability = 1; }), true},
     {"SonyBiasAndJitter", "sony", With([](ReceiverModel& m) {
        m.PulseBias = 150;
        m.Jitter = 50;
@@ -117,6 +155,26 @@ const EffectCase kEffects[] = {
     {"AehaBiasAndJitter", "aeha", With([](ReceiverModel& m) {
        m.PulseBias = 100;
        m.Jitter = 40;
+     })},
+    {"Recs80Toggles", "recs80", Clean(), true},
+    {"Recs80BiasAndJitter", "recs80", With([](ReceiverModel& m) {
+       m.PulseBias = 60;
+       m.Jitter = 40;
+     })},
+    {"LevelsBiasJitterDrift", "levels", With([](ReceiverModel& m) {
+       m.PulseBias = 60;
+       m.Jitter = 30;
+       m.Drift = 0.005;
+     })},
+    {"LevelsHeld", "levels", With([](ReceiverModel& m) { m.HoldProbability = 1; })},
+    {"CloseLeaderBiasAndJitter", "closeleader", With([](ReceiverModel& m) {
+       m.PulseBias = 60;
+       m.Jitter = 30;
+     })},
+    {"PulseWidthBiasJitterHeld", "pulsewidth", With([](ReceiverModel& m) {
+       m.PulseBias = 100;
+       m.Jitter = 30;
+       m.HoldProbability = 1;
      })},
     {"UnknownBiasJitterDrift", "unknown", With([](ReceiverModel& m) {
        m.PulseBias = 100;
@@ -134,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Effects, EveryPressOneBlock, ::testing::ValuesIn(kEffec
 
 TEST(ConvertedBlocks, OfDifferentButtonsAreFarApartForBothComparisons) {
   std::vector<RemoteDataBlock> blocks;
-  for (const char* name : {"nec", "rc5", "rc6", "sony", "aeha", "unknown"}) {
+  for (const char* name : kRemoteNames) {
     const LircRemote& remote = Remote(name);
     for (std::size_t code = 0; code < remote.Codes.size(); ++code)
       blocks.push_back(Blocks(remote, code, Clean(), 1).at(0));
@@ -176,19 +234,24 @@ TEST(ConvertedBlocks, GiveTheFrameBackAtItsRealTimeScale) {
   EXPECT_EQ(frame->Durations.front(), 9000U);
   EXPECT_EQ(frame->Durations[1], 4500U);
 
-  const std::optional<SnappedFrame> unknown =
-      ConvertedFrameOf(Blocks(Remote("unknown"), 0, ReceiverModel{}, 1).at(0));
-  ASSERT_TRUE(unknown.has_value());
-  const auto sent = corpus::EncodeLircFrame(Remote("unknown"), Remote("unknown").Codes[0].Code, 0);
-  ASSERT_EQ(unknown->Durations.size(), sent.Durations.size());
-  for (std::size_t i = 0; i < sent.Durations.size(); ++i) {
-    // Measured lengths: within a receiver's bias and scatter of what was sent.
-    EXPECT_NEAR(unknown->Durations[i], sent.Durations[i], 200.0) << i;
+  // A remote of a format without a name: every pulse and space period (pulse and the space
+  // after it, which a receiver's bias does not change) as sent, within the unit's grid (2.2 %)
+  // and a quarter unit.
+  const LircRemote& unknown = Remote("unknown");
+  const std::optional<SnappedFrame> generic =
+      ConvertedFrameOf(Blocks(unknown, 0, ReceiverModel{}, 1).at(0));
+  ASSERT_TRUE(generic.has_value());
+  EXPECT_EQ(generic->Protocol, IrProtocol::kPulseDistance);
+  const auto sent = corpus::EncodeLircFrame(unknown, unknown.Codes[0].Code, 0);
+  ASSERT_EQ(generic->Durations.size(), sent.Durations.size());
+  for (std::size_t i = 0; i + 1 < sent.Durations.size(); i += 2) {
+    const double period = sent.Durations[i] + sent.Durations[i + 1];
+    EXPECT_NEAR(generic->Durations[i] + generic->Durations[i + 1], period, 0.06 * period) << i;
   }
 }
 
 TEST(ConvertedBlocks, SentAndCapturedAgainMatchTheFirst) {
-  for (const char* name : {"nec", "rc5", "rc6", "sony", "aeha", "unknown"}) {
+  for (const char* name : kRemoteNames) {
     const LircRemote& remote = Remote(name);
     for (std::size_t code = 0; code < remote.Codes.size(); ++code) {
       const RemoteDataBlock first = Blocks(remote, code, ReceiverModel{}, 1).at(0);
@@ -205,7 +268,8 @@ TEST(ConvertedBlocks, SentAndCapturedAgainMatchTheFirst) {
       samples.push_back({PulseKind::kTimeout, 125000});
       const CaptureConversion again = ConvertCapture(corpus::WriteIrCtlText(samples));
       ASSERT_EQ(again.Blocks.size(), 1U) << name;
-      EXPECT_EQ(Fingerprint(again.Blocks[0]), Fingerprint(first)) << name << " " << code;
+      EXPECT_EQ(Differences(again.Blocks[0], first), "") << name << " " << code;
+      EXPECT_TRUE(MatchesOverAllBits(again.Blocks[0], first)) << name << " " << code;
     }
   }
 }
@@ -230,17 +294,74 @@ TEST(PressExplanation, NamesFramesLengthsProtocolAndBlock) {
   EXPECT_TRUE(has("block:"));
 }
 
-TEST(FirstFullFrame, PassesOverRepeatCodesAndNoise) {
-  IrPress press;
-  press.Frames = {IrFrame{{200, 300, 150}, 40000},
-                  IrFrame{std::vector<std::uint32_t>(67, 560), 40000},
-                  IrFrame{{9000, 2250, 560}, 96000}};
-  EXPECT_EQ(FirstFullFrame(press), 1U);
-  press.Frames = {IrFrame{{200, 300, 150}, 40000}};
-  EXPECT_EQ(FirstFullFrame(press), 0U);
-  press.Frames = {IrFrame{{200}, 40000}};
-  EXPECT_FALSE(FirstFullFrame(press).has_value());
+// Which frame a press is about, frame by frame as they come: when the choice is made tells a
+// receiver when it can act on the press.
+struct ChoiceCase {
+  const char* Name;
+  std::vector<std::vector<std::uint32_t>> Frames;
+  // The chosen frame once frame `DecidedAt` has come (-1: only at the press's end), and the
+  // frame chosen then (-1: none).
+  int DecidedAt;
+  int Chosen;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+  *out << c.Name;
 }
+
+std::vector<std::uint32_t> NecFrame() {
+  std::vector<std::uint32_t> frame = {9000, 4500};
+  for (int bit = 0; bit < 32; ++bit) {
+    frame.push_back(560);
+    frame.push_back((bit % 8 < 4) == (bit < 16) ? 1690 : 560);
+  }
+  frame.push_back(560);
+  return frame;
+}
+
+// A frame of a format without a name (pulse distance, 12 bits behind a leader).
+std::vector<std::uint32_t> OtherFrame() {
+  std::vector<std::uint32_t> frame = {3500, 2000};
+  for (int bit = 0; bit < 12; ++bit) {
+    frame.push_back(300);
+    frame.push_back(bit % 3 == 0 ? 1300 : 700);
+  }
+  frame.push_back(300);
+  return frame;
+}
+
+const std::vector<std::uint32_t> kNoise = {200, 300, 150};
+const std::vector<std::uint32_t> kRepeatCode = {9000, 2250, 560};
+
+class FrameChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(FrameChoice, IsMadeAsSoonAsTheFramesAllowIt) {
+  const ChoiceCase& c = GetParam();
+  FrameChooser chooser;
+  int decidedAt = -1;
+  for (std::size_t i = 0; i < c.Frames.size(); ++i) {
+    if (chooser.Add(c.Frames[i]) && decidedAt < 0)
+      decidedAt = static_cast<int>(i);
+  }
+  EXPECT_EQ(decidedAt, c.DecidedAt);
+  const std::optional<std::size_t> chosen = chooser.End();
+  EXPECT_EQ(chosen ? static_cast<int>(*chosen) : -1, c.Chosen);
+}
+
+const ChoiceCase kChoices[] = {
+    {"NamedAtOnce", {NecFrame(), kRepeatCode, kRepeatCode}, 0, 0},
+    {"NamedAfterNoise", {kNoise, NecFrame()}, 1, 1},
+    {"OtherWhenRepeated", {OtherFrame(), OtherFrame()}, 1, 0},
+    {"OtherWhenARepeatCodeFollows", {OtherFrame(), {3500, 3500, 300}}, 1, 0},
+    {"OtherAloneAtTheEnd", {OtherFrame()}, -1, 0},
+    {"NoiseBeforeOtherIsPassedOver", {kNoise, OtherFrame()}, -1, 1},
+    {"NoiseBeforeOtherHeld", {kNoise, OtherFrame(), OtherFrame()}, 2, 1},
+    {"RepeatCodesAlone", {kRepeatCode, kRepeatCode}, -1, -1},
+    {"SinglePulse", {{560}}, -1, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameChoice, ::testing::ValuesIn(kChoices),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace velmora

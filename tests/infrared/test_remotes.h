@@ -6,8 +6,10 @@
 
 namespace velmora::testing {
 
-// Small remotes in lircd.conf's words, one per format the conversion reads, and one it does
-// not know.
+// Small remotes in lircd.conf's words: one per protocol the conversion knows by name, and
+// formats it reads generically: a level a unit (three pulses a frame), a leader whose space lies
+// 15 % from the bits' long space with codes of all 0 and all 1 bits, pulse width codes of
+// another length, and a pulse distance code whose pulses are shorter than its spaces.
 inline const char* const kTestRemotes = R"(
 begin remote
   name  nec
@@ -96,6 +98,71 @@ begin remote
           A                        0x0980A9
           B                        0x0940A5
           C                        0x09C0AD
+      end codes
+end remote
+
+begin remote
+  name  recs80
+  bits           10
+  flags SPACE_ENC|CONST_LENGTH
+  one           158  7590
+  zero          158  5060
+  ptrail        158
+  pre_data_bits   1
+  pre_data       0x1
+  gap          121440
+  toggle_bit_mask 0x200
+      begin codes
+          A                        0x0C1
+          B                        0x0C2
+          C                        0x0FF
+      end codes
+end remote
+
+begin remote
+  name  levels
+  bits           8
+  flags SPACE_ENC|CONST_LENGTH
+  one             0   833
+  zero          833     0
+  pre_data_bits   8
+  pre_data       0xA0
+  gap          29858
+      begin codes
+          A                        0x18
+          B                        0x19
+          C                        0x1B
+      end codes
+end remote
+
+begin remote
+  name  closeleader
+  bits            4
+  flags SPACE_ENC
+  header       2125  1875
+  one           625  1625
+  zero          625   375
+  ptrail        625
+  gap          100000
+      begin codes
+          A                        0x0
+          B                        0x7
+          C                        0xF
+      end codes
+end remote
+
+begin remote
+  name  pulsewidth
+  bits           16
+  flags SPACE_ENC|CONST_LENGTH
+  header       3000   500
+  one          1000   500
+  zero          500   500
+  gap          60000
+      begin codes
+          A                        0x1234
+          B                        0x1235
+          C                        0x9234
       end codes
 end remote
 

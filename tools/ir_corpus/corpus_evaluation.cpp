@@ -51,6 +51,7 @@ Tally& Tally::operator+=(const Tally& other) {
   Own += other.Own;
   Another += other.Another;
   Nothing += other.Nothing;
+  Identical += other.Identical;
   return *this;
 }
 
@@ -100,6 +101,7 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
   MatchSettings settings;
   settings.SafeMatchLimit = SafeMatchLimit(AppSettings{}.SafeMatchThreshold);
   NoLog log;
+  std::size_t wrong = 0;
   for (std::size_t b = 0; b < corpus.Buttons.size(); ++b) {
     const CorpusButton& button = corpus.Buttons[b];
     const LircRemote& remote = corpus.Remotes[button.Remote];
@@ -110,6 +112,7 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
       // A press counts by its worst block: one that ran another row spoils it.
       int verdict = blocks.empty() ? 1 : 0;
       std::string what = blocks.empty() ? "no block" : "";
+      bool identical = !blocks.empty();
       for (const RemoteDataBlock& block : blocks) {
         FirstRun runner;
         RunMatchPass(table, PackedPattern::From(block), settings, runner, log);
@@ -119,14 +122,21 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
         } else if (corpus.Buttons[buttonOf.at(runner.ran)].Group != button.Group) {
           verdict = 2;
           what = runner.ran->Caption;
+        } else {
+          identical = identical && runner.ran->RemoteData == block;
         }
       }
       if (verdict == 0) {
         ++tally.Own;
+        tally.Identical += identical ? 1 : 0;
       } else {
         (verdict == 1 ? tally.Nothing : tally.Another) += 1;
-        if (out.Mistakes.size() < 40)
-          out.Mistakes.push_back(button.Label + " press " + std::to_string(k) + ": " + what);
+        // Presses that ran another row matter most: they are always listed first.
+        const std::string line = button.Label + " press " + std::to_string(k) + ": " + what;
+        if (verdict == 2 && out.Mistakes.size() < 40)
+          out.Mistakes.insert(out.Mistakes.begin() + static_cast<std::ptrdiff_t>(wrong++), line);
+        else if (verdict == 1 && out.Mistakes.size() < 20)
+          out.Mistakes.push_back(line);
       }
     }
   }

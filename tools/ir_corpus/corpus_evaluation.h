@@ -35,6 +35,8 @@ struct Tally {
   std::size_t Own = 0;      // ran the button's own row (or that of a button sending the same)
   std::size_t Another = 0;  // ran another button's row
   std::size_t Nothing = 0;  // ran nothing
+  // Of the presses that ran their own row, those whose block was the learned one to the byte.
+  std::size_t Identical = 0;
   std::size_t Presses() const { return Own + Another + Nothing; }
   double OwnShare() const;
   Tally& operator+=(const Tally& other);

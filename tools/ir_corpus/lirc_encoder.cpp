@@ -18,9 +18,11 @@ class Sender {
     if ((remote_.Flags & kReverse) == 0)
       data = Reverse(data, bits);
     const int all = remote_.AllBits();
-    std::uint64_t mask = std::uint64_t{1} << (all - 1 - done);
     const int toggleBits = std::popcount(remote_.ToggleBitMask);
-    for (int i = 0; i < bits; ++i, mask >>= 1) {
+    for (int i = 0; i < bits; ++i) {
+      // The masks are 64 bits wide: bits of longer frames (72-bit AEHA) lie beyond them.
+      const int position = all - 1 - done - i;
+      const std::uint64_t mask = position < 64 ? std::uint64_t{1} << position : 0;
       if ((remote_.ToggleBitMask & mask) != 0) {
         if (toggleBits == 1) {
           data &= ~std::uint64_t{1};
