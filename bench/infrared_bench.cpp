@@ -87,21 +87,49 @@ void BM_ConvertPress(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertPress)->Unit(benchmark::kMicrosecond);
 
+// A device's side of the same press: fed sample by sample to a live splitter, which gives the
+// press out as soon as its frame is complete and swallows the repeat codes, then converted.
+void BM_LivePress(benchmark::State& state) {
+  const Corpus& corpus = TheCorpus();
+  std::size_t button = 0;
+  while (corpus.Buttons[button].Protocol != "NEC" && button + 1 < corpus.Buttons.size())
+    ++button;
+  const LircRemote& remote = corpus.Remotes[corpus.Buttons[button].Remote];
+  ReceiverModel model;
+  model.HoldProbability = 1;
+  PressGenerator generator(model, 3);
+  const auto samples = generator.Press(remote, remote.Codes[corpus.Buttons[button].Code].Code, 0);
+  SplitLimits live;
+  live.Live = true;
+  for (auto _ : state) {
+    PressSplitter splitter(live);
+    std::vector<IrPress> presses;
+    for (const PulseSample& sample : samples)
+      splitter.Feed(sample, presses);
+    benchmark::DoNotOptimize(ConvertPress(presses.at(0)));
+  }
+}
+BENCHMARK(BM_LivePress)->Unit(benchmark::kMicrosecond);
+
 void PrintTable(const char* title, const Evaluation& result) {
   std::printf("\n%s: %zu rows\n", title, result.Rows);
-  std::printf("  %-10s %8s %8s %8s %8s\n", "protocol", "presses", "own", "another", "nothing");
-  const auto row = [](const std::string& name, const Tally& t) {
-    std::printf(
-        "  %-10s %8zu %7.2f%% %7.2f%% %7.2f%%\n", name.c_str(), t.Presses(), 100.0 * t.OwnShare(),
-        t.Presses() ? 100.0 * static_cast<double>(t.Another) / static_cast<double>(t.Presses()) : 0,
-        t.Presses() ? 100.0 * static_cast<double>(t.Nothing) / static_cast<double>(t.Presses())
-                    : 0);
+  std::printf("  %-10s %8s %8s %8s %8s %10s\n", "protocol", "presses", "own", "another", "nothing",
+              "same block");
+  const auto share = [](std::size_t part, std::size_t whole) {
+    return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
+  const auto row = [&](const std::string& name, const Tally& t) {
+    std::printf("  %-10s %8zu %7.2f%% %8zu %7.2f%% %9.2f%%\n", name.c_str(), t.Presses(),
+                100.0 * t.OwnShare(), t.Another, share(t.Nothing, t.Presses()),
+                share(t.Identical, t.Own));
   };
   for (const auto& [protocol, tally] : result.ByProtocol)
     row(protocol, tally);
   row("all", result.Total);
-  std::printf("  conflicts tool: %zu pairs of different buttons, %zu of one signal\n",
-              result.ConflictPairs, result.SameSignalPairs);
+  std::printf(
+      "  not learned: %zu; conflicts tool: %zu pairs of different buttons, %zu of one "
+      "signal\n",
+      result.NotLearned, result.ConflictPairs, result.SameSignalPairs);
   std::fflush(stdout);
 }
 
@@ -138,6 +166,20 @@ BENCHMARK(BM_CorpusMatch)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+// The conversion with the user's MatchLength raised to all 1920 bits.
+void BM_CorpusMatchAllBits(benchmark::State& state) {
+  EvaluationOptions options;
+  options.PressesPerButton = 3;
+  options.MatchLength = 1920;
+  Evaluation result;
+  for (auto _ : state)
+    result = Evaluate(TheCorpus(), options);
+  PrintTable("conversion, MatchLength 1920", result);
+  Count(state, result);
+  state.counters["conflicts"] = static_cast<double>(result.ConflictPairs);
+}
+BENCHMARK(BM_CorpusMatchAllBits)->Iterations(1)->Unit(benchmark::kSecond);
+
 // One step of a sweep: 3 later presses a button, no conflicts count.
 void Sweep(benchmark::State& state, void (*set)(ReceiverModel&, std::int64_t),
            const std::string& title) {
@@ -167,6 +209,21 @@ void BM_DriftSweep(benchmark::State& state) {
       "drift 0." + std::to_string(state.range(0)) + " %");
 }
 BENCHMARK(BM_DriftSweep)->DenseRange(1, 5, 1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// range(0): the receiver's pulse bias in µs, at 45 µs of jitter and 0.5 % of drift: another
+// receiver than the one the figures above assume.
+void BM_OtherReceiver(benchmark::State& state) {
+  Sweep(
+      state,
+      [](ReceiverModel& m, std::int64_t v) {
+        m.PulseBias = static_cast<double>(v);
+        m.Jitter = 45;
+        m.Drift = 0.005;
+        m.NoiseProbability = 0.3;
+      },
+      "bias " + std::to_string(state.range(0)) + " us, jitter 45 us, drift 0.5 %, noise 0.3");
+}
+BENCHMARK(BM_OtherReceiver)->Arg(-40)->Arg(0)->Arg(150)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace velmora::corpus

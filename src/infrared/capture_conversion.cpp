@@ -38,11 +38,11 @@ CaptureConversion ConvertCapture(std::string_view bytes, const SplitLimits& spli
     }
   }
   if (out.Blocks.empty()) {
-    out.Error =
-        CaptureError{binary, 0,
-                     out.Presses.empty()
-                         ? "no frame: the capture holds no pulse"
-                         : "no frame: the capture holds only short bursts (noise or repeat codes)"};
+    out.Error = CaptureError{
+        binary, 0,
+        out.Presses.empty() ? "no frame: the capture holds no pulse"
+                            : "no frame: no press holds a frame read with confidence (only noise, "
+                              "repeat codes, or frames too scattered to read)"};
   }
   return out;
 }

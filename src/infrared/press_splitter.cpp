@@ -162,12 +162,11 @@ void PressSplitter::EndPress(std::vector<IrPress>& done) {
   if (!frame_.empty())
     EndFrame(silence_);
   if (!given_) {
-    if (tooLong_) {
+    press_.Chosen = chooser_.End();
+    if (tooLong_)
       dropped_.push_back(DroppedPress{DropReason::kTooLong, press_.FirstLine});
-    } else {
-      press_.Chosen = chooser_.End();
+    else if (!limits_.Live || press_.Chosen)
       done.push_back(std::move(press_));
-    }
   }
   Reset();
 }

@@ -31,8 +31,9 @@ struct SplitLimits {
   // dropped rather than held.
   std::size_t MaxPressDurations = 8192;
   // A receiver's way: a press is given out as soon as the frame it is about is complete, and the
-  // rest of it (repeats, a held button) is swallowed until the line has been quiet PressGap. A
-  // recording's way (false): a press is given out when it has ended, with all its frames.
+  // rest of it (repeats, a held button) is swallowed until the line has been quiet PressGap; a
+  // press without a button's frame is not given out. A recording's way (false): every press is
+  // given out when it has ended, with all its frames.
   bool Live = false;
 };
 

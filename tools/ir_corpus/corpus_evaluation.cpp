@@ -100,6 +100,8 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
 
   MatchSettings settings;
   settings.SafeMatchLimit = SafeMatchLimit(AppSettings{}.SafeMatchThreshold);
+  if (options.MatchLength > 0)
+    settings.MatchLength = options.MatchLength;
   NoLog log;
   std::size_t wrong = 0;
   for (std::size_t b = 0; b < corpus.Buttons.size(); ++b) {

@@ -29,6 +29,9 @@ struct EvaluationOptions {
   std::uint32_t NaiveMicrosPerBit = 100;
   // Also count the conflicts tool's pairs over the learned table.
   bool Conflicts = true;
+  // The match pass's MatchLength (the settings' default unless set): a user may raise it to
+  // 1920.
+  int MatchLength = 0;
 };
 
 struct Tally {
