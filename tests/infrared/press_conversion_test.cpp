@@ -46,7 +46,7 @@ std::string Differences(const RemoteDataBlock& a, const RemoteDataBlock& b) {
   std::string out;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] != b[i] && (i < kTimingFrom || i >= kTimingTo)) {
-      char text[32];
+      char text[48];
       std::snprintf(text, sizeof text, "byte %zu: %02x/%02x ", i, a[i], b[i]);
       out += text;
     }
