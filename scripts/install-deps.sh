@@ -10,8 +10,8 @@ packages=(
   libssl-dev libcurl4-openssl-dev libx11-dev libxtst-dev
   # desktop program
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
-  # simulators and tests
-  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # simulators and tests; real remotes' timings for the infrared conversion's tests and benchmark
+  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev lirc-compat-remotes
   xvfb xauth x11-utils xdotool fonts-noto-cjk apache2 apache2-utils
   # installation: manual pages from --help, and the desktop entry's check
   help2man desktop-file-utils man-db

@@ -1,0 +1,104 @@
+#include "infrared/press_conversion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+namespace {
+
+// An unknown format's frame has a few lengths of each kind, each a tight group, the groups
+// apart from each other by more than a receiver's scatter: this many at most; the empty stretch
+// between two neighbouring groups at least this long (µs) and this share of the distance
+// between their means; a group no wider than this share of its mean and this much (µs).
+// Without them a frame's lengths might fall together into fewer groups and leave too little
+// to tell its button from another.
+constexpr std::size_t kMaxUnknownLengths = 7;
+// A frame of an unknown format is known only by which length each duration has, not by the
+// lengths: a short one shares that with too many others (a code sent a level a unit has three
+// pulses, and its buttons differ in how long they are). Such a frame must be read by a format.
+constexpr std::size_t kMinUnknownPulses = 8;
+constexpr std::uint32_t kMinLengthGap = 80;
+constexpr double kMinRelativeGap = 0.3;
+constexpr double kMaxRelativeSpread = 0.5;
+constexpr std::uint32_t kMaxSpread = 300;
+
+std::optional<std::size_t> UsedFrame(const IrPress& press) {
+  if (press.Chosen)
+    return press.Chosen;
+  FrameChooser chooser;
+  for (const IrFrame& frame : press.Frames)
+    chooser.Add(frame.Durations);
+  return chooser.End();
+}
+
+bool ClearlyApart(const std::vector<DurationCluster>& clusters) {
+  if (clusters.empty() || clusters.size() > kMaxUnknownLengths)
+    return false;
+  for (std::size_t i = 0; i < clusters.size(); ++i) {
+    const DurationCluster& c = clusters[i];
+    if (c.High - c.Low > kMaxRelativeSpread * c.Mean + kMaxSpread)
+      return false;
+    if (i == 0)
+      continue;
+    const DurationCluster& below = clusters[i - 1];
+    const std::uint32_t gap = c.Low - below.High;
+    if (gap < kMinLengthGap || gap < kMinRelativeGap * (c.Mean - below.Mean))
+      return false;
+  }
+  return true;
+}
+
+// An unknown format's frame by which of its lengths each duration has, the lengths with the
+// receiver's bias taken out as far as it shows (the shortest pulse and space taken as sent
+// alike long).
+bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out) {
+  if ((durations.size() + 1) / 2 < kMinUnknownPulses || !ClearlyApart(out.PulseClusters) ||
+      !(out.SpaceClusters.empty() || ClearlyApart(out.SpaceClusters)))
+    return false;
+  const double pulse = out.PulseClusters.front().Mean;
+  const double space = out.SpaceClusters.front().Mean;
+  const double bias = pulse < 2 * space && space < 2 * pulse ? (pulse - space) / 2 : 0;
+  FrameContent& content = out.Content;
+  content.Unit = static_cast<std::uint32_t>(
+      std::lround((out.PulseClusters.front().Mean + out.SpaceClusters.front().Mean) / 2.0));
+  for (const DurationCluster& c : out.PulseClusters)
+    content.PulseLengths.push_back(static_cast<std::uint32_t>(std::max(1.0, c.Mean - bias)));
+  for (const DurationCluster& c : out.SpaceClusters)
+    content.SpaceLengths.push_back(static_cast<std::uint32_t>(std::max(1.0, c.Mean + bias)));
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    const auto& clusters = i % 2 == 0 ? out.PulseClusters : out.SpaceClusters;
+    content.Indices.push_back(static_cast<std::uint8_t>(ClusterOf(clusters, durations[i])));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
+  const std::optional<std::size_t> used = UsedFrame(press);
+  if (!used || *used >= press.Frames.size())
+    return std::nullopt;
+  const std::vector<std::uint32_t>& durations = press.Frames[*used].Durations;
+  PressAnalysis out;
+  out.UsedFrame = *used;
+  out.PulseClusters = ClusterDurations(PulsesOf(durations));
+  out.SpaceClusters = ClusterDurations(SpacesOf(durations));
+  out.Content.MeasuredCarrier = press.CarrierHz;
+  out.Content.Decoded = DecodeFrame(durations);
+  // A frame that a named protocol's leader begins, that has the make-up of a pulse distance or
+  // width code, or that lies on a grid of one unit loosely, was refused by its reader for doubt:
+  // known only by which length each duration has, it might pass for another button's.
+  if (!out.Content.Decoded && (HasNamedLeader(durations) || LooksTwoLengthCoded(durations) ||
+                               LiesOnGridLoosely(durations) || !UnknownContent(durations, out)))
+    return std::nullopt;
+  return out;
+}
+
+std::optional<RemoteDataBlock> ConvertPress(const IrPress& press) {
+  const std::optional<PressAnalysis> analysis = AnalysePress(press);
+  if (!analysis)
+    return std::nullopt;
+  return MakeConvertedBlock(analysis->Content);
+}
+
+}  // namespace velmora

@@ -1,0 +1,174 @@
+#include "infrared/press_splitter.h"
+
+#include <algorithm>
+
+#include "infrared/ir_protocol.h"
+
+namespace velmora {
+namespace {
+
+// No rule ends a frame at a shorter quiet: the shortest of the named protocols' limits.
+constexpr std::uint32_t kShortestFrameEnd = 3'000;
+
+std::uint32_t Capped(std::uint64_t micros, std::uint32_t cap) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(micros, cap));
+}
+
+}  // namespace
+
+PressSplitter::PressSplitter(const SplitLimits& limits) : limits_(limits) {}
+
+void PressSplitter::Reset() {
+  inPress_ = false;
+  press_ = IrPress{};
+  chooser_ = FrameChooser{};
+  frame_.clear();
+  durations_ = 0;
+  silence_ = 0;
+  timeoutInSilence_ = false;
+  timeoutLast_ = false;
+  tooLong_ = false;
+  given_ = false;
+}
+
+void PressSplitter::Feed(std::span<const PulseSample> samples, std::vector<IrPress>& done) {
+  for (const PulseSample& sample : samples)
+    Feed(sample, done);
+}
+
+void PressSplitter::Feed(const PulseSample& sample, std::vector<IrPress>& done,
+                         std::uint32_t line) {
+  switch (sample.Kind) {
+    case PulseKind::kPulse:
+      // After a time-out the kernel may report the pause as a space; without one (ir-ctl's
+      // recordings) how long it lasted is unknown, and the press ended at the time-out.
+      if (inPress_ && timeoutLast_)
+        EndPress(done);
+      timeoutLast_ = false;
+      if (!inPress_) {
+        const std::uint32_t carrier = press_.CarrierHz;
+        Reset();
+        inPress_ = true;
+        press_.CarrierHz = carrier;
+        press_.FirstLine = line;
+      }
+      if (durations_ + 2 > limits_.MaxPressDurations)
+        tooLong_ = true;
+      durations_ += frame_.empty() || silence_ == 0 ? 1 : 2;
+      if (frame_.empty()) {
+        frame_.push_back(sample.Value);
+      } else if (silence_ == 0) {
+        // Two pulses in a row (some drivers split a long one): one pulse.
+        frame_.back() += sample.Value;
+      } else if (!tooLong_) {
+        frame_.push_back(Capped(silence_, kMode2ValueMask));
+        frame_.push_back(sample.Value);
+      }
+      silence_ = 0;
+      timeoutInSilence_ = false;
+      return;
+    case PulseKind::kSpace:
+    case PulseKind::kTimeout:
+      if (!inPress_)
+        return;
+      silence_ += sample.Value;
+      timeoutInSilence_ = timeoutInSilence_ || sample.Kind == PulseKind::kTimeout;
+      timeoutLast_ = sample.Kind == PulseKind::kTimeout;
+      Decide(silence_, timeoutInSilence_, done);
+      return;
+    case PulseKind::kFrequency:
+      press_.CarrierHz = sample.Value;
+      return;
+    case PulseKind::kOverflow:
+      if (!inPress_)
+        return;
+      if (given_) {
+        // The press has been given out: the rest of it is swallowed anyway.
+        frame_.clear();
+        return;
+      }
+      dropped_.push_back(DroppedPress{DropReason::kOverflow, press_.FirstLine});
+      Reset();
+      return;
+  }
+}
+
+void PressSplitter::Quiet(std::uint32_t micros, std::vector<IrPress>& done) {
+  if (inPress_)
+    Decide(silence_ + micros, timeoutInSilence_, done);
+}
+
+void PressSplitter::Finish(std::vector<IrPress>& done) {
+  if (inPress_)
+    EndPress(done);
+}
+
+std::optional<std::uint32_t> PressSplitter::QuietWanted() const {
+  if (!inPress_)
+    return std::nullopt;
+  std::uint64_t at = limits_.PressGap;
+  if (!frame_.empty())
+    at = std::min<std::uint64_t>(at, FrameEndQuiet());
+  return at > silence_ ? static_cast<std::uint32_t>(at - silence_) : 0;
+}
+
+std::uint32_t PressSplitter::FrameEndQuiet() const {
+  std::uint32_t end = limits_.HardGap;
+  if (frame_.size() >= 2 * kMinFramePulses - 1) {
+    if (const std::optional<DecodedFrame> named = DecodeNamed(frame_))
+      end = std::min(end, LongestInnerSpace(named->Protocol));
+  }
+  std::vector<std::uint32_t> spaces;
+  std::uint32_t longestShort = 0;
+  for (std::size_t i = 1; i < frame_.size(); i += 2) {
+    spaces.push_back(frame_[i]);
+    if (frame_[i] < limits_.SoftGap)
+      longestShort = std::max(longestShort, frame_[i]);
+  }
+  if (!spaces.empty()) {
+    auto middle = spaces.begin() + static_cast<std::ptrdiff_t>(spaces.size() / 2);
+    std::nth_element(spaces.begin(), middle, spaces.end());
+    const std::uint64_t soft = std::max<std::uint64_t>(
+        limits_.SoftGap,
+        static_cast<std::uint64_t>(std::max(*middle, longestShort)) * limits_.SoftGapFactor);
+    end = Capped(std::min<std::uint64_t>(end, soft), end);
+  }
+  return end;
+}
+
+void PressSplitter::Decide(std::uint64_t silence, bool timeout, std::vector<IrPress>& done) {
+  if (!frame_.empty() && (timeout || (silence >= kShortestFrameEnd && silence >= FrameEndQuiet())))
+    EndFrame(silence);
+  else if (frame_.empty() && !press_.Frames.empty())
+    press_.Frames.back().GapAfter = Capped(silence, limits_.PressGap);
+  if (silence >= limits_.PressGap)
+    EndPress(done);
+  else if (limits_.Live && !given_ && press_.Chosen) {
+    IrPress early = press_;
+    done.push_back(std::move(early));
+    given_ = true;
+  }
+}
+
+void PressSplitter::EndFrame(std::uint64_t silence) {
+  const std::optional<std::size_t> chosen = chooser_.Add(frame_);
+  if (!given_ && !tooLong_)
+    press_.Frames.push_back(IrFrame{frame_, Capped(silence, limits_.PressGap)});
+  press_.Chosen = chosen;
+  frame_.clear();
+}
+
+void PressSplitter::EndPress(std::vector<IrPress>& done) {
+  if (!frame_.empty())
+    EndFrame(silence_);
+  if (!given_) {
+    press_.Chosen = chooser_.End();
+    if (tooLong_)
+      dropped_.push_back(DroppedPress{DropReason::kTooLong, press_.FirstLine});
+    else if (!limits_.Live || press_.Chosen)
+      done.push_back(std::move(press_));
+  }
+  Reset();
+}
+
+}  // namespace velmora

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "infrared/frame_choice.h"
+#include "infrared/pulse_sample.h"
+
+namespace velmora {
+
+// Where a stream of pulses and spaces is cut. A remote sends a press as one or more frames: a
+// held button repeats its frame (or a short repeat code) about every 100 ms, Sony sends every
+// frame three times 45 ms apart. Between frames the line is quiet for milliseconds; between
+// presses for longer.
+struct SplitLimits {
+  // A space at least this long always ends a frame: no remote pauses that long inside one.
+  std::uint32_t HardGap = 20'000;
+  // A shorter space ends a frame when it is at least SoftGap and SoftGapFactor times the
+  // longer of the median space and the longest space under SoftGap of the frame so far (one
+  // space at least, so a frame's first space never ends it): Sony's frames follow each other
+  // after 6 ms, while some remotes space their bits 5 to 8 ms apart. And after a frame that a named
+  // protocol reads, a quiet longer than any of that protocol's spaces ends the frame.
+  std::uint32_t SoftGap = 5'000;
+  std::uint32_t SoftGapFactor = 2;
+  // Quiet this long ends a press: longer than any remote's pause between repeated frames.
+  std::uint32_t PressGap = 150'000;
+  // A press of more pulses and spaces than this without such a pause is no remote's: it is
+  // dropped rather than held.
+  std::size_t MaxPressDurations = 8192;
+  // A receiver's way: a press is given out as soon as the frame it is about is complete, and the
+  // rest of it (repeats, a held button) is swallowed until the line has been quiet PressGap; a
+  // press without a button's frame is not given out. A recording's way (false): every press is
+  // given out when it has ended, with all its frames.
+  bool Live = false;
+};
+
+// One frame: its durations in µs, pulse first and last (an odd count).
+struct IrFrame {
+  std::vector<std::uint32_t> Durations;
+  // The quiet that followed it, as far as it was known when the frame was cut (capped at the
+  // press gap).
+  std::uint32_t GapAfter = 0;
+};
+
+struct IrPress {
+  std::vector<IrFrame> Frames;
+  // The frame the press is about (see FrameChooser), empty when none is a button's.
+  std::optional<std::size_t> Chosen;
+  // The carrier the receiver measured, 0 when it reported none.
+  std::uint32_t CarrierHz = 0;
+  // Where its first pulse came from (a capture's line), 0 when not told.
+  std::uint32_t FirstLine = 0;
+};
+
+enum class DropReason {
+  kTooLong,   // more than MaxPressDurations without a pause
+  kOverflow,  // the receiver lost samples in it
+};
+
+struct DroppedPress {
+  DropReason Reason = DropReason::kTooLong;
+  std::uint32_t FirstLine = 0;
+};
+
+// Cuts a mode2 stream into frames and presses, incrementally: a device feeds samples as they
+// arrive, in chunks of any size, and calls Quiet() when its wait for the next sample timed out
+// (the kernel reports a space only when it ends). Every decision depends only on what came
+// before, so a capture read at once and a device fed sample by sample give the same presses.
+// A time-out sample ends the frame; followed by a pulse without a space between them it ends
+// the press (the pause is unknown). Spaces before a press's first pulse are passed over.
+class PressSplitter {
+ public:
+  explicit PressSplitter(const SplitLimits& limits = {});
+
+  // `line` tells where the sample came from, for messages; 0 when not known.
+  void Feed(const PulseSample& sample, std::vector<IrPress>& done, std::uint32_t line = 0);
+  void Feed(std::span<const PulseSample> samples, std::vector<IrPress>& done);
+  // No sample has come for `micros` since the last one fed.
+  void Quiet(std::uint32_t micros, std::vector<IrPress>& done);
+  // The stream has ended: the press in progress ends with it.
+  void Finish(std::vector<IrPress>& done);
+
+  // How long after the last sample fed the splitter has something to decide, µs: a device
+  // waits no longer than this for the next sample before calling Quiet(). Empty while no press
+  // is in progress (nothing to wait for).
+  std::optional<std::uint32_t> QuietWanted() const;
+
+  // Whether a press has begun and not yet ended.
+  bool InPress() const { return inPress_; }
+  const std::vector<DroppedPress>& Dropped() const { return dropped_; }
+  const SplitLimits& Limits() const { return limits_; }
+
+ private:
+  // The quiet after which the frame in progress ends, given what it holds.
+  std::uint32_t FrameEndQuiet() const;
+  void Decide(std::uint64_t silence, bool timeout, std::vector<IrPress>& done);
+  void EndFrame(std::uint64_t silence);
+  void EndPress(std::vector<IrPress>& done);
+  void Reset();
+
+  SplitLimits limits_;
+  bool inPress_ = false;
+  IrPress press_;
+  FrameChooser chooser_;
+  std::vector<std::uint32_t> frame_;
+  std::size_t durations_ = 0;
+  std::uint64_t silence_ = 0;
+  bool timeoutInSilence_ = false;
+  bool timeoutLast_ = false;
+  bool tooLong_ = false;
+  bool given_ = false;
+  std::vector<DroppedPress> dropped_;
+};
+
+}  // namespace velmora
