@@ -54,16 +54,21 @@ bool ClosedByServer(int fd, int timeoutMs) {
 }
 
 // A later start's request, answered by this thread's event loop: the answer, or "" when none
-// came within five seconds.
+// came within five seconds. Like a later start, it tries again while the socket's queue is
+// full (of connections that were closed but not yet taken off it).
 std::string AskFront(const QString& path) {
-  const int fd = Connect(path);
+  const QDeadlineTimer deadline(5000);
+  int fd = Connect(path);
+  while (fd < 0 && !deadline.hasExpired()) {
+    QTest::qWait(10);
+    fd = Connect(path);
+  }
   if (fd < 0 || send(fd, "front\n", 6, MSG_NOSIGNAL) != 6) {
     if (fd >= 0)
       close(fd);
     return {};
   }
   std::string answer;
-  const QDeadlineTimer deadline(5000);
   while (answer.find('\n') == std::string::npos && !deadline.hasExpired()) {
     char buffer[16];
     const ssize_t count = recv(fd, buffer, sizeof buffer, 0);
