@@ -4,11 +4,15 @@
 #include <QMetaObject>
 #include <QScreen>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/demo_environment.h"
 #include "app/desktop_information.h"
+#include "app/display_choice.h"
 #include "platform/cp932_codec.h"
 #include "platform/instance_socket.h"
 #include "platform/platform_services_factory.h"
@@ -76,11 +80,18 @@ std::string SettingsOverride(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (const auto code = velmora::AnswerInformationRequest(argc, argv))
     return *code;
+  const velmora::DesktopEnvironment desktop = velmora::ReadDesktopEnvironment(argc, argv);
+  const velmora::DisplayChoice display = velmora::ChooseDisplay(desktop);
+  if (!display.Refusal.empty()) {
+    std::fprintf(stderr, "velmora-remote: %s\n", display.Refusal.c_str());
+    return 1;
+  }
+  velmora::QtArguments qtArguments(argc, argv, display.Platform);
   // The window's class, and the name the desktop shows.
   QApplication::setApplicationName(QStringLiteral("Velmora Remote"));
   QApplication::setApplicationVersion(QStringLiteral("1.00α"));
   QApplication::setDesktopFileName(QStringLiteral("velmora-remote"));
-  QApplication app(argc, argv);
+  QApplication app(qtArguments.Count(), qtArguments.Values());
   QApplication::setFont(velmora::TahomaFont(11));
   // The tray keeps the program when the window hides.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -109,8 +120,13 @@ int main(int argc, char** argv) {
       QString::fromStdString(velmora::InstanceSocketPath(settingsPath)));
   if (!demo && instance.HandOver())
     return 0;
+  std::vector<std::string> missingFeatures;
   try {
-    window = std::make_unique<velmora::TForm1>(velmora::MakeSystemServices(settingsPath), options);
+    velmora::PlatformServices services = velmora::MakeSystemServices(settingsPath);
+    missingFeatures =
+        velmora::MissingX11Features(services.Keys->IsAvailable(), services.WindowBus->IsAvailable(),
+                                    !QGuiApplication::platformName().startsWith(u"wayland"));
+    window = std::make_unique<velmora::TForm1>(std::move(services), options);
   } catch (const velmora::SettingsInUseError& e) {
     const std::string& holder = e.Holder().Program;
     if ((holder.empty() || holder == "velmora-remote") && instance.HandOver(kStartingProgramWaitMs))
@@ -135,6 +151,8 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &velmora::SingleInstance::FrontRequested, window.get(),
                    &velmora::TForm1::ShowMainWindow);
   window->ShowAtStart();
+  if (!missingFeatures.empty())
+    velmora::TellMissingFeatures(missingFeatures, desktop.Display, window.get());
   std::unique_ptr<velmora::VirtualRemote> remote;
   std::unique_ptr<velmora::DemoGuide> guide;
   if (demo) {

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Installs the package into this machine with apt-get as a user would, checks that the
+# installed programs start (the demonstration under Xvfb too) and that bash-completion finds
+# the completion, then purges the package and checks that nothing of it is left. The machine
+# is left as it was found, also when a check fails: the package goes again in the trap, and
+# the test refuses to start when the package is there already or when installing it would
+# bring other packages. Needs root (or sudo without a password); skipped otherwise.
+# Usage: package_install_test.sh PACKAGE_FOLDER VERSION
+set -euo pipefail
+folder=$1
+version=$2
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo -n true 2>/dev/null || skip "installing a package needs root or sudo without a password"
+  as_root=(sudo -n)
+fi
+debs=("$folder"/velmora-remote_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no package in $folder" >&2; exit 1; }
+deb=$(realpath "${debs[0]}")
+
+# One package test at a time on this machine (another build folder's would install and purge
+# the same package under this one), and only on a machine without the package.
+exec 9>/run/lock/velmora-remote-package-test.lock
+flock -w 900 9 || { echo "another package test held the machine too long" >&2; exit 1; }
+installed_status() {
+  dpkg-query -W -f='${db:Status-Abbrev}' velmora-remote 2>/dev/null || true
+}
+case $(installed_status) in
+  "" | "un "* | "pn "*) ;;
+  *) skip "velmora-remote is installed on this machine ($(installed_status)); the test would replace it" ;;
+esac
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-package-XXXXXX")
+chmod 755 "$work"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"
+}
+xvfb=
+demo=
+purge() {
+  case $(installed_status) in
+    "" | "un "* | "pn "*) return 0 ;;
+  esac
+  apt_get purge velmora-remote >"$work/purge.log" 2>&1 ||
+    { cat "$work/purge.log" >&2; "${as_root[@]}" dpkg --purge velmora-remote; }
+}
+cleanup() {
+  [ -z "$demo" ] || kill -9 "$demo" 2>/dev/null || true
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  purge || echo "could not purge velmora-remote: remove it by hand" >&2
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# What the package holds, and which of those paths the machine has before.
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v '^/\?$' >"$work/contents"
+while read -r path; do
+  [ -e "$path" ] && echo "$path"
+done <"$work/contents" >"$work/there-before"
+
+# Installing brings nothing but the package: what it needs is on the machine already
+# (scripts/install-deps.sh), so purging it gives the machine back as it was.
+apt-get install -s --no-install-recommends "$deb" >"$work/simulate.log" 2>&1 ||
+  { cat "$work/simulate.log" >&2; exit 1; }
+others=$(awk '$1 == "Inst" || $1 == "Remv" { print $1, $2 }' "$work/simulate.log" |
+  grep -v '^Inst velmora-remote$' || true)
+if [ -n "$others" ]; then
+  echo "installing the package would change other packages; install what it needs first:" >&2
+  echo "$others" >&2
+  exit 1
+fi
+started=$(date +%s)
+apt_get install --no-install-recommends "$deb" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; exit 1; }
+echo "installed in $(($(date +%s) - started)) s"
+[ "$(dpkg-query -W -f='${Version}' velmora-remote)" = "$version" ] ||
+  fail "the installed version is not $version"
+
+# The programs: the two of the users' PATH, the simulators out of it.
+for p in velmora-remote velmora-remote-cli; do
+  [ -x /usr/bin/$p ] || fail "/usr/bin/$p is missing"
+  man -w $p >/dev/null 2>&1 || fail "man does not find the manual page of $p"
+done
+for p in velmora-recorder-sim velmora-irdevice-sim velmora-viewer-sim; do
+  [ -x /usr/lib/velmora-remote/$p ] || fail "/usr/lib/velmora-remote/$p is missing"
+  [ ! -e /usr/bin/$p ] || fail "$p is in /usr/bin"
+done
+got=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/velmora-remote --version 2>&1) ||
+  fail "velmora-remote --version failed"
+[ "$got" = "velmora-remote $version" ] || fail "velmora-remote --version printed '$got'"
+/usr/bin/velmora-remote-cli --help >"$work/help.txt" 2>&1 || fail "velmora-remote-cli --help failed"
+grep -q '^Usage: velmora-remote-cli' "$work/help.txt" || fail "velmora-remote-cli --help printed no usage"
+
+# bash-completion loads the completion when the program's name is first completed.
+registered=$(bash -c '. /usr/share/bash-completion/bash_completion
+                      __load_completion velmora-remote-cli && complete -p velmora-remote-cli' 2>&1) ||
+  true
+[ "$registered" = "complete -F _velmora_remote_cli velmora-remote-cli" ] ||
+  fail "bash-completion does not load the completion: $registered"
+
+# The installed demonstration under Xvfb for a few seconds: its window maps, it starts the
+# installed simulators, and the installed command-line program reaches its recorder.
+mkdir -m 700 "$work/runtime" "$work/home" "$work/tmp"
+exec 8>"$work/display"
+Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+exec 8>&-
+for _ in $(seq 200); do
+  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+  sleep 0.1
+done
+display=:$(head -1 "$work/display")
+[ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" HOME="$work/home" \
+  XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" /usr/bin/velmora-remote --demo \
+  >"$work/demo.log" 2>&1 &
+demo=$!
+settings=
+for _ in $(seq 200); do
+  settings=$(ls "$work"/tmp/velmora-remote-demo-*/velmora-remote.ini 2>/dev/null || true)
+  [ -n "$settings" ] && DISPLAY=$display xdotool search --onlyvisible --name '^Velmora Remote$' \
+    >/dev/null 2>&1 && break
+  sleep 0.1
+done
+if [ -z "$settings" ] || ! kill -0 "$demo" 2>/dev/null; then
+  fail "the demonstration did not start: $(cat "$work/demo.log")"
+else
+  DISPLAY=$display xdotool search --onlyvisible --name '^Velmora Remote$' >/dev/null ||
+    fail "the demonstration's main window is not shown"
+  simulators=$(for child in $(pgrep -P "$demo"); do readlink "/proc/$child/exe"; done | sort |
+    paste -sd ' ')
+  [ "$simulators" = "/usr/lib/velmora-remote/velmora-irdevice-sim /usr/lib/velmora-remote/velmora-recorder-sim /usr/lib/velmora-remote/velmora-viewer-sim" ] ||
+    fail "the demonstration runs '$simulators', not the installed simulators"
+  HOME=$work/home /usr/bin/velmora-remote-cli --settings "$settings" test-connection \
+    >"$work/connection.txt" 2>&1 || fail "the installed cli does not reach the demonstration's recorder: $(cat "$work/connection.txt")"
+  sleep 2
+  kill -0 "$demo" 2>/dev/null || fail "the demonstration ended by itself: $(cat "$work/demo.log")"
+  kill -TERM "$demo"
+  status=0
+  wait "$demo" || status=$?
+  demo=
+  [ "$status" -eq 0 ] || fail "the demonstration ended with status $status: $(cat "$work/demo.log")"
+  [ ! -e "$(dirname "$settings")" ] || fail "the demonstration left its folder"
+fi
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+xvfb=
+
+# Purged: dpkg has forgotten the package and nothing it brought is left.
+started=$(date +%s)
+purge
+echo "purged in $(($(date +%s) - started)) s"
+case $(installed_status) in
+  "" | "un "* | "pn "*) ;;
+  *) fail "velmora-remote is still known to dpkg as $(installed_status)" ;;
+esac
+while read -r path; do
+  grep -qxF "$path" "$work/there-before" || [ ! -e "$path" ] || fail "$path is left"
+done <"$work/contents"
+if ls /var/lib/dpkg/info/velmora-remote.* >/dev/null 2>&1; then
+  fail "dpkg keeps files of the package: $(ls /var/lib/dpkg/info/velmora-remote.*)"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "the package installs, works and purges cleanly"
