@@ -1,5 +1,6 @@
 #include "cli/cli_completion.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 
