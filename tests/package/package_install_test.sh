@@ -2,13 +2,16 @@
 # Installs the package into this machine with apt-get as a user would, checks that the
 # installed programs start (the demonstration under Xvfb too) and that bash-completion finds
 # the completion, then purges the package and checks that nothing of it is left. The machine
-# is left as it was found, also when a check fails: the package goes again in the trap, and
-# the test refuses to start when the package is there already or when installing it would
-# bring other packages. Needs root (or sudo without a password); skipped otherwise.
+# is left as it was found, also when a check fails or the test is stopped: the package goes
+# again in the trap; a run killed outright (a time-out) leaves a mark, and ctest's cleanup
+# after the test (--purge-leftover), or the next run, purges what it installed. The test
+# refuses to start when the package is there already or when installing it would bring or
+# remove other packages. Needs root (or sudo without a password); skipped otherwise.
 # Usage: package_install_test.sh PACKAGE_FOLDER VERSION
+#        package_install_test.sh --purge-leftover
 set -euo pipefail
 folder=$1
-version=$2
+version=${2:-}
 skip() {
   echo "SKIP: $*"
   exit 77
@@ -19,17 +22,39 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo -n true 2>/dev/null || skip "installing a package needs root or sudo without a password"
   as_root=(sudo -n)
 fi
-debs=("$folder"/velmora-remote_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no package in $folder" >&2; exit 1; }
-deb=$(realpath "${debs[0]}")
-
-# One package test at a time on this machine (another build folder's would install and purge
-# the same package under this one), and only on a machine without the package.
-exec 9>/run/lock/velmora-remote-package-test.lock
-flock -w 900 9 || { echo "another package test held the machine too long" >&2; exit 1; }
+apt_get() {
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"
+}
 installed_status() {
   dpkg-query -W -f='${db:Status-Abbrev}' velmora-remote 2>/dev/null || true
 }
+purge() {
+  case $(installed_status) in
+    "" | "un "* | "pn "*) return 0 ;;
+  esac
+  local log
+  log=$(apt_get purge velmora-remote 2>&1) ||
+    { echo "$log" >&2; "${as_root[@]}" dpkg --purge velmora-remote; }
+}
+
+# One package test at a time on this machine (another build folder's would install and purge
+# the same package under this one). The mark says that the package on the machine is this
+# test's, installed by a run that ended before it could purge it.
+lock_folder=/run/lock
+[ -d "$lock_folder" ] || lock_folder=/tmp
+exec 9>"$lock_folder/velmora-remote-package-test.lock"
+flock -w 900 9 || { echo "another package test held the machine too long" >&2; exit 1; }
+mark=$lock_folder/velmora-remote-package-test.installed
+if [ -e "$mark" ]; then
+  echo "a run of this test ended before purging the package: purging it now"
+  purge
+  rm -f "$mark"
+fi
+[ "$folder" != "--purge-leftover" ] || exit 0
+
+debs=("$folder"/velmora-remote_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no package in $folder" >&2; exit 1; }
+deb=$(realpath "${debs[0]}")
 case $(installed_status) in
   "" | "un "* | "pn "*) ;;
   *) skip "velmora-remote is installed on this machine ($(installed_status)); the test would replace it" ;;
@@ -42,30 +67,30 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
-apt_get() {
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -q "$@"
-}
 xvfb=
 demo=
-purge() {
-  case $(installed_status) in
-    "" | "un "* | "pn "*) return 0 ;;
-  esac
-  apt_get purge velmora-remote >"$work/purge.log" 2>&1 ||
-    { cat "$work/purge.log" >&2; "${as_root[@]}" dpkg --purge velmora-remote; }
-}
 cleanup() {
   [ -z "$demo" ] || kill -9 "$demo" 2>/dev/null || true
   [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-  purge || echo "could not purge velmora-remote: remove it by hand" >&2
+  if purge; then
+    rm -f "$mark"
+  else
+    echo "could not purge velmora-remote: remove it by hand" >&2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Stopped by a signal, the test still purges.
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
 
 # What the package holds, and which of those paths the machine has before.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v '^/\?$' >"$work/contents"
 while read -r path; do
-  [ -e "$path" ] && echo "$path"
+  if [ -e "$path" ]; then
+    echo "$path"
+  fi
 done <"$work/contents" >"$work/there-before"
 
 # Installing brings nothing but the package: what it needs is on the machine already
@@ -80,6 +105,7 @@ if [ -n "$others" ]; then
   exit 1
 fi
 started=$(date +%s)
+touch "$mark"
 apt_get install --no-install-recommends "$deb" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; exit 1; }
 echo "installed in $(($(date +%s) - started)) s"
@@ -159,13 +185,16 @@ xvfb=
 # Purged: dpkg has forgotten the package and nothing it brought is left.
 started=$(date +%s)
 purge
+rm -f "$mark"
 echo "purged in $(($(date +%s) - started)) s"
 case $(installed_status) in
   "" | "un "* | "pn "*) ;;
   *) fail "velmora-remote is still known to dpkg as $(installed_status)" ;;
 esac
 while read -r path; do
-  grep -qxF "$path" "$work/there-before" || [ ! -e "$path" ] || fail "$path is left"
+  if [ -e "$path" ] && ! grep -qxF "$path" "$work/there-before"; then
+    fail "$path is left"
+  fi
 done <"$work/contents"
 if ls /var/lib/dpkg/info/velmora-remote.* >/dev/null 2>&1; then
   fail "dpkg keeps files of the package: $(ls /var/lib/dpkg/info/velmora-remote.*)"
