@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the package into this machine with apt-get as a user would, checks that the
-# installed programs start (the demonstration under Xvfb too) and that bash-completion finds
-# the completion, then purges the package and checks that nothing of it is left. The machine
+# installed programs start (the demonstration under Xvfb too), that bash-completion finds the
+# completion and that the build folder's demonstration still takes the build's simulators,
+# then purges the package and checks that nothing of it is left. The machine
 # is left as it was found, also when a check fails or the test is stopped: the package goes
 # again in the trap; a run killed outright (a time-out) leaves a mark, and ctest's cleanup
 # after the test (--purge-leftover), or the next run, purges what it installed. The test
 # refuses to start when the package is there already or when installing it would bring or
 # remove other packages. Needs root (or sudo without a password); skipped otherwise.
-# Usage: package_install_test.sh PACKAGE_FOLDER VERSION
+# Usage: package_install_test.sh PACKAGE_FOLDER VERSION BUILD_DIR
 #        package_install_test.sh --purge-leftover
 set -euo pipefail
 folder=$1
 version=${2:-}
+build=${3:-}
 skip() {
   echo "SKIP: $*"
   exit 77
@@ -134,9 +136,50 @@ registered=$(bash -c '. /usr/share/bash-completion/bash_completion
 [ "$registered" = "complete -F _velmora_remote_cli velmora-remote-cli" ] ||
   fail "bash-completion does not load the completion: $registered"
 
-# The installed demonstration under Xvfb for a few seconds: its window maps, it starts the
-# installed simulators, and the installed command-line program reaches its recorder.
-mkdir -m 700 "$work/runtime" "$work/home" "$work/tmp"
+# The demonstration under Xvfb for a few seconds: its window maps, it starts its simulators
+# from SIMULATOR_FOLDER, and the command-line program CLI reaches its recorder.
+# Usage: check_demo PROGRAM CLI SIMULATOR_FOLDER
+runs=0
+check_demo() {
+  local program=$1 cli=$2 simulators=$3 settings= child found status=0
+  runs=$((runs + 1))
+  local tmp=$work/tmp$runs
+  mkdir -m 700 "$tmp"
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" HOME="$work/home" \
+    XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$tmp" "$program" --demo >"$work/demo.log" 2>&1 &
+  demo=$!
+  for _ in $(seq 200); do
+    settings=$(ls "$tmp"/velmora-remote-demo-*/velmora-remote.ini 2>/dev/null || true)
+    [ -n "$settings" ] && DISPLAY=$display xdotool search --onlyvisible --pid "$demo" \
+      --name '^Velmora Remote$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if [ -z "$settings" ] || ! kill -0 "$demo" 2>/dev/null; then
+    fail "$program --demo did not start: $(cat "$work/demo.log")"
+    return
+  fi
+  DISPLAY=$display xdotool search --onlyvisible --pid "$demo" --name '^Velmora Remote$' \
+    >/dev/null || fail "the main window of $program --demo is not shown"
+  found=0
+  for child in $(pgrep -P "$demo"); do
+    case $(readlink "/proc/$child/exe") in
+      "$simulators"/*) found=$((found + 1)) ;;
+      *) fail "$program --demo runs $(readlink "/proc/$child/exe")" ;;
+    esac
+  done
+  [ "$found" -eq 3 ] || fail "$program --demo runs $found simulators of $simulators, not 3"
+  HOME=$work/home "$cli" --settings "$settings" test-connection >"$work/connection.txt" 2>&1 ||
+    fail "$cli does not reach the recorder of $program --demo: $(cat "$work/connection.txt")"
+  sleep 2
+  kill -0 "$demo" 2>/dev/null || fail "$program --demo ended by itself: $(cat "$work/demo.log")"
+  kill -TERM "$demo"
+  wait "$demo" || status=$?
+  demo=
+  [ "$status" -eq 0 ] || fail "$program --demo ended with status $status: $(cat "$work/demo.log")"
+  [ ! -e "$(dirname "$settings")" ] || fail "$program --demo left its folder"
+}
+
+mkdir -m 700 "$work/runtime" "$work/home"
 exec 8>"$work/display"
 Xvfb -displayfd 8 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
@@ -147,37 +190,10 @@ for _ in $(seq 200); do
 done
 display=:$(head -1 "$work/display")
 [ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 1; }
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" HOME="$work/home" \
-  XDG_RUNTIME_DIR="$work/runtime" TMPDIR="$work/tmp" /usr/bin/velmora-remote --demo \
-  >"$work/demo.log" 2>&1 &
-demo=$!
-settings=
-for _ in $(seq 200); do
-  settings=$(ls "$work"/tmp/velmora-remote-demo-*/velmora-remote.ini 2>/dev/null || true)
-  [ -n "$settings" ] && DISPLAY=$display xdotool search --onlyvisible --name '^Velmora Remote$' \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
-if [ -z "$settings" ] || ! kill -0 "$demo" 2>/dev/null; then
-  fail "the demonstration did not start: $(cat "$work/demo.log")"
-else
-  DISPLAY=$display xdotool search --onlyvisible --name '^Velmora Remote$' >/dev/null ||
-    fail "the demonstration's main window is not shown"
-  simulators=$(for child in $(pgrep -P "$demo"); do readlink "/proc/$child/exe"; done | sort |
-    paste -sd ' ')
-  [ "$simulators" = "/usr/lib/velmora-remote/velmora-irdevice-sim /usr/lib/velmora-remote/velmora-recorder-sim /usr/lib/velmora-remote/velmora-viewer-sim" ] ||
-    fail "the demonstration runs '$simulators', not the installed simulators"
-  HOME=$work/home /usr/bin/velmora-remote-cli --settings "$settings" test-connection \
-    >"$work/connection.txt" 2>&1 || fail "the installed cli does not reach the demonstration's recorder: $(cat "$work/connection.txt")"
-  sleep 2
-  kill -0 "$demo" 2>/dev/null || fail "the demonstration ended by itself: $(cat "$work/demo.log")"
-  kill -TERM "$demo"
-  status=0
-  wait "$demo" || status=$?
-  demo=
-  [ "$status" -eq 0 ] || fail "the demonstration ended with status $status: $(cat "$work/demo.log")"
-  [ ! -e "$(dirname "$settings")" ] || fail "the demonstration left its folder"
-fi
+check_demo /usr/bin/velmora-remote /usr/bin/velmora-remote-cli /usr/lib/velmora-remote
+# The other tests run the build folder's programs: with the package installed beside them,
+# the build's demonstration still takes the build's simulators.
+check_demo "$build/src/app/velmora-remote" "$build/src/app/velmora-remote-cli" "$build/tools"
 kill "$xvfb"
 wait "$xvfb" 2>/dev/null || true
 xvfb=
