@@ -18,6 +18,11 @@ packages=(
   # the desktop program end to end and its screenshots (Debian's own python3): a session bus,
   # the accessibility bus and the Python bindings to it, the window's close box, screen grabs
   python3 dbus-daemon dbus-x11 at-spi2-core python3-pyatspi python3-xlib python3-pil
+  # packaging and Wayland tests: the Debian package made and judged (dpkg-shlibdeps, file,
+  # lintian), installed and purged (procps), the software-centre metadata, the completion as
+  # bash-completion loads it, and a headless Wayland desktop with XWayland and Qt's Wayland
+  # platform
+  dpkg-dev file lintian procps appstream bash-completion weston xwayland qt6-wayland
 )
 
 missing=()

@@ -59,8 +59,10 @@ QString DemoEnvironment::RecorderStatePage() const {
 }
 
 QString DemoEnvironment::Find(const QString& program, const QString& buildFolder) const {
-  // Installed beside this program; in the build tree under tools/; else on the PATH.
+  // Installed in the simulators' folder of the installation (out of the users' PATH) or
+  // beside this program; in the build tree under tools/; else on the PATH.
   const QStringList candidates = {
+      QDir(programFolder_).filePath(QStringLiteral(VELMORA_SIMULATORS_FROM_BIN "/") + program),
       QDir(programFolder_).filePath(program),
       QDir(programFolder_).filePath(QStringLiteral("../../tools/") + buildFolder + u'/' + program),
   };
@@ -72,7 +74,7 @@ QString DemoEnvironment::Find(const QString& program, const QString& buildFolder
   const QString onPath = QStandardPaths::findExecutable(program);
   if (onPath.isEmpty())
     throw std::runtime_error("the demonstration needs " + program.toStdString() +
-                             ", which is neither beside this program nor on the PATH");
+                             ", which is neither installed with this program nor on the PATH");
   return onPath;
 }
 

@@ -23,6 +23,11 @@ Options:
   --help            show this text and exit
   --version         show the version and exit
 
+The program takes X11 whenever DISPLAY is set, XWayland's under a Wayland session: key
+strokes, the viewer support window and the popup's place need it. Without DISPLAY it runs
+on Wayland (Qt's Wayland platform, Debian's qt6-wayland) and says which of those features
+are missing. QT_QPA_PLATFORM or -platform choose the window system otherwise.
+
 One program runs per settings file: a second start on the same file brings the running
 one to the front and ends (exit status 0). The tray menu and the top panel's context
 menu offer "ログイン時に起動", an entry in ~/.config/autostart that starts the program

@@ -4,11 +4,15 @@
 #include <QMetaObject>
 #include <QScreen>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/demo_environment.h"
 #include "app/desktop_information.h"
+#include "app/display_choice.h"
 #include "platform/cp932_codec.h"
 #include "platform/instance_socket.h"
 #include "platform/platform_services_factory.h"
@@ -82,11 +86,18 @@ int main(int argc, char** argv) {
   // pixels. The windows are small; sending their pixels costs nothing worth that.
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
     qputenv("QT_XCB_NO_MITSHM", "1");
+  const velmora::DesktopEnvironment desktop = velmora::ReadDesktopEnvironment(argc, argv);
+  const velmora::DisplayChoice display = velmora::ChooseDisplay(desktop);
+  if (!display.Refusal.empty()) {
+    std::fprintf(stderr, "velmora-remote: %s\n", display.Refusal.c_str());
+    return 1;
+  }
+  velmora::QtArguments qtArguments(argc, argv, display.Platform);
   // The window's class, and the name the desktop shows.
   QApplication::setApplicationName(QStringLiteral("Velmora Remote"));
   QApplication::setApplicationVersion(QStringLiteral("1.00α"));
   QApplication::setDesktopFileName(QStringLiteral("velmora-remote"));
-  QApplication app(argc, argv);
+  QApplication app(qtArguments.Count(), qtArguments.Values());
   QApplication::setFont(velmora::TahomaFont(11));
   // The tray keeps the program when the window hides.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -116,8 +127,13 @@ int main(int argc, char** argv) {
       QString::fromStdString(velmora::InstanceSocketPath(settingsPath)));
   if (!demo && instance.HandOver())
     return 0;
+  std::vector<std::string> missingFeatures;
   try {
-    session = std::make_unique<velmora::DesktopSession>(velmora::MakeSystemServices(settingsPath));
+    velmora::PlatformServices services = velmora::MakeSystemServices(settingsPath);
+    missingFeatures =
+        velmora::MissingX11Features(services.Keys->IsAvailable(), services.WindowBus->IsAvailable(),
+                                    !QGuiApplication::platformName().startsWith(u"wayland"));
+    session = std::make_unique<velmora::DesktopSession>(std::move(services));
   } catch (const velmora::SettingsInUseError& e) {
     const std::string& holder = e.Holder().Program;
     if ((holder.empty() || holder == "velmora-remote") && instance.HandOver(kStartingProgramWaitMs))
@@ -143,6 +159,8 @@ int main(int argc, char** argv) {
   QObject::connect(&instance, &velmora::SingleInstance::FrontRequested, window.get(),
                    &velmora::TForm1::ShowMainWindow);
   window->ShowAtStart();
+  if (!missingFeatures.empty())
+    velmora::TellMissingFeatures(missingFeatures, desktop.Display, window.get());
   std::unique_ptr<velmora::VirtualRemote> remote;
   std::unique_ptr<velmora::DemoGuide> guide;
   if (demo) {

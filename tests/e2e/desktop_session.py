@@ -1,13 +1,14 @@
 """The desktop program on a display of its own, with its peers, reached as a screen reader
 reaches it.
 
-`run(scenario)` starts Xvfb on a free display and, inside `dbus-run-session`, the
-accessibility bus, the recorder simulator, the infrared device simulator, the viewer
-simulator and velmora-remote (with --demo: the accessibility bus and `velmora-remote --demo`,
-which starts the simulators itself); then it calls `scenario(desktop)` with a `Desktop` that finds
-the program's controls through AT-SPI, types and clicks through XTest (xdotool), grabs the
-screen and talks to the simulators. Every process it starts it stops again, also when the
-scenario fails; the exit status is the scenario's.
+`run(scenario)` starts Xvfb on a free display (with --wayland, weston: weston_display.py) and,
+inside `dbus-run-session`, the accessibility bus, the recorder simulator, the infrared device
+simulator, the viewer simulator and velmora-remote (with --demo: the accessibility bus and
+`velmora-remote --demo`, which starts the simulators itself); then it calls
+`scenario(desktop)` with a `Desktop` that finds the program's controls through AT-SPI, types
+and clicks through XTest (xdotool), grabs the screen and talks to the simulators. Every
+process it starts it stops again, also when the scenario fails; the exit status is the
+scenario's.
 
 Run it with Debian's /usr/bin/python3: pyatspi is a Debian package.
 """
@@ -46,6 +47,9 @@ def parse_arguments(argv):
     parser.add_argument("--viewer-sim")
     parser.add_argument("--demo", action="store_true",
                         help="start `velmora-remote --demo`, which starts the simulators itself")
+    parser.add_argument("--wayland", choices=["xwayland", "no-x11"],
+                        help="a Wayland desktop (weston) with XWayland or without any X server; "
+                        "the program chooses its window system itself")
     parser.add_argument("--output", help="a folder for what the scenario writes")
     parser.add_argument("--settings", action="append", default=[], metavar="KEY=VALUE",
                         help="a setting written before the program starts")
@@ -60,11 +64,12 @@ def run(scenario, argv=None):
     options = parse_arguments(argv)
     if options.inside_session:
         return Desktop(options).run(scenario)
-    xvfb, display = start_xvfb()
+    desktop, stop_display = start_display(options)
     try:
-        env = dict(os.environ, DISPLAY=display)
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        env.pop("WAYLAND_DISPLAY", None)
+        env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(name, None)
+        env.update(desktop)
         # Its own process group: whatever is left of the session after it ends goes with it.
         session = subprocess.Popen(
             ["dbus-run-session", "--", "/usr/bin/python3", "-B", os.path.abspath(sys.argv[0]),
@@ -74,7 +79,20 @@ def run(scenario, argv=None):
         finally:
             stop_group(session)
     finally:
-        stop_xvfb(xvfb)
+        stop_display()
+
+
+def start_display(options):
+    """The desktop the session runs on: its environment and a function that stops it."""
+    if options.wayland:
+        from weston_display import Weston, WestonError
+        try:
+            weston = Weston(xwayland=options.wayland == "xwayland")
+        except WestonError as error:
+            raise Failure(str(error)) from error
+        return weston.environment(), weston.stop
+    xvfb, display = start_xvfb()
+    return {"DISPLAY": display}, lambda: stop_xvfb(xvfb)
 
 
 def start_xvfb():
@@ -156,11 +174,14 @@ class Desktop:
 
     def __init__(self, options):
         self.options = options
-        self.display = os.environ["DISPLAY"]
+        # None on a Wayland desktop without X11.
+        self.display = os.environ.get("DISPLAY")
         self.processes = []
         self.folder = tempfile.mkdtemp(prefix="velmora-desktop-")
         self.settings_path = os.path.join(self.folder, "s.ini")
         self.program = None
+        # What the program writes on its standard output and error.
+        self.program_output = os.path.join(self.folder, "program.log")
         self.recorder_url = None
         self.device_socket = os.path.join(self.folder, "device.sock")
         self.pyatspi = None
@@ -176,6 +197,7 @@ class Desktop:
             return 0
         except Failure as failure:
             print("FAILED: %s" % failure, file=sys.stderr)
+            print("The program wrote:\n" + self.program_text(), file=sys.stderr)
             return 1
         finally:
             self.stop()
@@ -209,33 +231,50 @@ class Desktop:
                              self.device_socket], stdin=subprocess.DEVNULL,
                             stdout=subprocess.PIPE, text=True)
         terminal = read_line(device.stdout, "the device simulator").strip()
-        viewer = self.spawn([self.options.viewer_sim, "--display", self.display],
-                            stdout=subprocess.PIPE, text=True)
-        read_line(viewer.stdout, "the viewer simulator")
+        if self.display:
+            viewer = self.spawn([self.options.viewer_sim, "--display", self.display],
+                                stdout=subprocess.PIPE, text=True)
+            read_line(viewer.stdout, "the viewer simulator")
 
         settings = {"ControlAddress": self.recorder_url, "SerialDevice": terminal,
                     "EnableReceive": "1"}
         settings.update(dict(item.split("=", 1) for item in self.options.settings))
         for key, value in settings.items():
             self.cli("set", key, value)
-        self.program = self.spawn([self.options.program, "--settings", self.settings_path],
-                                  env=self.program_environment())
+        self.spawn_program([self.options.program, "--settings", self.settings_path],
+                           self.program_environment())
 
     def start_demo(self):
         """The demonstration makes its folder in the temporary folder, which is the session's
         own here: its settings file tells where its recorder listens."""
-        self.program = self.spawn([self.options.program, "--demo"],
-                                  env=dict(self.program_environment(), TMPDIR=self.folder))
+        self.spawn_program([self.options.program, "--demo"],
+                           dict(self.program_environment(), TMPDIR=self.folder))
         self.settings_path = wait_for("the demonstration's settings file", lambda: next(
             iter(glob.glob(os.path.join(self.folder, "velmora-remote-demo-*",
                                         "velmora-remote.ini"))), None), timeout=20)
         self.device_socket = os.path.join(os.path.dirname(self.settings_path), "device.sock")
         self.recorder_url = self.cli("get", "ControlAddress").strip()
 
-    @staticmethod
-    def program_environment():
-        return dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                    QT_ACCESSIBILITY="1", QT_SCALE_FACTOR="1")
+    def program_environment(self):
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           QT_ACCESSIBILITY="1", QT_SCALE_FACTOR="1")
+        # On Xvfb, X11 whatever the desktop around the test is; on Wayland the program's own
+        # choice is under test.
+        if not self.options.wayland:
+            environment["QT_QPA_PLATFORM"] = "xcb"
+        return environment
+
+    def spawn_program(self, argv, env):
+        """The program, what it writes kept in a file (shown when the scenario fails)."""
+        with open(self.program_output, "w") as output:
+            self.program = self.spawn(argv, env=env, stdout=output, stderr=subprocess.STDOUT)
+
+    def program_text(self):
+        try:
+            with open(self.program_output, errors="replace") as output:
+                return output.read()
+        except OSError:
+            return ""
 
     def children_of_program(self):
         """The process ids whose parent is the program."""

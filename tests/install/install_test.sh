@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what the installation holds: the
-# programs and simulators, the desktop entry and its icons, the user service and the manual
-# pages; then that the installed programs start and keep their settings out of the programs'
-# folder. Usage: install_test.sh BUILD_DIR
+# programs and simulators, the desktop entry, its icons and metainfo, the user service, the
+# bash completion, the copyright and changelog and the manual pages; then that the installed
+# programs start and keep their settings out of the programs' folder.
+# Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-install-XXXXXX")
@@ -19,12 +20,19 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || {
   exit 1
 }
 
+# The users' programs in bin/, the simulators (for the demonstration and trials) out of the
+# PATH.
+declare -A folder_of=([velmora-remote]=bin [velmora-remote-cli]=bin
+  [velmora-recorder-sim]=lib/velmora-remote [velmora-irdevice-sim]=lib/velmora-remote
+  [velmora-viewer-sim]=lib/velmora-remote)
 programs=(velmora-remote velmora-remote-cli velmora-recorder-sim velmora-irdevice-sim
           velmora-viewer-sim)
 for p in "${programs[@]}"; do
-  [ -x "$prefix/bin/$p" ] || fail "bin/$p is missing"
-  [ -s "$prefix/share/man/man1/$p.1" ] || fail "share/man/man1/$p.1 is missing"
+  [ -x "$prefix/${folder_of[$p]}/$p" ] || fail "${folder_of[$p]}/$p is missing"
+  [ -s "$prefix/share/man/man1/$p.1.gz" ] || fail "share/man/man1/$p.1.gz is missing"
 done
+[ "$(ls "$prefix/bin")" = "$(printf 'velmora-remote\nvelmora-remote-cli')" ] ||
+  fail "bin/ holds $(ls "$prefix/bin" | paste -sd ' ')"
 
 desktop=$prefix/share/applications/velmora-remote.desktop
 if [ -f "$desktop" ]; then
@@ -49,6 +57,14 @@ for size in 16 22 24 32 48 64 128 256; do
     fail "the ${size}x${size} icon is ${width}x${height}"
 done
 
+metainfo=$prefix/share/metainfo/io.github.velmora_remote.VelmoraRemote.metainfo.xml
+[ -f "$metainfo" ] || fail "share/metainfo holds no metainfo"
+[ -s "$prefix/share/bash-completion/completions/velmora-remote-cli" ] ||
+  fail "the bash completion of velmora-remote-cli is missing"
+[ -s "$prefix/share/doc/velmora-remote/copyright" ] || fail "the copyright file is missing"
+gzip -t "$prefix/share/doc/velmora-remote/changelog.gz" 2>/dev/null ||
+  fail "share/doc/velmora-remote/changelog.gz is missing or no gzip file"
+
 service=$prefix/lib/systemd/user/velmora-remote-listen.service
 if [ -f "$service" ]; then
   grep -qx "ExecStart=$prefix/bin/velmora-remote-cli listen" "$service" ||
@@ -66,7 +82,7 @@ fi
 
 # The manual pages render without a complaint and say what the program is.
 for p in "${programs[@]}"; do
-  page=$prefix/share/man/man1/$p.1
+  page=$prefix/share/man/man1/$p.1.gz
   [ -f "$page" ] || continue
   if ! LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/page.txt" 2>"$work/page.err" ||
      [ -s "$work/page.err" ]; then
@@ -78,10 +94,11 @@ done
 
 # The installed programs start: --help and --version, velmora-remote without a display.
 for p in "${programs[@]}"; do
-  env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$p" --help >"$work/help.txt" 2>&1 ||
+  program=$prefix/${folder_of[$p]}/$p
+  env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >"$work/help.txt" 2>&1 ||
     fail "$p --help: $(cat "$work/help.txt")"
   grep -q "^Usage: $p" "$work/help.txt" || fail "$p --help prints no usage"
-  version=$(env -u DISPLAY "$prefix/bin/$p" --version 2>&1) || fail "$p --version failed"
+  version=$(env -u DISPLAY "$program" --version 2>&1) || fail "$p --version failed"
   [[ $version =~ ^$p\ [0-9]+\.[0-9]+ ]] || fail "$p --version printed '$version'"
 done
 
