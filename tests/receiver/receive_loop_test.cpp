@@ -18,6 +18,7 @@
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
 #include "matching/md5.h"
+#include "support/case_name.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_command_runner.h"
 #include "support/fakes/fake_ir_device.h"
@@ -364,7 +365,11 @@ TEST_P(ThroughTimeTest, PassesOverTheThroughTimeInTenMillisecondSteps) {
 INSTANTIATE_TEST_SUITE_P(Ticks, ThroughTimeTest,
                          ::testing::Values(WrapCase{50000U, false},
                                            WrapCase{0xFFFFFFFFU - 100U, true},
-                                           WrapCase{0xFFFFFFFFU, true}));
+                                           WrapCase{0xFFFFFFFFU, true}),
+                         [](const auto& testInfo) {
+                           return "Near" + testing::Spelled(testInfo.param.signalNear) +
+                                  (testInfo.param.wraps ? "_Wraps" : "");
+                         });
 
 struct ThroughCase {
   std::int32_t resvThrough;
@@ -399,7 +404,11 @@ INSTANTIATE_TEST_SUITE_P(
         ThroughCase{-1, 200, 0}, ThroughCase{INT32_MIN, 200, 0},
         // The end-marker wait (50 ms) outlasts a shorter through time.
         ThroughCase{0, 240, 0}, ThroughCase{30, 240, 0}, ThroughCase{50, 240, 1},
-        ThroughCase{100, 240, 6}));
+        ThroughCase{100, 240, 6}),
+    [](const auto& testInfo) {
+      return "Through" + testing::Spelled(testInfo.param.resvThrough) + "_Bytes" +
+             testing::Spelled(testInfo.param.dataBytes);
+    });
 
 TEST_F(ReceiveLoopTest, LearningTwiceKeepsTheSecondSignal) {
   const CommandPtr target = Record("Power");
