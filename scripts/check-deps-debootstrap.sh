@@ -4,8 +4,8 @@
 # debootstrap makes a minimal systemd system in a folder, and in it
 #   1. install-deps.sh, then the demonstration's programs are built exactly as demo.sh builds
 #      them, and no test package is installed;
-#   2. install-test-deps.sh, then the build is configured as test.sh configures it (every test
-#      package found).
+#   2. install-test-deps.sh, then the build is configured as test.sh configures it: every test
+#      package is found, and nothing of the demonstration's build is to be compiled again.
 # After each step: no process runs in the new system, no unit or init script was added or
 # enabled, no policy-rc.d was left behind. Run as root; the folder is removed at the end.
 # Usage: bash scripts/check-deps-debootstrap.sh [FOLDER] [MIRROR]
@@ -81,7 +81,8 @@ for p in $(bash "$here/scripts/install-test-deps.sh" --list); do
 done
 
 echo "== the demonstration's build (as demo.sh builds it)"
-in_root bash -c 'cd /src && bash scripts/configure.sh build >/tmp/configure.log &&
+TIMEFORMAT='   %R s wall, %U s user, %S s system'
+time in_root bash -c 'cd /src && bash scripts/configure.sh build >/tmp/configure.log &&
   cmake --build build -j "$(nproc)" --target velmora-remote velmora-recorder-sim \
     velmora-irdevice-sim velmora-viewer-sim >/tmp/build.log' ||
   fail "the demonstration does not build with install-deps.sh's packages: $(tail -n 20 "$root/tmp/configure.log" "$root/tmp/build.log" 2>/dev/null)"
@@ -92,6 +93,11 @@ check_installation install-test-deps.sh
 in_root bash -c 'cd /src && VELMORA_REQUIRE_TEST_PACKAGES=1 bash scripts/configure.sh build \
   >/tmp/configure.log' ||
   fail "the tests' packages are not all found: $(tail -n 20 "$root/tmp/configure.log")"
+# test.sh continues the demonstration's build: nothing of it is compiled again.
+again=$(in_root ninja -C /src/build -n velmora-remote velmora-recorder-sim velmora-irdevice-sim \
+  velmora-viewer-sim | tail -n 1)
+[ "$again" = "ninja: no work to do." ] ||
+  fail "test.sh's configuration would build the demonstration's programs again: $again"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures" >&2
