@@ -43,12 +43,19 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
-# What could start a program without being asked: unit files, init scripts, enabled units.
+# What starts a program without being asked: system units, units enabled for the system or for
+# every user, init scripts and their links, cron jobs, programs started at a desktop login.
 snapshot() {
-  (cd "$root" && { find lib/systemd/system usr/lib/systemd/system etc/systemd etc/init.d \
-    etc/rc?.d etc/cron.* etc/xdg/autostart usr/lib/systemd/user \( -type f -o -type l \) \
-    2>/dev/null || true; } | sort)
+  (cd "$root" && {
+    find lib/systemd/system usr/lib/systemd/system -maxdepth 1 \( -name '*.service' \
+      -o -name '*.socket' -o -name '*.timer' -o -name '*.path' \)
+    find lib/systemd usr/lib/systemd etc/systemd -path '*.wants/*'
+    find etc/init.d etc/rc?.d etc/cron.d etc/cron.hourly etc/cron.daily etc/cron.weekly \
+      etc/cron.monthly etc/xdg/autostart -mindepth 1
+  } 2>/dev/null | sort)
 }
+# The few of them that are accepted, and why, are dependency_sets_test.py's.
+accepted=$(/usr/bin/python3 -B "$here/tests/scripts/dependency_sets_test.py" --accepted)
 # Processes whose root is the new system: none may be left running by an installation.
 processes_inside() {
   local p
@@ -59,12 +66,16 @@ processes_inside() {
 }
 check_installation() {  # name of the step
   snapshot >"$root.after"
-  local added
-  added=$(comm -13 "$root.before" "$root.after")
-  # The accessibility bus of a desktop session, which the end-to-end tests drive, is accepted
-  # (tests/scripts/dependency_sets_test.py says why).
-  added=$(grep -v -x 'etc/xdg/autostart/at-spi-dbus-bus.desktop' <<<"$added" || true)
-  [ -z "$added" ] || fail "$1 added what starts programs: ${added//$'\n'/ }"
+  local path what added=()
+  while read -r path; do
+    [ -n "$path" ] || continue
+    what=/$path
+    case $path in  # an init script's link stands for the script
+      etc/rc?.d/*) what=/etc/init.d/$(basename "$(readlink "$root/$path")") ;;
+    esac
+    grep -qxF "$what" <<<"$accepted" || added+=("$path")
+  done < <(comm -13 "$root.before" "$root.after")
+  [ ${#added[@]} -eq 0 ] || fail "$1 added what starts programs: ${added[*]}"
   [ -z "$(processes_inside)" ] || fail "$1 left processes running: $(processes_inside)"
   [ ! -e "$root/usr/sbin/policy-rc.d" ] || fail "$1 left /usr/sbin/policy-rc.d behind"
   mv "$root.after" "$root.before"

@@ -14,6 +14,8 @@ out. What a package holds is read from dpkg's record of it, or from apt's cache 
 test.sh installs both sets before the tests run, so every package is found there.
 
 Usage: dependency_sets_test.py SCRIPTS_DIR
+       dependency_sets_test.py --accepted   (the accepted service files, one a line, for
+                                             scripts/check-deps-debootstrap.sh)
 """
 import os
 import re
@@ -146,6 +148,9 @@ def services(packages):
 
 
 def main():
+    if sys.argv[1] == "--accepted":
+        print("\n".join(path for _, path in ACCEPTED))
+        return 0
     scripts = sys.argv[1]
     build = script_packages(scripts, "install-deps.sh")
     tests = script_packages(scripts, "install-test-deps.sh")
