@@ -45,13 +45,14 @@ fail() {
 }
 # What starts a program without being asked: system units, units enabled for the system or for
 # every user, init scripts and their links, cron jobs, programs started at a desktop login.
+# Folders that do not exist (yet) hold nothing.
 snapshot() {
   (cd "$root" && {
     find lib/systemd/system usr/lib/systemd/system -maxdepth 1 \( -name '*.service' \
-      -o -name '*.socket' -o -name '*.timer' -o -name '*.path' \)
-    find lib/systemd usr/lib/systemd etc/systemd -path '*.wants/*'
+      -o -name '*.socket' -o -name '*.timer' -o -name '*.path' \) || true
+    find lib/systemd usr/lib/systemd etc/systemd -path '*.wants/*' || true
     find etc/init.d etc/rc?.d etc/cron.d etc/cron.hourly etc/cron.daily etc/cron.weekly \
-      etc/cron.monthly etc/xdg/autostart -mindepth 1
+      etc/cron.monthly etc/xdg/autostart -mindepth 1 || true
   } 2>/dev/null | sort)
 }
 # The few of them that are accepted, and why, are dependency_sets_test.py's.
