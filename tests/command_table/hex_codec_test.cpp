@@ -4,6 +4,8 @@
 
 #include <numeric>
 
+#include "support/case_name.h"
+
 namespace velmora {
 namespace {
 
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"0x12", {}},        // nor is a prefix
                       DecodeCase{"fF\xff"
                                  "00",
-                                 {0xFF}}));  // a byte above 127 stops it too
+                                 {0xFF}}),  // a byte above 127 stops it too
+    [](const auto& testInfo) { return testing::Spelled(testInfo.param.text); });
 
 TEST(HexDecodeInto, StopsWhenTheBufferIsFullAndLeavesTheRestAlone) {
   std::array<std::uint8_t, 4> buffer{};

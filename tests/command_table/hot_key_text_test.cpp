@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include "support/case_name.h"
 
 namespace velmora {
 namespace {
@@ -50,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{0xE0FF, ""}, TextCase{0x6000, ""}, TextCase{0, ""},
                       // bits above the 16 of a shortcut (a value read from a file) are not
                       // flags; neither are the unused ones between the key and Shift
-                      TextCase{0x10041, "A"}, TextCase{0x1F41, "A"}));
+                      TextCase{0x10041, "A"}, TextCase{0x1F41, "A"}),
+    [](const auto& testInfo) {
+      char code[16];
+      std::snprintf(code, sizeof code, "Key%04X_", static_cast<unsigned>(testInfo.param.hotKey));
+      return code + (testInfo.param.text.empty() ? "Unnamed" : testing::Words(testInfo.param.text));
+    });
 
 TEST(HotKeyText, AsksTheKeyboardOnlyForKeysTheProgramDoesNotName) {
   int asked = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace velmora {
 namespace {
 
@@ -58,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         // character and 0x83 0x61 another.
         LookUpCase{"trail byte kept apart", "[\x83\x41]\r\nk=v\r\n", "\x83\x61", "k", std::nullopt},
         LookUpCase{"letters after a character fold", "[\x83\x41X]\r\nk=v\r\n", "\x83\x41x", "k",
-                   "v"}));
+                   "v"}),
+    [](const auto& testInfo) { return testing::Words(testInfo.param.name); });
 
 TEST(IniFile, ListsSectionsInFileOrderOnce) {
   const IniFile file = IniFile::Parse("[b]\r\n[A]\r\n[@x]\r\n[a]\r\n[]\r\n");

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/case_name.h"
+
 namespace velmora {
 namespace {
 
@@ -40,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"1.5", std::nullopt}, IntegerCase{"--1", std::nullopt},
                       IntegerCase{"+-1", std::nullopt}, IntegerCase{"$-1", std::nullopt},
                       IntegerCase{"0x$1", std::nullopt}, IntegerCase{"1e3", std::nullopt},
-                      IntegerCase{"$G", std::nullopt}, IntegerCase{"x10", std::nullopt}));
+                      IntegerCase{"$G", std::nullopt}, IntegerCase{"x10", std::nullopt}),
+    [](const auto& testInfo) { return testing::Spelled(testInfo.param.text); });
 
 struct RealCase {
   std::string_view text;
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"inf", std::nullopt}, RealCase{"-infinity", std::nullopt},
                       RealCase{"nan", std::nullopt}, RealCase{"0x1p3", std::nullopt},
                       RealCase{"+-1", std::nullopt}, RealCase{"++1", std::nullopt},
-                      RealCase{"$10", std::nullopt}, RealCase{" 1", std::nullopt}));
+                      RealCase{"$10", std::nullopt}, RealCase{" 1", std::nullopt}),
+    [](const auto& testInfo) { return testing::Spelled(testInfo.param.text); });
 
 struct FormatCase {
   double value;
@@ -87,7 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{1.0 / 3.0, "0.333333333333333"},
                       FormatCase{123456789012345678.0, "1.23456789012346e+17"},
                       FormatCase{1e-05, "1e-05"}, FormatCase{0.0001, "0.0001"},
-                      FormatCase{100000000000000.0, "100000000000000"}));
+                      FormatCase{100000000000000.0, "100000000000000"}),
+    // Two values give the same text: the index tells them apart.
+    [](const auto& testInfo) {
+      return std::to_string(testInfo.index) + "_" + testing::Spelled(testInfo.param.text);
+    });
 
 TEST(FormatIniReal, WhatItWritesReadsBackToTheSameText) {
   for (const double value : {83.0, 0.993999963042977, 1.0 / 7.0, -1e-300, 6.02214076e23}) {

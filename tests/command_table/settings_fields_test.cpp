@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "support/case_name.h"
+
 namespace velmora {
 namespace {
 
@@ -75,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueCase{"FontStyle", "-1", true, "255"},
                       ValueCase{"FontName", "  MS Gothic ", true, "  MS Gothic "},
                       ValueCase{"ControlAddress", "", true, ""},
-                      ValueCase{"AccessPassword", "pw", true, "pw"}));
+                      ValueCase{"AccessPassword", "pw", true, "pw"}),
+    [](const auto& testInfo) {
+      return std::string(testInfo.param.key) + "_" + testing::Spelled(testInfo.param.text);
+    });
 
 }  // namespace
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include "command_table/ini_file.h"
 #include "command_table/settings_fields.h"
 #include "matching/md5.h"
+#include "support/case_name.h"
 
 namespace velmora {
 namespace {
@@ -309,7 +310,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemoteDataTest,
                                            RemoteDataCase{kPattern300, 240},  // the first 240
                                            RemoteDataCase{kPatternStop, 7},
                                            RemoteDataCase{kPatternOdd, 3}, RemoteDataCase{"", 0},
-                                           RemoteDataCase{"zz0102", 0}));
+                                           RemoteDataCase{"zz0102", 0}),
+                         [](const auto& testInfo) {
+                           return "Length" + testing::Spelled(testInfo.param.stored.size()) +
+                                  "_Bytes" + testing::Spelled(testInfo.param.bytes);
+                         });
 
 TEST_F(SettingsFileTest, WritesAnUnlearnedRecordAs480Zeros) {
   table.Append(Record(ccTest, "Command"));
@@ -343,7 +348,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ByteFieldTest,
                          ::testing::Values(ByteFieldCase{"7", 7}, ByteFieldCase{"9", 9},
                                            ByteFieldCase{"265", 9}, ByteFieldCase{"$109", 9},
                                            ByteFieldCase{"-1", 255}, ByteFieldCase{"256", 0},
-                                           ByteFieldCase{"x", 0}, ByteFieldCase{"", 0}));
+                                           ByteFieldCase{"x", 0}, ByteFieldCase{"", 0}),
+                         [](const auto& testInfo) {
+                           return testing::Spelled(testInfo.param.stored);
+                         });
 
 TEST_F(SettingsFileTest, ACategoryOfNineSurvivesALoadAndASave) {
   Load("[c]\r\nCategory=9\r\nCommand=x\r\n");

@@ -71,22 +71,27 @@ if [ -f "$service" ]; then
     fail "the service does not start the installed velmora-remote-cli listen"
   grep -qx 'Type=simple' "$service" || fail "the service is not Type=simple"
   grep -qx 'Restart=on-failure' "$service" || fail "the service is not restarted on failure"
-  # systemd's own check, where systemd is installed; it also looks the manual page up.
+  # systemd's own check, where systemd is installed; where man is too, it also looks the manual
+  # page up.
   if command -v systemd-analyze >/dev/null; then
-    MANPATH=$prefix/share/man systemd-analyze verify "$service" >"$work/verify.txt" 2>&1 ||
+    man_lookup=no
+    command -v man >/dev/null && man_lookup=yes
+    MANPATH=$prefix/share/man systemd-analyze verify --man="$man_lookup" "$service" \
+      >"$work/verify.txt" 2>&1 ||
       fail "systemd-analyze verify: $(cat "$work/verify.txt")"
   fi
 else
   fail "lib/systemd/user/velmora-remote-listen.service is missing"
 fi
 
-# The manual pages render without a complaint and say what the program is.
+# The manual pages render without a complaint and say what the program is. groff is what man
+# renders them with; man-db itself is not needed (nor its daily timer on a test machine).
 for p in "${programs[@]}"; do
   page=$prefix/share/man/man1/$p.1.gz
   [ -f "$page" ] || continue
-  if ! LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" >"$work/page.txt" 2>"$work/page.err" ||
-     [ -s "$work/page.err" ]; then
-    fail "man -l $p.1: $(cat "$work/page.err")"
+  if ! gzip -dc "$page" | LC_ALL=C.UTF-8 groff -mandoc -Tutf8 -rLL=80n -rLT=80n -P-cbou \
+       >"$work/page.txt" 2>"$work/page.err" || [ -s "$work/page.err" ]; then
+    fail "groff $p.1: $(cat "$work/page.err")"
   fi
   grep -q "^NAME" "$work/page.txt" && grep -q -- "--help" "$work/page.txt" ||
     fail "the manual page of $p has no NAME or no options"

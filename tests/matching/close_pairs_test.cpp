@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace velmora {
 namespace {
 
@@ -91,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{1919, false, 0.9, 3}, SearchCase{65, true, 0.9, 10},
                       SearchCase{64, false, 0.8, 10}, SearchCase{63, true, 0.97, 0},
                       SearchCase{1, false, 0.5, 60}, SearchCase{0, true, 0.5, 100},
-                      SearchCase{-5, true, 0.5, 100}));
+                      SearchCase{-5, true, 0.5, 100}),
+    [](const auto& testInfo) {
+      return "Length" + testing::Spelled(testInfo.param.matchLength) +
+             (testInfo.param.safeMatch ? "_SafeMatch" : "_BitsOnly");
+    });
 
 TEST(ClosePairsTest, NoPatternsNoPairs) {
   EXPECT_TRUE(FindClosePairs({}, ComparisonSettings{}, 2).empty());

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
 #include "support/fakes/fake_serial_port.h"
@@ -75,7 +76,13 @@ INSTANTIATE_TEST_SUITE_P(Numbers, PortDevicePathTest,
                                            PathCase{10, "", "/dev/ttyS9"}, PathCase{0, "", ""},
                                            PathCase{-1, "", ""},
                                            PathCase{3, "/dev/pts/7", "/dev/pts/7"},
-                                           PathCase{0, "/dev/ttyUSB0", "/dev/ttyUSB0"}));
+                                           PathCase{0, "/dev/ttyUSB0", "/dev/ttyUSB0"}),
+                         [](const auto& testInfo) {
+                           std::string name = "COM" + testing::Spelled(testInfo.param.number);
+                           if (*testInfo.param.serialDevice)
+                             name += "_" + testing::Words(testInfo.param.serialDevice);
+                           return name;
+                         });
 
 TEST_F(DeviceLinkTest, OpenNamesThePortByNumberAndReportsLineErrors) {
   port.SetLineErrors(kLineErrorFrame);
@@ -363,7 +370,10 @@ TEST_P(TransmitTest, SendsTheChannelAndTheBlockOnlyForChannelsZeroToThree) {
 
 INSTANTIATE_TEST_SUITE_P(Channels, TransmitTest,
                          ::testing::Values(TransmitCase{-1, false}, TransmitCase{0, true},
-                                           TransmitCase{3, true}, TransmitCase{4, false}));
+                                           TransmitCase{3, true}, TransmitCase{4, false}),
+                         [](const auto& testInfo) {
+                           return "Channel" + testing::Spelled(testInfo.param.channel);
+                         });
 
 TEST_F(DeviceLinkTest, TransmitFailsWithoutTheEndMarker) {
   OpenPrepared(1000);

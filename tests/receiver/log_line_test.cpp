@@ -6,6 +6,7 @@
 #include <string>
 
 #include "receiver/log_buffer.h"
+#include "support/case_name.h"
 
 namespace velmora {
 namespace {
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(Values, LogNumberTest,
                                            // the angle of the least similar patterns
                                            NumberCase{53.13010235415598, ".", "53.130102354156"},
                                            NumberCase{90.0, ".", "90"}, NumberCase{0.5, ",", "0,5"},
-                                           NumberCase{83.25, ",", "83,25"}));
+                                           NumberCase{83.25, ",", "83,25"}),
+                         [](const auto& testInfo) {
+                           return testing::Spelled(testInfo.param.text);
+                         });
 
 TEST(LogBufferTest, KeepsTheLastFiveHundredLines) {
   LogBuffer buffer;

@@ -18,6 +18,7 @@
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
 #include "matching/md5.h"
+#include "support/case_name.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_command_runner.h"
 #include "support/fakes/fake_log_clock.h"
@@ -291,7 +292,11 @@ TEST_P(ThroughTimeTest, PassesOverTheThroughTimeInTenMillisecondSteps) {
 INSTANTIATE_TEST_SUITE_P(Ticks, ThroughTimeTest,
                          ::testing::Values(WrapCase{50000U, false},
                                            WrapCase{0xFFFFFFFFU - 100U, true},
-                                           WrapCase{0xFFFFFFFFU, true}));
+                                           WrapCase{0xFFFFFFFFU, true}),
+                         [](const auto& testInfo) {
+                           return "Near" + testing::Spelled(testInfo.param.signalNear) +
+                                  (testInfo.param.wraps ? "_Wraps" : "");
+                         });
 
 TEST_F(ReceiveLoopTest, LearningTwiceKeepsTheSecondSignal) {
   const CommandPtr target = Record("Power");

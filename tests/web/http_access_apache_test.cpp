@@ -108,7 +108,10 @@ class ApacheServer {
 
   std::string Config() const {
     const std::string d = dir_.string();
-    std::string conf = "ServerName 127.0.0.1\nListen 127.0.0.1:" + std::to_string(port_) + "\n";
+    // Everything in the temporary folder: Debian's apache2-bin brings the server without any
+    // configuration of its own (no /etc/apache2).
+    std::string conf = "ServerRoot " + d +
+                       "\nServerName 127.0.0.1\nListen 127.0.0.1:" + std::to_string(port_) + "\n";
     conf += "PidFile " + d + "/httpd.pid\nErrorLog " + d + "/error.log\nLogLevel warn\n";
     conf += "DefaultRuntimeDir " + d + "\nMutex file:" + d + " default\n";
     for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user",
@@ -157,7 +160,7 @@ class GetHtmlAgainstApache : public ::testing::Test {
   }
   void SetUp() override {
     if (!server_)
-      GTEST_SKIP() << "apache2 and apache2-utils are not installed";
+      GTEST_SKIP() << "apache2-bin and apache2-utils are not installed";
     ASSERT_TRUE(server_->Ready()) << server_->ErrorLog();
   }
 

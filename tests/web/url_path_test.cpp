@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace velmora {
 namespace {
 
@@ -29,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // https keeps its scheme name: the path starts at its "//".
                       UrlPathCase{"https://host:8969/nobody/cnt?d=1", "//host:8969/nobody/cnt?d=1"},
                       // Removal is one left-to-right pass, not repeated on its own result.
-                      UrlPathCase{"hthttp://tp://h/p", "//h/p"}));
+                      UrlPathCase{"hthttp://tp://h/p", "//h/p"}),
+    // Two addresses may share their words: the index tells them apart.
+    [](const auto& testInfo) {
+      return std::to_string(testInfo.index) + "_" + testing::Words(testInfo.param.url);
+    });
 
 }  // namespace
 }  // namespace velmora

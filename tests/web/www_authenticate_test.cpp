@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace velmora {
 namespace {
 
@@ -61,7 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"=x, \"q,r\", Basic realm=y", "Basic|realm=y"},
         ParseCase{"realm=\"lost\", Digest nonce=\"n\"", "Digest|nonce=n"},
         ParseCase{"Basic realm=\"a\" junk, charset=\"UTF-8\"", "Basic|realm=a|charset=UTF-8"},
-        ParseCase{"Basic realm=\"a\\\\b\"", "Basic|realm=a\\b"}));
+        ParseCase{"Basic realm=\"a\\\\b\"", "Basic|realm=a\\b"}),
+    // Two headers may share their words: the index tells them apart.
+    [](const auto& testInfo) {
+      return std::to_string(testInfo.index) + "_" + testing::Words(testInfo.param.header);
+    });
 
 TEST(ParseWwwAuthenticateLines, ReadsEveryLineInOrder) {
   const std::vector<std::string> lines{"NTLM", "Digest realm=\"r\", nonce=\"n\"",
@@ -96,7 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                       SchemeCase{{"Bearer realm=\"r\", Digest nonce=\"n\", Basic realm=\"r\""},
                                  AuthScheme::kDigest},
                       SchemeCase{{"Bearer", "Negotiate"}, AuthScheme::kNone},
-                      SchemeCase{{}, AuthScheme::kNone}));
+                      SchemeCase{{}, AuthScheme::kNone}),
+    [](const auto& testInfo) {
+      std::string lines;
+      for (const std::string& line : testInfo.param.lines)
+        lines += line + " ";
+      return testing::Words(lines);
+    });
 
 }  // namespace
 }  // namespace velmora

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The package split tried for real on a new Debian 12, by hand (it downloads about 1 GB and
+# builds for a while, so CI runs only the simulation, tests/scripts/dependency_sets_test.py):
+# debootstrap makes a minimal systemd system in a folder, and in it
+#   1. install-deps.sh, then the demonstration's programs are built exactly as demo.sh builds
+#      them, and no test package is installed;
+#   2. install-test-deps.sh, then the build is configured as test.sh configures it: every test
+#      package is found, and nothing of the demonstration's build is to be compiled again.
+# After each step: no process runs in the new system, no unit or init script was added or
+# enabled, no policy-rc.d was left behind. Run as root; the folder is removed at the end.
+# Usage: bash scripts/check-deps-debootstrap.sh [FOLDER] [MIRROR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-$(mktemp -d /var/tmp/velmora-debian-XXXXXX)}
+mirror=${2:-http://deb.debian.org/debian}
+[ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 2; }
+bash "$here/scripts/install-packages.sh" debootstrap
+
+mounted=()
+cleanup() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; --i)); do
+    umount -l "${mounted[i]}" 2>/dev/null || true
+  done
+  rm -rf --one-file-system "$root"
+  rm -f "$root.before" "$root.after" "$root.debootstrap.log"
+}
+trap cleanup EXIT
+
+echo "== debootstrap into $root"
+debootstrap --variant=minbase --include=systemd-sysv,ca-certificates bookworm "$root" "$mirror" \
+  >"$root.debootstrap.log" 2>&1 || { tail -n 30 "$root.debootstrap.log" >&2; exit 1; }
+for fs in proc sys dev dev/pts; do
+  mount --bind "/$fs" "$root/$fs"
+  mounted+=("$root/$fs")
+done
+mkdir -p "$root/src"
+git -C "$here" archive HEAD | tar -x -C "$root/src"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# What starts a program without being asked: system units, units enabled for the system or for
+# every user, init scripts and their links, cron jobs, programs started at a desktop login.
+# Folders that do not exist (yet) hold nothing.
+snapshot() {
+  (cd "$root" && {
+    find lib/systemd/system usr/lib/systemd/system -maxdepth 1 \( -name '*.service' \
+      -o -name '*.socket' -o -name '*.timer' -o -name '*.path' \) || true
+    find lib/systemd usr/lib/systemd etc/systemd -path '*.wants/*' || true
+    find etc/init.d etc/rc?.d etc/cron.d etc/cron.hourly etc/cron.daily etc/cron.weekly \
+      etc/cron.monthly etc/xdg/autostart -mindepth 1 || true
+  } 2>/dev/null | sort)
+}
+# The few of them that are accepted, and why, are dependency_sets_test.py's.
+accepted=$(/usr/bin/python3 -B "$here/tests/scripts/dependency_sets_test.py" --accepted)
+# Processes whose root is the new system: none may be left running by an installation.
+processes_inside() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && echo "${p#/proc/} $(tr '\0' ' ' <"$p/cmdline")"
+  done
+  return 0
+}
+check_installation() {  # name of the step
+  snapshot >"$root.after"
+  local path what added=()
+  while read -r path; do
+    [ -n "$path" ] || continue
+    what=/$path
+    case $path in  # an init script's link stands for the script
+      etc/rc?.d/*) what=/etc/init.d/$(basename "$(readlink "$root/$path")") ;;
+    esac
+    grep -qxF "$what" <<<"$accepted" || added+=("$path")
+  done < <(comm -13 "$root.before" "$root.after")
+  [ ${#added[@]} -eq 0 ] || fail "$1 added what starts programs: ${added[*]}"
+  [ -z "$(processes_inside)" ] || fail "$1 left processes running: $(processes_inside)"
+  [ ! -e "$root/usr/sbin/policy-rc.d" ] || fail "$1 left /usr/sbin/policy-rc.d behind"
+  mv "$root.after" "$root.before"
+}
+
+snapshot >"$root.before"
+echo "== install-deps.sh"
+in_root bash /src/scripts/install-deps.sh
+check_installation install-deps.sh
+installed=$(in_root dpkg-query -W -f='${Package}\n' | sort)
+for p in $(bash "$here/scripts/install-test-deps.sh" --list); do
+  [ "$p" = python3 ] && continue  # qt6-base-dev brings it (dependency_sets_test.py)
+  grep -qx "$p" <<<"$installed" && fail "install-deps.sh installed the test package $p"
+done
+
+echo "== the demonstration's build (as demo.sh builds it)"
+TIMEFORMAT='   %R s wall, %U s user, %S s system'
+time in_root bash -c 'cd /src && bash scripts/configure.sh build >/tmp/configure.log &&
+  cmake --build build -j "$(nproc)" --target velmora-remote velmora-recorder-sim \
+    velmora-irdevice-sim velmora-viewer-sim >/tmp/build.log' ||
+  fail "the demonstration does not build with install-deps.sh's packages: $(tail -n 20 "$root/tmp/configure.log" "$root/tmp/build.log" 2>/dev/null)"
+
+echo "== install-test-deps.sh"
+in_root bash /src/scripts/install-test-deps.sh
+check_installation install-test-deps.sh
+in_root bash -c 'cd /src && VELMORA_REQUIRE_TEST_PACKAGES=1 bash scripts/configure.sh build \
+  >/tmp/configure.log' ||
+  fail "the tests' packages are not all found: $(tail -n 20 "$root/tmp/configure.log")"
+# test.sh continues the demonstration's build: nothing of it is compiled again.
+again=$(in_root ninja -C /src/build -n velmora-remote velmora-recorder-sim velmora-irdevice-sim \
+  velmora-viewer-sim | tail -n 1)
+[ "$again" = "ninja: no work to do." ] ||
+  fail "test.sh's configuration would build the demonstration's programs again: $again"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failures" >&2
+  exit 1
+fi
+echo "the package split holds on a new Debian 12"
