@@ -66,8 +66,8 @@ void BM_ParseBinary(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseBinary)->Unit(benchmark::kMillisecond);
 
-// One NEC press with its repeat codes: cut into frames, decoded, fingerprinted, laid out.
-void BM_ConvertPress(benchmark::State& state) {
+// One NEC press of the corpus, held long enough for repeat codes.
+std::vector<PulseSample> HeldNecPress() {
   const Corpus& corpus = TheCorpus();
   std::size_t button = 0;
   while (corpus.Buttons[button].Protocol != "NEC" && button + 1 < corpus.Buttons.size())
@@ -76,7 +76,12 @@ void BM_ConvertPress(benchmark::State& state) {
   ReceiverModel model;
   model.HoldProbability = 1;
   PressGenerator generator(model, 3);
-  const auto samples = generator.Press(remote, remote.Codes[corpus.Buttons[button].Code].Code, 0);
+  return generator.Press(remote, remote.Codes[corpus.Buttons[button].Code].Code, 0);
+}
+
+// One NEC press with its repeat codes: cut into frames, decoded, fingerprinted, laid out.
+void BM_ConvertPress(benchmark::State& state) {
+  const auto samples = HeldNecPress();
   for (auto _ : state) {
     PressSplitter splitter;
     std::vector<IrPress> presses;
@@ -90,15 +95,7 @@ BENCHMARK(BM_ConvertPress)->Unit(benchmark::kMicrosecond);
 // A device's side of the same press: fed sample by sample to a live splitter, which gives the
 // press out as soon as its frame is complete and swallows the repeat codes, then converted.
 void BM_LivePress(benchmark::State& state) {
-  const Corpus& corpus = TheCorpus();
-  std::size_t button = 0;
-  while (corpus.Buttons[button].Protocol != "NEC" && button + 1 < corpus.Buttons.size())
-    ++button;
-  const LircRemote& remote = corpus.Remotes[corpus.Buttons[button].Remote];
-  ReceiverModel model;
-  model.HoldProbability = 1;
-  PressGenerator generator(model, 3);
-  const auto samples = generator.Press(remote, remote.Codes[corpus.Buttons[button].Code].Code, 0);
+  const auto samples = HeldNecPress();
   SplitLimits live;
   live.Live = true;
   for (auto _ : state) {
