@@ -98,4 +98,11 @@ std::vector<IrDeviceEntry> ListIrDevices() {
   return entries;
 }
 
+std::vector<std::string> ListIrDevicePaths() {
+  std::vector<std::string> paths;
+  for (const IrDeviceEntry& entry : ListIrDevices())
+    paths.push_back(entry.Path);
+  return paths;
+}
+
 }  // namespace velmora

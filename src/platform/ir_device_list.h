@@ -30,5 +30,7 @@ std::vector<IrDeviceEntry> ListKernelIrDevices(IIrFileCalls& calls,
 // Serial ports and kernel IR devices together: what the receiver options and
 // `velmora-remote-cli devices` offer.
 std::vector<IrDeviceEntry> ListIrDevices();
+// Their paths alone, serial ports first.
+std::vector<std::string> ListIrDevicePaths();
 
 }  // namespace velmora

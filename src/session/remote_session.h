@@ -232,6 +232,12 @@ class RemoteSession final : private IReceiveInputs,
   // on `channel` (0 to Channels - 1); flashes the LED.
   TransmitOutcome Transmit(const CommandPtr& record, int channel, const IrDeviceChoice& device);
   LedFlashOutcome FlashLed(const IrDeviceChoice& device);
+  // Blocking: the first signal that `device` gives (a recording: its first press), read as
+  // reception reads it.
+  CapturedSignalOutcome ReadFirstSignal(const IrDeviceChoice& device);
+  // A signal read apart from reception learned into `record` as reception learns one: the
+  // record's data, the learned event, the learning check and its marks.
+  void LearnSignal(const CommandPtr& record, const RemoteDataBlock& block);
 
  private:
   // IReceiveInputs
