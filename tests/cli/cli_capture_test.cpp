@@ -13,6 +13,7 @@
 #include "../ir_device/ir_test_presses.h"
 #include "ir_corpus/capture_writer.h"
 #include "matching/bit_pattern.h"
+#include "support/irdevice_sim_process.h"
 #include "support/recorder_sim_process.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
@@ -206,6 +207,20 @@ TEST_F(CliCaptureTest, LearnedFromOneRecordingListenOnAnotherRunsTheCommand) {
   const testing::ProgramOutcome none =
       Cli({"find", "--device", Write("b.mode2", corpus::WriteMode2Text(NecPress(kButtonB, 25)))});
   EXPECT_EQ(none.exitCode, 1) << none.output;
+}
+
+// The device simulator as a kernel IR receiver: its presses come as samples through a FIFO,
+// and a button learned from it is found again.
+TEST_F(CliCaptureTest, TheSimulatorsSampleFifoWorksAsAKernelReceiver) {
+  const std::string fifo = Path("ir");
+  testing::IrDeviceSimProcess sim({"--quiet", "--samples", fifo});
+  ASSERT_EQ(sim.Command("press power").rfind("ok", 0), 0U);
+  const testing::ProgramOutcome learned = Cli({"learn", "0", "--device", fifo, "--timeout", "30"});
+  ASSERT_EQ(learned.exitCode, 0) << learned.output;
+  ASSERT_EQ(sim.Command("press power").rfind("ok", 0), 0U);
+  const testing::ProgramOutcome found = Cli({"find", "--device", fifo, "--timeout", "30"});
+  EXPECT_EQ(found.exitCode, 0) << found.output;
+  EXPECT_THAT(found.output, HasSubstr("0\tPower"));
 }
 
 }  // namespace
