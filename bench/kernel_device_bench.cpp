@@ -106,6 +106,21 @@ void BM_FrameEndToMatchedCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameEndToMatchedCommand)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The device's share alone: the last sample to the block.
+void BM_FrameEndToBlock(benchmark::State& state) {
+  const std::vector<PulseSample> samples = Delivered(12345);
+  const std::span<const PulseSample> before(samples.data(), samples.size() - 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    LivePressConverter converter;
+    converter.Feed(before);
+    state.ResumeTiming();
+    converter.Feed(std::span(&samples.back(), 1));
+    benchmark::DoNotOptimize(converter.TakeBlock());
+  }
+}
+BENCHMARK(BM_FrameEndToBlock)->Unit(benchmark::kMicrosecond);
+
 // The system's calls, with the waits counted.
 class CountingCalls final : public IIrFileCalls {
  public:
