@@ -52,7 +52,7 @@ std::string PulseIrDevice::Path() const {
   return PortDevicePath(choice.COMPort, choice.Path);
 }
 
-std::uint32_t PulseIrDevice::Features(std::string* error) const {
+std::uint32_t PulseIrDevice::Features() const {
   if (source_ != PulseSource::kKernel)
     return 0;
   if (fd_ >= 0)
@@ -60,11 +60,8 @@ std::uint32_t PulseIrDevice::Features(std::string* error) const {
   // Asked before an opening: a look at the device, which is closed again at once.
   const std::string path = Path();
   const int fd = calls_.Open(path, false);
-  if (fd < 0) {
-    if (error)
-      *error = SystemText(-fd);
+  if (fd < 0)
     return 0;
-  }
   std::uint32_t features = 0;
   if (calls_.Ioctl(fd, LIRC_GET_FEATURES, features) != 0)
     features = 0;

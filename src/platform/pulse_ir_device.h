@@ -68,10 +68,13 @@ class PulseIrDevice final : public IIrDevice {
   void OpenCapture(const std::string& path);
   // Raises IrDeviceError for an open() that failed with `error`.
   [[noreturn]] void OpenFailed(const std::string& path, int error) const;
-  // Reads what the descriptor has; false at the end of a stream.
+  // Reads what the descriptor has into the conversion: samples came, none were there yet, the
+  // stream ended (a FIFO's writer closed it), or the device failed (`reason` says how).
   enum class ReadResult { kData, kNothing, kEnd, kGone };
   ReadResult ReadSamples(std::string& reason);
-  std::uint32_t Features(std::string* error = nullptr) const;
+  // The device's LIRC_CAN_* features: those of the opening, or asked of the device for a
+  // moment when it is closed; none when it cannot be asked.
+  std::uint32_t Features() const;
   void Log(std::string_view message);
 
   PulseSource source_;
