@@ -34,7 +34,9 @@ DemoEnvironment::DemoEnvironment(const QString& programFolder) : programFolder_(
   recorderAddress_ = recorder.section(u' ', -1);
   deviceTerminal_ =
       Start(Find(QStringLiteral("velmora-irdevice-sim"), QStringLiteral("irdevice_sim")),
-            {QStringLiteral("--control"), DeviceControlSocket(), QStringLiteral("--quiet")}, true);
+            {QStringLiteral("--control"), DeviceControlSocket(), QStringLiteral("--samples"),
+             DeviceSamplesFifo(), QStringLiteral("--quiet")},
+            true);
   Start(Find(QStringLiteral("velmora-viewer-sim"), QStringLiteral("viewer_sim")),
         {QStringLiteral("--name"), QStringLiteral("Velmora Viewer (demo)")}, false);
   WriteSettings();

@@ -33,6 +33,9 @@ class DemoEnvironment {
   QString RecorderStatePage() const;
   // The device simulator's control socket: "press NAME FLIPS" presses a button.
   QString DeviceControlSocket() const { return folder_.filePath(QStringLiteral("device.sock")); }
+  // The device simulator's presses as a kernel IR receiver gives them: a FIFO the receiver
+  // options may name instead of the terminal, to run the demonstration on that kind.
+  QString DeviceSamplesFifo() const { return folder_.filePath(QStringLiteral("ir-samples")); }
   const QString& DeviceTerminal() const { return deviceTerminal_; }
 
  private:

@@ -21,12 +21,14 @@ extern const CliCommand kCliLearn;
 extern const CliCommand kCliTestConnection;
 extern const CliCommand kCliFetch;
 extern const CliCommand kCliScan;
+extern const CliCommand kCliCapture;
+extern const CliCommand kCliDevices;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
       kCliList,  kCliShow,           kCliCompare, kCliMatch, kCliConflicts, kCliGet,
       kCliSet,   kCliFlashLed,       kCliSend,    kCliRun,   kCliListen,    kCliFind,
-      kCliLearn, kCliTestConnection, kCliFetch,   kCliScan,
+      kCliLearn, kCliTestConnection, kCliFetch,   kCliScan,  kCliCapture,   kCliDevices,
   };
   return kCommands;
 }

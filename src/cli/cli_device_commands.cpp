@@ -103,7 +103,9 @@ extern const CliCommand kCliFlashLed{
     "setting N, or the device the SerialDevice setting names; --device PATH overrides both\n"
     "(a serial device or the pseudo-terminal of velmora-irdevice-sim).\n"
     "Exits with 1 and the system's reason when the port cannot be opened (missing, in use,\n"
-    "not a terminal) or the device vanishes during the test.\n",
+    "not a terminal) or the device vanishes during the test; with 2, as a refused command,\n"
+    "when the device has no LED (a kernel IR receiver /dev/lircN, a FIFO of its samples or a\n"
+    "recording).\n",
     RunFlashLed};
 
 extern const CliCommand kCliSend{
@@ -113,9 +115,13 @@ extern const CliCommand kCliSend{
     "closes the port: the device answers \"t\" with \"Y\", the channel with \"Y\" and the 240\n"
     "bytes with \"E\". Reception must be off: a port that listen or the desktop program holds\n"
     "is busy.\n"
-    "Exit code 2 when the row holds no learned signal or the channel is out of range; 1 when\n"
-    "the port cannot be opened (missing, busy) or the device does not confirm the\n"
-    "transmission within a second of each step.\n",
+    "A kernel IR device (/dev/lircN) that can send pulses sends the signal's frame in pulse\n"
+    "mode with its carrier (38 kHz unless the signal says otherwise), on its one channel; only\n"
+    "signals learned from such a receiver or a recording have a frame to send.\n"
+    "Exit code 2 when the row holds no learned signal, the channel is out of range or the\n"
+    "device cannot transmit (a receiver without a transmitter, a recording); 1 when the port\n"
+    "cannot be opened (missing, busy), the device does not confirm the transmission within a\n"
+    "second of each step, or the signal cannot be sent as pulses.\n",
     RunSend};
 
 }  // namespace velmora

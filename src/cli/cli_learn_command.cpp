@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "cli/cli_capture.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_reception.h"
@@ -13,13 +14,21 @@ namespace velmora {
 namespace {
 
 int RunLearn(CliContext& context, const std::vector<std::string>& args) {
-  const ParsedArgs parsed = ParseArgs(args, {"count", "timeout", "device"}, {});
+  const ParsedArgs parsed = ParseArgs(args, {"count", "timeout", "device", "capture"}, {});
   if (parsed.positionals.size() != 1)
     throw CliError("learn needs one ROW");
   const long count = ParseCount(parsed.Value("count", "1"), "count");
   if (count < 1)
     throw CliError("invalid count: '0' (at least one signal)");
   const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
+  if (parsed.Has("capture") && parsed.Has("device"))
+    throw CliError("learn takes --capture FILE or --device PATH, not both");
+  // A recording is read as reception reads a device: the learning check and all.
+  const std::string device =
+      parsed.Has("capture") ? parsed.Value("capture") : parsed.Value("device");
+  if (parsed.Has("capture") && device.empty())
+    throw CliError("--capture needs a FILE");
+  CheckCaptureDevice(device);
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   const std::string caption = Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption);
 
@@ -30,7 +39,7 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   bool portOpened = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
   const bool completed = ReceiveUntil(
-      context, parsed.Value("device"),
+      context, device,
       [&] {
         portOpened = portOpened || session.PortOpen();
         return session.LearnedCount() >= count;
@@ -46,7 +55,9 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
     std::string reason = "got " + std::to_string(learned) + " of " + std::to_string(count) +
                          " signal" + (count == 1 ? "" : "s") + " within " +
                          std::to_string(timeout) + " seconds; nothing was changed";
-    if (!portOpened)
+    if (session.InputEnded())
+      reason += " (" + device + " holds no more presses)";
+    else if (!portOpened)
       reason += " (the port could not be opened: see COMPort, SerialDevice or --device)";
     throw CliError(reason);
   }
@@ -60,7 +71,7 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
 
 extern const CliCommand kCliLearn{
     "learn",
-    "learn ROW [--count N] [--timeout SECONDS] [--device PATH]",
+    "learn ROW [--count N] [--timeout SECONDS] [--device PATH | --capture FILE]",
     "store the next received signals into a record",
     "Switches reception on and learns the next received signal into the record at ROW (from\n"
     "0), as holding the learning key on that row of the desktop program's list does. With\n"
@@ -74,7 +85,11 @@ extern const CliCommand kCliLearn{
     "ratio and the lowest angle between any two) with a warning when reception would not take\n"
     "them for each other (the button sends varying codes), and names every learned command\n"
     "whose signal the new one shadows or is shadowed by (see conflicts). These checks change\n"
-    "nothing.\n",
+    "nothing.\n"
+    "--capture FILE learns from a recording of the remote (see capture) instead: its presses\n"
+    "are received one after another as from a device, the first one learned (the first N with\n"
+    "--count). A recording that cannot be read, or holds too few presses, is refused with exit\n"
+    "code 2 (naming the file and line) and nothing is stored.\n",
     RunLearn,
     SettingsUse::kSave};
 

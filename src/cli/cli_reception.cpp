@@ -12,7 +12,8 @@ bool ReceiveUntil(CliContext& context, const std::string& device, const std::fun
   StopSignalWatcher signals([&ui] { ui.Post([] {}); });
   session.SetReceptionButton(true);
   session.StartReception(device);
-  ui.RunUntil([&] { return signals.Received() || done(); }, deadline);
+  // A recording read as a device ends reception at its end.
+  ui.RunUntil([&] { return signals.Received() || done() || session.InputEnded(); }, deadline);
   const bool signalled = signals.Received();
 
   session.RequestStop();

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "cli/cli_capture.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_reception.h"
@@ -32,6 +33,7 @@ int RunListen(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"device"}, {});
   if (!parsed.positionals.empty())
     throw CliError("listen takes no arguments");
+  CheckCaptureDevice(parsed.Value("device"));
   ReceiveUntil(context, parsed.Value("device"), [] { return false; });
   context.Save();
   return 0;
@@ -42,6 +44,7 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
   if (!parsed.positionals.empty())
     throw CliError("find takes no arguments");
   const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
+  CheckCaptureDevice(parsed.Value("device"));
   RemoteSession& session = context.Session();
   context.FrontEnd().Log =
       parsed.Has("verbose") ? CliFrontEnd::LogTarget::kErr : CliFrontEnd::LogTarget::kNone;
@@ -59,6 +62,8 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
       context, parsed.Value("device"), [&] { return finished; }, deadline);
   if (!completed)
     return 130;
+  if (!finished && session.InputEnded())
+    throw CliError(parsed.Value("device") + ": the recording ended without a signal");
   if (!finished)
     throw CliError("no signal within " + std::to_string(timeout) + " seconds");
   std::ostream& out = context.Out();
@@ -92,6 +97,9 @@ extern const CliCommand kCliListen{
     "SIGINT or SIGTERM stop it in order within a fraction of a second, wherever it is (stop\n"
     "request, abort of what it waits for: the device or a recorder request; saving the\n"
     "settings file), with exit code 0. Suitable as a systemd service (Type=simple).\n"
+    "The device may be a kernel IR receiver (/dev/lircN), a FIFO of its samples, or a\n"
+    "recording (see capture): reception then ends, with exit code 0, at the recording's end;\n"
+    "a recording that cannot be read is refused with exit code 2, naming its file and line.\n"
     "While it runs it holds the settings file: a command that would save the file (set,\n"
     "learn, scan, another listen or the desktop program) is refused until it ends; commands\n"
     "that only read the file work as always.\n",
@@ -105,7 +113,9 @@ extern const CliCommand kCliFind{
     "listed by row and caption (tab-separated), followed by the count, or "
     "\"ヒットしませんでした。\".\n"
     "Nothing is run. --timeout (default 60) gives up after that many seconds without a signal;\n"
-    "--verbose prints the log lines on standard error. Exit code 0 with hits, 1 without.\n",
+    "--verbose prints the log lines on standard error. Exit code 0 with hits, 1 without.\n"
+    "--device may name a recording (see capture): its first press is the signal; exit code 2\n"
+    "when it holds none or cannot be read (naming its file and line).\n",
     RunFind};
 
 }  // namespace velmora

@@ -89,6 +89,10 @@ void PressSplitter::Feed(const PulseSample& sample, std::vector<IrPress>& done,
       }
       dropped_.push_back(DroppedPress{DropReason::kOverflow, press_.FirstLine});
       Reset();
+      // What follows the gap is the rest of the same press, not a press of its own: half a
+      // frame could read as another button. It is swallowed until the press has ended.
+      inPress_ = true;
+      given_ = true;
       return;
   }
 }

@@ -1,9 +1,11 @@
 #include "platform/platform_services_factory.h"
 
+#include "platform/chosen_ir_device.h"
 #include "platform/cp932_codec.h"
 #include "platform/curl_http_transport.h"
 #include "platform/locale_log_clock.h"
 #include "platform/posix_program_launcher.h"
+#include "platform/pulse_ir_device.h"
 #include "platform/serial_port_posix.h"
 #include "platform/settings_file_storage.h"
 #include "platform/system_clock.h"
@@ -15,8 +17,25 @@ namespace velmora {
 
 std::unique_ptr<IIrDevice> MakeIrDevice(std::function<IrDeviceChoice()> choice,
                                         const IrDeviceContext& context) {
-  return std::make_unique<SerialIrDevice>(std::make_unique<PosixSerialPort>(), std::move(choice),
-                                          context);
+  // The system's calls hold no state: one for every device.
+  static PosixIrFileCalls calls;
+  return std::make_unique<ChosenIrDevice>(
+      choice, calls, [choice, context](IrDeviceKind kind) -> std::unique_ptr<IIrDevice> {
+        switch (kind) {
+          case IrDeviceKind::kKernel:
+            return std::make_unique<PulseIrDevice>(PulseSource::kKernel, calls, choice, context);
+          case IrDeviceKind::kSampleStream:
+            return std::make_unique<PulseIrDevice>(PulseSource::kSampleStream, calls, choice,
+                                                   context);
+          case IrDeviceKind::kCaptureFile:
+            return std::make_unique<PulseIrDevice>(PulseSource::kCaptureFile, calls, choice,
+                                                   context);
+          case IrDeviceKind::kSerial:
+            break;
+        }
+        return std::make_unique<SerialIrDevice>(std::make_unique<PosixSerialPort>(), choice,
+                                                context);
+      });
 }
 
 PlatformServices MakeSystemServices(const std::string& settingsPath) {

@@ -8,7 +8,8 @@
 
 namespace velmora {
 
-// The infrared device a choice names: the serial device over the termios port.
+// The infrared device a choice names, its kind decided by the path at every opening: a serial
+// port, a kernel IR device (/dev/lircN), a FIFO of kernel-style samples or a capture file.
 std::unique_ptr<IIrDevice> MakeIrDevice(std::function<IrDeviceChoice()> choice,
                                         const IrDeviceContext& context);
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "matching/remote_data.h"
+
 namespace velmora {
 
 // What every operation on the infrared device tells besides its result.
@@ -24,6 +26,19 @@ struct TransmitOutcome : DeviceReport {
     kNoConfirmation,  // the device did not answer every step of the exchange
   };
   Result What = Result::kSent;
+};
+
+// The first signal of a recording (or of a device), read for learning it into a record.
+struct CapturedSignalOutcome : DeviceReport {
+  enum class Result {
+    kRead,
+    kNoSignal,  // the recording holds no press with a frame (or the device gave none in time)
+    kPortBusy,
+    kPortError,  // it could not be opened or read: Error names the file and line
+    kDeviceFailed,
+  };
+  Result What = Result::kRead;
+  RemoteDataBlock Block{};
 };
 
 // What the LED flash test came to.

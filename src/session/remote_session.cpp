@@ -89,6 +89,7 @@ void RemoteSession::Save() {
 
 void RemoteSession::StartReception(std::string deviceOverride) {
   deviceOverride_ = std::move(deviceOverride);
+  inputEnded_ = false;
   loop_->KThdComp1().Start();
 }
 
@@ -274,6 +275,7 @@ void RemoteSession::OnReceiveEvent(const ReceiveEvent& event) {
       break;
     case Kind::kInputEnded:
       // The closing has been shown; nothing more comes from this device.
+      inputEnded_ = true;
       break;
     case Kind::kPassingOver:
       status_.PassingOver(event.Interval);

@@ -116,6 +116,9 @@ class RemoteSession final : private IReceiveInputs,
   const ReceiveState& Reception() const { return state_; }
   // Reception holds the device open and has prepared it.
   bool PortOpen() const { return state_.PortOpen; }
+  // The device reception uses has nothing more to give (a recording at its end); reception
+  // leaves it closed until the button is released. Cleared as reception starts.
+  bool InputEnded() const { return inputEnded_; }
   // Commands the last find pass marked.
   int FindHits() const { return state_.HitCount; }
   bool ModeKeyHeld() const { return modeKeyHeld_; }
@@ -229,6 +232,12 @@ class RemoteSession final : private IReceiveInputs,
   // on `channel` (0 to Channels - 1); flashes the LED.
   TransmitOutcome Transmit(const CommandPtr& record, int channel, const IrDeviceChoice& device);
   LedFlashOutcome FlashLed(const IrDeviceChoice& device);
+  // Blocking: the first signal that `device` gives (a recording: its first press), read as
+  // reception reads it.
+  CapturedSignalOutcome ReadFirstSignal(const IrDeviceChoice& device);
+  // A signal read apart from reception learned into `record` as reception learns one: the
+  // record's data, the learned event, the learning check and its marks.
+  void LearnSignal(const CommandPtr& record, const RemoteDataBlock& block);
 
  private:
   // IReceiveInputs
@@ -268,6 +277,7 @@ class RemoteSession final : private IReceiveInputs,
   std::unique_ptr<Dispatcher> dispatcher_;
   std::string deviceOverride_;
   std::unique_ptr<IIrDevice> device_;
+  bool inputEnded_ = false;
   std::unique_ptr<ReceiveLoop> loop_;
   std::atomic<bool> receptionButton_{false};
   bool modeKeyHeld_ = false;

@@ -112,4 +112,30 @@ LedFlashOutcome RemoteSession::FlashLed(const IrDeviceChoice& choice) {
   return UseDevice(*device, std::move(outcome), [&](LedFlashOutcome&) { device->FlashLed(); });
 }
 
+CapturedSignalOutcome RemoteSession::ReadFirstSignal(const IrDeviceChoice& choice) {
+  CapturedSignalOutcome outcome;
+  const std::unique_ptr<IIrDevice> device = MakeDevice([choice] { return choice; });
+  outcome.Device = device->Path();
+  return UseDevice(*device, std::move(outcome), [&](CapturedSignalOutcome& read) {
+    device->PrepareReception();
+    const IrReceiveOutcome received = device->Receive(read.Block);
+    if (received.What == IrReceiveResult::kDeviceGone)
+      throw IrDeviceError(received.Reason);
+    if (received.What != IrReceiveResult::kSignal) {
+      read.What = CapturedSignalOutcome::Result::kNoSignal;
+      read.Error = read.Device + ": no signal";
+    }
+  });
+}
+
+void RemoteSession::LearnSignal(const CommandPtr& record, const RemoteDataBlock& block) {
+  if (!record || !table_.CopyOf(record))
+    return;
+  table_.SetRemoteData(record, block);
+  learnedSamples_.clear();
+  status_.SignalLearned();
+  frontEnd_.ShowLearned(record);
+  CheckLearned(record);
+}
+
 }  // namespace velmora

@@ -77,7 +77,7 @@ expect "scan send set show" "$cli" --settings "$settings" s
 
 # Options of a command, and their values.
 expect "--help --tsv" "$cli" list --
-expect "--count --device --help --timeout" "$cli" learn 3 --count 2 --
+expect "--capture --count --device --help --timeout" "$cli" learn 3 --count 2 --
 expect "1 2 3 4" "$cli" send 3 --channel ""
 touch "$work/device-a" "$work/device-b"
 expect "$work/device-a $work/device-b" "$cli" send 3 --device "$work/dev"

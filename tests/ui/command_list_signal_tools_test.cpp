@@ -108,6 +108,19 @@ class CommandListSignalToolsTest : public QObject {
     QCOMPARE(requested.at(0).at(0).toInt(), 1);
   }
 
+  // Learning from a recording is offered on every row, learned or not, reception on or off.
+  void LearnFromCaptureIsOfferedOnAnyRowForThatRow() {
+    QSignalSpy requested(menu_.get(), &CommandListMenu::LearnFromCaptureRequested);
+    receptionOff_ = false;
+    menu_->Prepare(-1);
+    QVERIFY(!menu_->LearnFromCaptureAction()->isEnabled());
+    menu_->Prepare(2);
+    QVERIFY(menu_->LearnFromCaptureAction()->isEnabled());
+    menu_->LearnFromCaptureAction()->trigger();
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.at(0).at(0).toInt(), 2);
+  }
+
  private:
   ConflictSettings settings_ = ConflictSettingsOf(AppSettings{}, 0);
   std::unique_ptr<CommandTable> table_;

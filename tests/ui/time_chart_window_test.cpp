@@ -6,8 +6,12 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "infrared/converted_block.h"
+#include "infrared/press_conversion.h"
 #include "ui/windows/square_wave.h"
 
 namespace velmora {
@@ -122,6 +126,47 @@ class GraphDlgTest : public QObject {
     QCOMPARE(dialog.AxisX()->max(), 1000.0);
     QVERIFY(dialog.ScrollBar()->isEnabled());
     QTRY_COMPARE(dialog.AxisX()->tickInterval(), 50.0);
+  }
+
+  // A signal learned from a kernel IR receiver or a recording is drawn as its frame in µs,
+  // all at once; a signal of the serial device brings the bits and the scroll bar back.
+  void ConvertedSignalIsChartedInMicroseconds() {
+    std::vector<std::uint32_t> frame{9000, 4500};
+    for (int bit = 0; bit < 32; ++bit) {
+      frame.push_back(560);
+      frame.push_back(bit % 3 == 0 ? 1690 : 560);
+    }
+    frame.push_back(560);
+    IrPress press;
+    press.Frames.push_back({frame, 40000});
+    press.Chosen = 0;
+    const std::optional<RemoteDataBlock> block = ConvertPress(press);
+    QVERIFY(block);
+    const std::optional<SnappedFrame> snapped = ConvertedFrameOf(*block);
+    QVERIFY(snapped);
+
+    TimeChartWindow dialog;
+    dialog.ShowChart(*block);
+    const QList<QPointF> points = dialog.Series()->points();
+    QCOMPARE(points, PulseWavePoints(snapped->Durations));
+    double total = 0;
+    for (const std::uint32_t micros : snapped->Durations)
+      total += micros;
+    QCOMPARE(points.last(), QPointF(total, 0));
+    // Each pulse is level 1 from its start to its end.
+    QCOMPARE(points.at(1), QPointF(0, 1));
+    QCOMPARE(points.at(2), QPointF(snapped->Durations[0], 1));
+    QCOMPARE(dialog.AxisX()->titleText(), QStringLiteral("µs"));
+    QCOMPARE(dialog.AxisX()->min(), 0.0);
+    QCOMPARE(dialog.AxisX()->max(), total);
+    QVERIFY(dialog.ScrollBar()->isHidden());
+    QTRY_VERIFY(dialog.AxisX()->tickInterval() >= 1000);
+
+    dialog.SetRemoteData(RemoteDataBlock{});
+    QCOMPARE(dialog.AxisX()->titleText(), QStringLiteral("Bits"));
+    QVERIFY(!dialog.ScrollBar()->isHidden());
+    QCOMPARE(dialog.Series()->points().size(), 1920);
+    QCOMPARE(dialog.AxisX()->max(), static_cast<double>(dialog.ScrollBar()->value()));
   }
 };
 

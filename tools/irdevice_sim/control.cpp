@@ -158,6 +158,21 @@ std::string Simulator::ExecutePress(const std::vector<std::string>& words) {
     data = *block;
     label = "a given signal";
   }
+  if (samples_.IsOpen()) {
+    // The FIFO's receiver hears a built-in button as an NEC code of its own: address 0x7A and
+    // the button's place in the list; a given signal as address 0x7B and its bytes' sum.
+    std::uint8_t address = 0x7B;
+    unsigned command = 0;
+    if (const NamedSignal* signal = FindNamedSignal(words[1])) {
+      address = 0x7A;
+      command = static_cast<unsigned>(signal - NamedSignals().data());
+    } else {
+      for (const std::uint8_t byte : data)
+        command += byte;
+    }
+    if (!samples_.Press(address, static_cast<std::uint8_t>(command)))
+      Log("the samples FIFO is full: press not written to it");
+  }
   const std::size_t waitingBefore = device_.QueuedPresses();
   device_.Press(data, label);
   if (device_.QueuedPresses() <= waitingBefore)
@@ -225,7 +240,8 @@ std::string Simulator::StatusText() const {
 
 std::string Simulator::UsageText() {
   return std::string(
-             "Usage: velmora-irdevice-sim [--control SOCKET] [--link PATH] [--seed N] [--quiet]\n"
+             "Usage: velmora-irdevice-sim [--control SOCKET] [--link PATH] [--samples FIFO]\n"
+             "                            [--seed N] [--quiet]\n"
              "\n"
              "Simulates the infrared receiver/transmitter of Velmora Remote on a pseudo-terminal.\n"
              "The first line on stdout is the path of the terminal (for example /dev/pts/3):\n"
@@ -252,6 +268,10 @@ std::string Simulator::UsageText() {
          "  --link PATH       keep a symbolic link PATH pointing at the current terminal\n"
          "                    (removed while unplugged), so the program's device path stays\n"
          "                    the same across unplug and plug\n"
+         "  --samples FIFO    also be a kernel IR receiver: every press is written to the FIFO\n"
+         "                    (made when missing) as the 32-bit mode2 samples of /dev/lirc*,\n"
+         "                    an NEC frame (built-in buttons: address 0x7A, the button's place\n"
+         "                    in \"signals\" as command); give the FIFO to --device\n"
          "  --seed N          seed of the random bit flips, garbage and noise (default: random)\n"
          "  --quiet           no log on stderr (by default every byte in and out is logged)\n"
          "  --help            this text\n"

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--link") {
       if (!value(options.linkPath))
         return Usage("--link needs a path");
+    } else if (arg == "--samples") {
+      if (!value(options.samplesPath))
+        return Usage("--samples needs a FIFO path");
     } else if (arg == "--seed") {
       std::string text;
       unsigned seed = 0;

@@ -98,13 +98,16 @@ int Simulator::Run() {
                              ": exists and is not a symbolic link; not replacing it");
   }
   OpenControlSocket();
+  if (!options_.samplesPath.empty())
+    samples_.Open(options_.samplesPath);
   Plug();
   WriteAll(STDOUT_FILENO, terminalPath_ + "\n");
   Log("infrared device on " + terminalPath_ +
       (options_.linkPath.empty() ? "" : " (link " + options_.linkPath + ")") +
       "; control lines on stdin" +
       (options_.controlPath.empty() ? "" : " and " + options_.controlPath) +
-      "; \"help\" lists them");
+      "; \"help\" lists them" +
+      (samples_.IsOpen() ? "; kernel-style samples on " + samples_.Path() : std::string()));
 
   while (!quit_) {
     std::vector<pollfd> fds;

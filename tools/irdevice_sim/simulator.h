@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "ir_device.h"
+#include "sample_fifo.h"
 
 namespace velmora::irsim {
 
 struct SimulatorOptions {
   std::string controlPath;  // a Unix socket for control lines, or empty
   std::string linkPath;     // a symbolic link kept pointing at the current terminal, or empty
+  std::string samplesPath;  // a FIFO that carries every press as kernel-style samples too
   bool quiet = false;
   std::optional<unsigned> seed;
 };
@@ -76,6 +78,7 @@ class Simulator final : public DeviceOutput {
   Clock::time_point started_ = Clock::now();
   std::mt19937 random_;
   IrDevice device_;
+  SampleFifo samples_;
   int master_ = -1;
   std::string terminalPath_;
   bool programAttached_ = false;

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/serial_device_list.h"
+#include "platform/ir_device_list.h"
 #include "receiver/ir_device.h"
 #include "ui/common/design_metrics.h"
 #include "ui/common/program_fonts.h"
@@ -91,7 +91,7 @@ ReceiverOptionsDialog::ReceiverOptionsDialog(QWidget* parent)
         setObjectName(QStringLiteral("ResvOptionDlg"));
         ShowErrorBox(isVisible() ? this : parentWidget(), message);
       }),
-      deviceLister_([] { return ListSerialDevices(); }) {
+      deviceLister_([] { return ListIrDevicePaths(); }) {
   setWindowTitle(QStringLiteral("リモコン受信オプション"));
   setFont(StandInFont(QStringLiteral("Tahoma"), 11));
   BuildLayout();

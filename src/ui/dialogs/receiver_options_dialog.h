@@ -36,7 +36,8 @@ class ReceiverOptionsDialog : public QDialog {
 
   // Errors go to the application's error box unless this says otherwise.
   void SetErrorDisplay(ErrorDisplay display);
-  // The serial devices the device list offers, asked at every opening.
+  // The devices the device list offers (serial ports and kernel IR devices), asked at every
+  // opening.
   void SetDeviceLister(std::function<std::vector<std::string>()> lister);
   // Whether the device that a port number and a device text (code page 932) name has an LED
   // to flash: asked whenever they change. Without it every device has one.

@@ -7,10 +7,17 @@
 namespace velmora {
 
 CommandListMenu::CommandListMenu(const CommandTableModel& model, QWidget* parent)
-    : QMenu(parent), model_(model), send_(addAction(QStringLiteral("送信"))) {
+    : QMenu(parent),
+      model_(model),
+      send_(addAction(QStringLiteral("送信"))),
+      learnFromCapture_(addAction(QStringLiteral("キャプチャから学習..."))) {
   connect(send_, &QAction::triggered, this, [this] {
     if (row_ >= 0)
       emit SendRequested(row_);
+  });
+  connect(learnFromCapture_, &QAction::triggered, this, [this] {
+    if (row_ >= 0)
+      emit LearnFromCaptureRequested(row_);
   });
 }
 
@@ -25,6 +32,7 @@ void CommandListMenu::AttachTo(QAbstractItemView* view) {
 void CommandListMenu::Prepare(int row) {
   row_ = row;
   send_->setEnabled(row >= 0 && model_.HoldsLearnedSignal(row) && ReceptionOff && ReceptionOff());
+  learnFromCapture_->setEnabled(row >= 0);
 }
 
 }  // namespace velmora

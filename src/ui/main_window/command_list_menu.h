@@ -12,7 +12,8 @@ class CommandTableModel;
 
 // The command list's context menu: "送信" transmits the row's learned signal through the
 // device. It is offered only while reception is off (reception holds the port) and the row
-// holds a learned signal.
+// holds a learned signal. "キャプチャから学習..." learns the row's signal from a recording of the
+// remote, offered on any row.
 class CommandListMenu final : public QMenu {
   Q_OBJECT
 
@@ -27,13 +28,16 @@ class CommandListMenu final : public QMenu {
   // Makes the menu's items fit `row` (-1: none), as opening the menu over it does.
   void Prepare(int row);
   QAction* SendAction() const { return send_; }
+  QAction* LearnFromCaptureAction() const { return learnFromCapture_; }
 
  signals:
   void SendRequested(int row);
+  void LearnFromCaptureRequested(int row);
 
  private:
   const CommandTableModel& model_;
   QAction* send_;
+  QAction* learnFromCapture_;
   int row_ = -1;
 };
 

@@ -97,6 +97,8 @@ class TForm1 final : public QMainWindow {
   void ConnectSignalTools();
   void ShowLearningCheck(const CommandPtr& record, const LearningCheck& check);
   void SendRow(int row);
+  // Asks for a recording of the remote and learns its first press into the row.
+  void LearnRowFromCapture(int row);
 
   // Actions.
   void ScanClicked();

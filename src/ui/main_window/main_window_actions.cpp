@@ -12,7 +12,7 @@
 
 #include "command_table/command_table.h"
 #include "common/core_texts.h"
-#include "platform/serial_device_list.h"
+#include "platform/ir_device_list.h"
 #include "session/remote_session.h"
 #include "ui/common/ui_text.h"
 #include "ui/dialogs/access_options_dialog.h"
@@ -66,7 +66,7 @@ void TForm1::ConnectActions() {
 
   // Receiver options.
   receiverOptions_->SetErrorDisplay([this](const QString& message) { ShowError(message); });
-  receiverOptions_->SetDeviceLister([] { return ListSerialDevices(); });
+  receiverOptions_->SetDeviceLister([] { return ListIrDevicePaths(); });
   connect(receiverOptions_, &ReceiverOptionsDialog::OptionsAccepted, this,
           [this](const ReceiveOptions& options) {
             session_.UpdateSettings([&](Settings& s) { StoreReceiveOptions(options, s.App); });

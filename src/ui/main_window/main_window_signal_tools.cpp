@@ -1,5 +1,8 @@
 // The command list's signal tools: what the check after learning found (marks on the rows
-// concerned, a popup), and "送信", which transmits a row's learned signal.
+// concerned, a popup), "送信", which transmits a row's learned signal, and learning a row from a
+// recording of the remote.
+#include <QFile>
+#include <QFileDialog>
 #include <QMetaObject>
 
 #include "session/remote_session.h"
@@ -42,6 +45,37 @@ void TForm1::ConnectSignalTools() {
   };
   listMenu_->AttachTo(list_);
   connect(listMenu_, &CommandListMenu::SendRequested, this, &TForm1::SendRow);
+  connect(listMenu_, &CommandListMenu::LearnFromCaptureRequested, this,
+          &TForm1::LearnRowFromCapture);
+}
+
+void TForm1::LearnRowFromCapture(int row) {
+  const CommandPtr record = model_->RecordAt(row);
+  if (!record)
+    return;
+  // Opened without a nested event loop; the choice comes back as a signal.
+  auto* dialog = new QFileDialog(this, QStringLiteral("キャプチャファイルを開く"));
+  dialog->setObjectName(QStringLiteral("CaptureFileDialog"));
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters({QStringLiteral("キャプチャ (*.txt *.mode2 *.irctl *.bin *.raw)"),
+                          QStringLiteral("すべてのファイル (*)")});
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QFileDialog::fileSelected, this, [this, record](const QString& file) {
+    const IrDeviceChoice capture{0, QFile::encodeName(file).toStdString()};
+    // Off the GUI thread as learning is: the file is read and converted on the worker.
+    session_.RunOnWorker<CapturedSignalOutcome>(
+        [this, capture] { return session_.ReadFirstSignal(capture); },
+        [this, record](CapturedSignalOutcome outcome) {
+          if (outcome.What == CapturedSignalOutcome::Result::kRead) {
+            session_.LearnSignal(record, outcome.Block);
+            return;
+          }
+          ShowError(outcome.What == CapturedSignalOutcome::Result::kNoSignal
+                        ? QStringLiteral("キャプチャに信号がありません。")
+                        : QString::fromUtf8(outcome.Error));
+        });
+  });
+  dialog->open();
 }
 
 void TForm1::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {

@@ -19,4 +19,19 @@ QList<QPointF> SquareWavePoints(std::string_view bitpattern) {
   return points;
 }
 
+QList<QPointF> PulseWavePoints(std::span<const std::uint32_t> durations) {
+  QList<QPointF> points;
+  points.reserve(static_cast<qsizetype>(durations.size()) * 2 + 2);
+  double x = 0;
+  points.append(QPointF(0, 0));
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    const double level = i % 2 == 0 ? 1 : 0;
+    points.append(QPointF(x, level));
+    x += durations[i];
+    points.append(QPointF(x, level));
+  }
+  points.append(QPointF(x, 0));
+  return points;
+}
+
 }  // namespace velmora

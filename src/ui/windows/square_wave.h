@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPointF>
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace velmora {
@@ -12,5 +14,10 @@ namespace velmora {
 // 0.01 before it at the old level, so that edges stand nearly upright. The level before the
 // first bit is 0.
 QList<QPointF> SquareWavePoints(std::string_view bitpattern);
+
+// The curve of a frame at its real time scale: `durations` in µs, pulse first, level 1 for a
+// pulse and 0 for a space, each edge upright at the time it happens; the curve starts and ends
+// at level 0.
+QList<QPointF> PulseWavePoints(std::span<const std::uint32_t> durations);
 
 }  // namespace velmora

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
+#include "infrared/converted_block.h"
 #include "matching/bit_pattern.h"
 #include "ui/common/design_metrics.h"
 #include "ui/common/program_fonts.h"
@@ -97,7 +100,34 @@ TimeChartWindow::TimeChartWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void TimeChartWindow::SetRemoteData(const RemoteDataBlock& remoteData) {
+  if (const std::optional<SnappedFrame> frame = ConvertedFrameOf(remoteData)) {
+    const QList<QPointF> points = PulseWavePoints(frame->Durations);
+    series_->replace(points);
+    UseTimeAxis(points.isEmpty() ? 1 : points.back().x());
+    return;
+  }
   series_->replace(SquareWavePoints(Bitpattern(remoteData.data(), remoteData.size())));
+  UseBitAxis();
+}
+
+void TimeChartWindow::UseBitAxis() {
+  if (!timeAxis_)
+    return;
+  timeAxis_ = false;
+  axisX_->setTitleText(QStringLiteral("Bits"));
+  scrollBar_->setEnabled(true);
+  scrollBar_->setVisible(true);
+  ScrollBar1Change();
+}
+
+void TimeChartWindow::UseTimeAxis(double micros) {
+  timeAxis_ = true;
+  axisX_->setTitleText(QStringLiteral("µs"));
+  scrollBar_->setVisible(false);
+  axisX_->setRange(0, std::max(1.0, micros));
+  UpdateTickStep();
+  chartView_->setAccessibleDescription(
+      QStringLiteral("0 - %1 µs").arg(static_cast<qint64>(std::llround(micros))));
 }
 
 void TimeChartWindow::ShowChart(const RemoteDataBlock& remoteData) {
@@ -117,6 +147,8 @@ void TimeChartWindow::ScrollBar1Change() {
 }
 
 void TimeChartWindow::XYGraph1DblClick() {
+  if (timeAxis_)
+    return;  // the whole frame is shown already
   if (scrollBar_->isEnabled()) {
     SetVisibleBits(0, kAllBits);
     scrollBar_->setEnabled(false);
@@ -129,9 +161,13 @@ void TimeChartWindow::XYGraph1DblClick() {
 void TimeChartWindow::UpdateTickStep() {
   // A tick every 50 bits while its label fits, as in the 240-bit window; the whole pattern
   // takes the first wider step whose labels do not run into each other.
-  constexpr std::array<int, 5> kSteps{50, 100, 200, 250, 500};
+  constexpr std::array<int, 5> kBitSteps{50, 100, 200, 250, 500};
+  // A frame's time axis: ticks at round numbers of µs.
+  constexpr std::array<int, 5> kTimeSteps{1000, 2000, 5000, 10000, 20000};
+  const std::array<int, 5>& kSteps = timeAxis_ ? kTimeSteps : kBitSteps;
   const QFontMetrics metrics(axisX_->labelsFont());
-  const int labelWidth = metrics.horizontalAdvance(QStringLiteral("0000"));
+  const int labelWidth =
+      metrics.horizontalAdvance(timeAxis_ ? QStringLiteral("000000") : QStringLiteral("0000"));
   const double plotWidth = chart_->plotArea().width();
   if (plotWidth <= 0)
     return;  // not laid out yet; the layout comes back here

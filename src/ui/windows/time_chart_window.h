@@ -14,7 +14,9 @@ namespace velmora {
 
 // "タイムチャート": a command's remote data as a square wave over its 1920 bits, either a
 // 240-bit window that the scroll bar moves or, after a double click on the chart, the whole
-// pattern. Created once and reused: it keeps its view between openings.
+// pattern. A signal learned from a kernel IR receiver or a recording is drawn instead as its
+// frame at its real time scale (µs on the axis), all of it at once. Created once and reused:
+// it keeps its view between openings.
 class TimeChartWindow : public QDialog {
   Q_OBJECT
 
@@ -43,6 +45,9 @@ class TimeChartWindow : public QDialog {
  private:
   void SetVisibleBits(int first, int last);
   void UpdateTickStep();
+  // The bits' axis and scroll bar, or the frame's time axis.
+  void UseBitAxis();
+  void UseTimeAxis(double micros);
 
   QChart* chart_;
   QChartView* chartView_;
@@ -50,6 +55,7 @@ class TimeChartWindow : public QDialog {
   QValueAxis* axisX_;
   QValueAxis* axisY_;
   QScrollBar* scrollBar_;
+  bool timeAxis_ = false;
 };
 
 }  // namespace velmora
