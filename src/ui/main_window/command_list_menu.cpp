@@ -7,7 +7,7 @@
 namespace velmora {
 
 CommandListMenu::CommandListMenu(const CommandTableModel& model, QWidget* parent)
-    : QMenu(parent), model_(model), send_(addAction(QStringLiteral("送信"))) {
+    : QMenu(parent), model_(model), send_(addAction(tr("送信"))) {
   connect(send_, &QAction::triggered, this, [this] {
     if (row_ >= 0)
       emit SendRequested(row_);

@@ -29,8 +29,13 @@ QString ConflictTip(const std::vector<ConflictMarks::Partner>& partners) {
 }
 
 const char* const kHeaders[kCommandColumnCount] = {
-    "カテゴリ",     "メモ",       "キャプション",           "コマンド",
-    "付随コマンド", "付随データ", "リモコンデータハッシュ",
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "カテゴリ"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "メモ"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "キャプション"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "コマンド"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "付随コマンド"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "付随データ"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "リモコンデータハッシュ"),
 };
 }  // namespace
 
@@ -49,8 +54,7 @@ CommandTableModel::~CommandTableModel() {
 }
 
 QString CommandTableModel::ColumnHeader(int column) {
-  return column >= 0 && column < kCommandColumnCount ? QString::fromUtf8(kHeaders[column])
-                                                     : QString();
+  return column >= 0 && column < kCommandColumnCount ? tr(kHeaders[column]) : QString();
 }
 
 int CommandTableModel::rowCount(const QModelIndex& parent) const {

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "session/remote_session.h"
+#include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_window/command_list_menu.h"
 #include "ui/main_window/command_list_view.h"
@@ -52,7 +53,7 @@ void TForm1::ShowLearningCheck(const CommandPtr& record, const LearningCheck& ch
       continue;
     // The log has every line; the popup names the first other row.
     const std::size_t other = conflict.LaterRow == row ? conflict.EarlierRow : conflict.LaterRow;
-    popup_->ShowPopupMessage(QStringLiteral("行 %1 と信号が競合").arg(other));
+    popup_->ShowPopupMessage(tr("行 %1 と信号が競合").arg(other));
     return;
   }
 }
@@ -71,19 +72,19 @@ void TForm1::SendRow(int row) {
           case TransmitOutcome::Result::kSent:
             return;
           case TransmitOutcome::Result::kNoSignal:
-            ShowError(QStringLiteral("このコマンドには学習データがありません。"));
+            ShowError(tr("このコマンドには学習データがありません。"));
             return;
           case TransmitOutcome::Result::kPortBusy:
-            ShowError(QStringLiteral("ポートが使用中です。受信を止めてから送信してください。"));
+            ShowError(tr("ポートが使用中です。受信を止めてから送信してください。"));
             return;
           case TransmitOutcome::Result::kNoConfirmation:
-            ShowError(QStringLiteral("デバイスから送信の応答がありませんでした。"));
+            ShowError(tr("デバイスから送信の応答がありませんでした。"));
             return;
           case TransmitOutcome::Result::kNotSupported:
           case TransmitOutcome::Result::kNoSuchChannel:
           case TransmitOutcome::Result::kPortError:
           case TransmitOutcome::Result::kDeviceFailed:
-            ShowError(FromCp932(outcome.Error));
+            ShowError(CoreMessage(outcome.Error));
             return;
         }
       });
