@@ -140,7 +140,7 @@
     </message>
     <message>
         <source>一覧で「選局」の行（チャンネル）を一つ選びます。</source>
-        <translation>Select one &quot;選局&quot; (channel) row in the list.</translation>
+        <translation>Select one &quot;Channel select&quot; row (a channel) in the list.</translation>
     </message>
     <message>
         <source>&lt;b&gt;Ctrl&lt;/b&gt; を押したまま、バーチャルリモコンのボタン（たとえば 1）をクリックします。行が信号を学習し、マークが付きます。</source>
@@ -156,7 +156,7 @@
     </message>
     <message>
         <source>音量・消音のボタンを学習させたコマンド（「拡張制御」）は、ビューアのウィンドウを操作し、ポップアップに結果を出します。</source>
-        <translation>Commands that learned the volume or mute buttons (&quot;拡張制御&quot;, extended control) work the viewer&apos;s window and show the result in the popup.</translation>
+        <translation>Commands of the kind &quot;Extended control&quot; that learned the volume or mute buttons work the viewer&apos;s window and show the result in the popup.</translation>
     </message>
     <message>
         <source>テンキーでもリモコンのボタンを押せます（1〜9, 0, +, −, *, /）。</source>

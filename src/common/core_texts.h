@@ -144,14 +144,14 @@ struct CoreText {
 };
 
 inline constexpr std::array<CoreText, 47> kCoreTexts{{
-    {"kTextTunerSelect", "チューナ選択", kTextTunerSelect, ""},
-    {"kTextControl", "制御", kTextControl, ""},
-    {"kTextExtendedControl", "拡張制御", kTextExtendedControl, ""},
-    {"kTextChannelSelect", "選局", kTextChannelSelect, ""},
-    {"kTextTest", "テスト", kTextTest, ""},
-    {"kTextMultiControl", "多重制御", kTextMultiControl, ""},
-    {"kTextExecute", "実行", kTextExecute, ""},
-    {"kTextHotKey", "ホットキー", kTextHotKey, ""},
+    {"kTextTunerSelect", "チューナ選択", kTextTunerSelect, "Tuner select"},
+    {"kTextControl", "制御", kTextControl, "Control"},
+    {"kTextExtendedControl", "拡張制御", kTextExtendedControl, "Extended control"},
+    {"kTextChannelSelect", "選局", kTextChannelSelect, "Channel select"},
+    {"kTextTest", "テスト", kTextTest, "Test"},
+    {"kTextMultiControl", "多重制御", kTextMultiControl, "Multi control"},
+    {"kTextExecute", "実行", kTextExecute, "Run"},
+    {"kTextHotKey", "ホットキー", kTextHotKey, "Hot key"},
     {"kTextSecondParameterOutOfRange", "第二パラメータが範囲外です。",
      kTextSecondParameterOutOfRange, "The second parameter is out of range."},
     {"kTextCannotCreateFile", "ファイル \"%s\" を作成できません。%s", kTextCannotCreateFile,

@@ -12,8 +12,8 @@ import signal
 import sys
 
 import desktop_session
-from desktop_session import (COLUMN_CAPTION, COLUMN_COMMAND, COLUMN_HASH, CommandList, expect,
-                             wait_for)
+from desktop_session import (COLUMN_CAPTION, COLUMN_CATEGORY, COLUMN_COMMAND, COLUMN_HASH,
+                             CommandList, expect, wait_for)
 
 EMPTY_DATA_HASH = "cea67ffae620e6410ed0590dc6ec9b92"
 REMOTE_BUTTON = "1"
@@ -25,13 +25,13 @@ TEXTS = {
            "reception on": "受信中です", "waiting": "受信待ち", "unmatched": "未登録の信号",
            "headers": ["カテゴリ", "メモ", "キャプション", "コマンド", "付随コマンド", "付随データ",
                        "リモコンデータハッシュ"],
-           "receive lamp": "受信ランプ（ボタンではありません）"},
+           "receive lamp": "受信ランプ（ボタンではありません）", "channel": "選局"},
     "en": {"remote": "Virtual remote", "guide": "Demonstration guide",
            "reception": "Start reception", "reception on": "Reception is on",
            "waiting": "Waiting", "unmatched": "Unknown signal",
            "headers": ["Category", "Memo", "Caption", "Command", "Extra command", "Extra data",
                        "Remote data hash"],
-           "receive lamp": "Receive lamp (not a button)"},
+           "receive lamp": "Receive lamp (not a button)", "channel": "Channel select"},
 }
 
 
@@ -61,6 +61,8 @@ def scenario(desktop):
     # The demonstration scans the recorder at start.
     wait_for("the scanned commands", lambda: commands.rows() > 40, timeout=20)
     row, tuner = commands.channel_of_current_tuner()
+    expect(commands.text(row, COLUMN_CATEGORY) == texts["channel"],
+           "the kind's name: %r" % commands.text(row, COLUMN_CATEGORY))
     channel_page = commands.text(row, COLUMN_COMMAND)
     remote = wait_for("the virtual remote", lambda: desktop.top_level(
         lambda w: w.name == texts["remote"]))

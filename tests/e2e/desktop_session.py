@@ -448,7 +448,7 @@ class CommandList:
         tuner = state["current_tuner"]
         before = "%s (cnt?d=%s)" % (state["tuner.%s.name" % tuner], tuner)
         for row in range(self.rows()):
-            if (self.text(row, COLUMN_CATEGORY) == "選局" and
+            if (self.text(row, COLUMN_CATEGORY) in ("選局", "Channel select") and
                     self.text(row, COLUMN_BEFORE_COMMAND) == before):
                 return row, tuner
         raise Failure("no channel row of tuner %s (%s)" % (tuner, before))

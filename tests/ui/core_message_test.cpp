@@ -49,6 +49,7 @@ class CoreMessageTest : public QObject {
     row("two values", Filled(kTextCannotCreateFile, {"/tmp/a%s.ini", "Permission denied"}),
         "Cannot create the file \"/tmp/a%s.ini\". Permission denied");
     row("popup state", std::string(kTextMuteOff), "Mute off");
+    row("a kind's name", std::string(kTextChannelSelect), "Channel select");
     row("a caption", std::string(kTextChannelUp), "チャンネル↑");
     row("the template itself", std::string(kTextHitCount), "%d 件ヒットしました");
     row("a text around a message", "x" + std::string(kTextConnectionOk), "x接続が確認できました。");

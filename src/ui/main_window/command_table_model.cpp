@@ -7,6 +7,7 @@
 #include "command_table/command_category.h"
 #include "session/conflict_marks.h"
 #include "session/row_presenter.h"
+#include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 
 namespace velmora {
@@ -96,7 +97,9 @@ QVariant CommandTableModel::data(const QModelIndex& index, int role) const {
         if (traits != nullptr && traits->CommandCell == CommandCellEdit::kHotKey)
           return row->HotKey & 0xFFFF;
       }
-      return FromCp932(row->Texts[static_cast<std::size_t>(index.column())]);
+      const std::string& text = row->Texts[static_cast<std::size_t>(index.column())];
+      // The kind's name is the program's word, the other cells are the user's data.
+      return index.column() == kColumnCategory ? CoreMessage(text) : FromCp932(text);
     }
     case kKindIconRole:
     case kStateImageRole:
