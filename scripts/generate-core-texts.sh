@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates src/common/core_texts.h from core_texts.txt: every text as
-# code page 932 bytes, with its UTF-8 spelling beside it. Run after editing the list.
+# code page 932 bytes, with its UTF-8 spelling and, for a message, its English beside it. Run
+# after editing the list.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 list="$here/src/common/core_texts.txt"
@@ -15,26 +16,29 @@ out="$here/src/common/core_texts.h"
   echo "namespace velmora {"
   echo
   names=()
-  while IFS=$'\t' read -r name text; do
+  while IFS=$'\t' read -r name text english; do
     [[ -z "$name" || "$name" == \#* ]] && continue
     bytes=$(printf '%s' "$text" | iconv -f UTF-8 -t CP932 | od -An -v -tx1 | tr -d ' \n' | sed 's/\(..\)/\\x\1/g')
     echo "// $text"
     echo "inline constexpr std::string_view $name = \"$bytes\";"
-    names+=("$name"$'\t'"$text")
+    names+=("$name"$'\t'"$text"$'\t'"$english")
   done < "$list"
   echo
-  echo "// Every text above with its UTF-8 spelling, so a test can check the bytes."
+  echo "// Every text above with its UTF-8 spelling, so a test can check the bytes, and the English"
+  echo "// of a message (empty for a caption, which is data and stays as it is)."
   echo "struct CoreText {"
   echo "  std::string_view name;"
   echo "  std::string_view utf8;"
   echo "  std::string_view cp932;"
+  echo "  std::string_view english;"
   echo "};"
   echo
   echo "inline constexpr std::array<CoreText, ${#names[@]}> kCoreTexts{{"
   for entry in "${names[@]}"; do
-    name=${entry%%$'\t'*}; text=${entry#*$'\t'}
+    name=${entry%%$'\t'*}; rest=${entry#*$'\t'}; text=${rest%%$'\t'*}; english=${rest#*$'\t'}
     esc=${text//\\/\\\\}; esc=${esc//\"/\\\"}
-    echo "    {\"$name\", \"$esc\", $name},"
+    enEsc=${english//\\/\\\\}; enEsc=${enEsc//\"/\\\"}
+    echo "    {\"$name\", \"$esc\", $name, \"$enEsc\"},"
   done
   echo "}};"
   echo

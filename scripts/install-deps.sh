@@ -12,6 +12,8 @@ packages=(
   libssl-dev libcurl4-openssl-dev libx11-dev libxtst-dev
   # desktop program
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+  # the English catalogue of the windows' texts, built at build time (lrelease)
+  qt6-tools-dev qt6-l10n-tools
   # whether a window can be seen at all (the status animation sleeps while it cannot)
   libxcb1-dev
   # simulators

@@ -1,5 +1,6 @@
 """Screenshots of velmora-remote for docs/: the program under Xvfb on the simulators, each
-window grabbed at the place the accessibility bus gives for it.
+window grabbed at the place the accessibility bus gives for it. With --language en the
+pictures are of the English windows and their names end in "-en".
 
 Usage: /usr/bin/python3 scripts/screenshots.py --program ... --output docs (see
 scripts/screenshots.sh, which fills in the programs of a build)
@@ -19,6 +20,23 @@ BUTTON = "ch1"
 EMPTY_DATA_HASH = "cea67ffae620e6410ed0590dc6ec9b92"
 BACKGROUND = (246, 246, 246)
 
+# The texts the scenario looks windows and controls up by, in each language.
+TEXTS = {
+    "ja": {"remote": "バーチャルリモコン", "guide": "デモの手順", "scan": "コマンドスキャン",
+           "popup": "ポップアップ", "hits": "件ヒットしました", "remote data": "リモコンデータ",
+           "chart": "タイムチャート", "log": "ログウィンドウ", "log on": "ログ有効",
+           "access": "アクセスオプション", "receiver": "リモコン受信オプション",
+           "cancel": "キャンセル"},
+    "en": {"remote": "Virtual remote", "guide": "Demonstration guide", "scan": "Command scan",
+           "popup": "Popup", "hits": "Commands matched", "remote data": "Remote data",
+           "chart": "Time chart", "log": "Log window", "log on": "Enable log",
+           "access": "Access options", "receiver": "Receiver options", "cancel": "Cancel"},
+}
+
+
+def texts(desktop):
+    return TEXTS[desktop.options.language or "ja"]
+
 
 def grab(desktop, accessible, name):
     """The screen under `accessible`, a window or a list of windows; several windows are set
@@ -36,6 +54,8 @@ def grab(desktop, accessible, name):
     image = Image.new("RGB", (right - left, bottom - top), BACKGROUND)
     for x, y, width, height in boxes:
         image.paste(screen.crop((x, y, x + width, y + height)), (x - left, y - top))
+    if desktop.options.language == "en":
+        name = name.replace(".png", "-en.png")
     path = os.path.join(desktop.options.output, name)
     image.save(path, optimize=True)
     print("wrote", path)
@@ -62,8 +82,8 @@ def demo_scenario(desktop):
     commands = CommandList(desktop)
     wait_for("the scanned commands", lambda: commands.rows() > 40, timeout=20)
     row, _ = commands.channel_of_current_tuner()
-    remote = window_named(desktop, "バーチャルリモコン")
-    guide = window_named(desktop, "デモの手順")
+    remote = window_named(desktop, texts(desktop)["remote"])
+    guide = window_named(desktop, texts(desktop)["guide"])
     desktop.click_at(commands.shown(row, COLUMN_CAPTION))
     desktop.xdotool("keydown", "ctrl")
     try:
@@ -87,7 +107,8 @@ def scenario(desktop):
     commands = CommandList(desktop)
     grab(desktop, desktop.window, "main-window-empty.png")
 
-    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, "コマンドスキャン"))
+    words = texts(desktop)
+    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, words["scan"]))
     wait_for("the scanned commands", lambda: commands.rows() > 40)
     # The first channel of the first tuner, learned while the recorder shows that tuner.
     desktop.recorder("/_sim/set?current=1")
@@ -111,7 +132,7 @@ def scenario(desktop):
     # The learned button runs its channel: the popup tells which.
     desktop.press_remote_button(BUTTON)
     popup = wait_for("the popup", lambda: desktop.top_level(
-        lambda w: w.name == "ポップアップ" and w.getState().contains(pyatspi.STATE_SHOWING)),
+        lambda w: w.name == words["popup"] and w.getState().contains(pyatspi.STATE_SHOWING)),
         timeout=15)
     # Found late, the popup may be sliding out already: a second press keeps it on screen
     # (back up in full) for its three seconds.
@@ -124,40 +145,40 @@ def scenario(desktop):
     try:
         wait_for("find ready", lambda: desktop.description(status_lamp).startswith("find ready"))
         desktop.press_remote_button(BUTTON)
-        result = window_holding(desktop, "件ヒットしました")
+        result = window_holding(desktop, words["hits"])
     finally:
         desktop.xdotool("keyup", "f", "keyup", "ctrl")
     grab(desktop, [desktop.window, result], "find-result.png")
     desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, "OK", root=result))
 
     # The time chart of the selected command's signal: a double click on "リモコンデータ".
-    caption = desktop.control(None, "リモコンデータ")
+    caption = desktop.control(None, words["remote data"])
     x, y, width, height = desktop.extents(caption)
     double_click_at(desktop, x + width // 2, y + height // 2)
-    chart = window_named(desktop, "タイムチャート")
+    chart = window_named(desktop, words["chart"])
     grab(desktop, chart, "time-chart.png")
     desktop.xdotool("key", "Escape")
 
     # The log window: a double click on the top panel, logging on, a few receives.
     x, y, width, _ = desktop.extents(desktop.window)
     double_click_at(desktop, x + width - 40, y + 4)
-    log = window_named(desktop, "ログウィンドウ")
-    desktop.click(desktop.control(pyatspi.ROLE_CHECK_BOX, "ログ有効", root=log))
+    log = window_named(desktop, words["log"])
+    desktop.click(desktop.control(pyatspi.ROLE_CHECK_BOX, words["log on"], root=log))
     for _ in range(2):
         desktop.press_remote_button(BUTTON)
         time.sleep(1.5)
     grab(desktop, log, "log-window.png")
     double_click_at(desktop, x + width - 40, y + 4)
 
-    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, "アクセスオプション"))
-    access = window_named(desktop, "アクセスオプション")
+    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, words["access"]))
+    access = window_named(desktop, words["access"])
     grab(desktop, access, "access-options.png")
     desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, "OK", root=access))
 
-    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, "リモコン受信オプション"))
-    receiver = window_named(desktop, "リモコン受信オプション")
+    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, words["receiver"]))
+    receiver = window_named(desktop, words["receiver"])
     grab(desktop, receiver, "receiver-options.png")
-    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, "キャンセル", root=receiver))
+    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, words["cancel"], root=receiver))
     # While the modal dialog is still up, the main window refuses to close.
     wait_for("the receiver options to close",
              lambda: not receiver.getState().contains(pyatspi.STATE_SHOWING))

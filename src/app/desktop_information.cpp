@@ -20,6 +20,9 @@ Options:
   --demo            try the program without a receiver or a recorder: it starts
                     simulators of both, a virtual remote control and a short guide,
                     with settings in a fresh temporary folder
+  --language ja|en  the language of the windows (default: Japanese under a Japanese
+                    locale, as LANGUAGE, LC_ALL, LC_MESSAGES and LANG give it;
+                    English under any other)
   --help            show this text and exit
   --version         show the version and exit
 
@@ -30,7 +33,7 @@ are missing. QT_QPA_PLATFORM or -platform choose the window system otherwise.
 
 One program runs per settings file: a second start on the same file brings the running
 one to the front and ends (exit status 0). The tray menu and the top panel's context
-menu offer "ログイン時に起動", an entry in ~/.config/autostart that starts the program
+menu offer "ログイン時に起動" ("Start at login"), an entry in ~/.config/autostart that starts the program
 at login in the tray.
 )";
 
@@ -48,7 +51,7 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv) {
       return 0;
     }
     // The value of --settings is a file name, whatever it looks like.
-    if (arg == "--settings")
+    if (arg == "--settings" || arg == "--language")
       ++i;
   }
   return std::nullopt;

@@ -1,5 +1,6 @@
 // velmora-remote: the desktop program.
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QScreen>
@@ -20,6 +21,7 @@
 #include "platform/settings_store.h"
 #include "platform/stop_signal_watcher.h"
 #include "ui/common/command_line_switch.h"
+#include "ui/common/language.h"
 #include "ui/common/program_fonts.h"
 #include "ui/common/single_instance.h"
 #include "ui/demo/demo_guide.h"
@@ -98,12 +100,20 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral("1.00α"));
   QApplication::setDesktopFileName(QStringLiteral("velmora-remote"));
   QApplication app(qtArguments.Count(), qtArguments.Values());
+  const QStringList arguments = QApplication::arguments().mid(1);
+  const velmora::LanguageSwitch languageSwitch = velmora::LanguageFromArguments(arguments);
+  if (!languageSwitch.Error.isEmpty()) {
+    std::fprintf(stderr, "velmora-remote: %s\n", qPrintable(languageSwitch.Error));
+    return 2;
+  }
+  velmora::InstallLanguage(app,
+                           velmora::ChooseLanguage(arguments, QLocale::system().uiLanguages()));
   QApplication::setFont(velmora::TahomaFont(11));
   // The tray keeps the program when the window hides.
   QApplication::setQuitOnLastWindowClosed(false);
 
   velmora::TForm1::Options options;
-  options.StartMinimised = velmora::HasSwitch(QApplication::arguments().mid(1), u"min");
+  options.StartMinimised = velmora::HasSwitch(arguments, u"min");
   options.ExecutableFolder = QApplication::applicationDirPath();
   std::unique_ptr<velmora::DesktopSession> session;
   std::unique_ptr<velmora::TForm1> window;

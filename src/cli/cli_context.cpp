@@ -5,7 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "platform/cp932_codec.h"
+#include "cli/cli_language.h"
 #include "platform/platform_services_factory.h"
 #include "platform/settings_file_lock.h"
 #include "platform/settings_store.h"
@@ -30,7 +30,7 @@ void CliContext::LockSettings(std::string_view program) {
   } catch (const SettingsInUseError& e) {
     throw CliError(e.what());
   } catch (const SettingsWriteError& e) {
-    throw CliError(Cp932ToUtf8(e.what()));
+    throw CliError(CoreMessageUtf8(e.what()));
   }
 }
 
@@ -42,7 +42,7 @@ void CliContext::Save() {
   try {
     session_->Save();
   } catch (const SettingsWriteError& e) {
-    throw CliError(Cp932ToUtf8(e.what()));
+    throw CliError(CoreMessageUtf8(e.what()));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/cli_language.h"
 #include "common/core_texts.h"
 #include "platform/cp932_codec.h"
 
@@ -32,7 +33,7 @@ bool CliFrontEnd::PopupsOn() const {
 
 void CliFrontEnd::ShowPopupMessage(const std::string& text) {
   if (PopupsOn())
-    PrintLine("Popup: " + Cp932ToUtf8(text));
+    PrintLine("Popup: " + CoreMessageUtf8(text));
 }
 
 void CliFrontEnd::ShowPopupProgress(int position, int max) {
@@ -41,7 +42,7 @@ void CliFrontEnd::ShowPopupProgress(int position, int max) {
 }
 
 void CliFrontEnd::ShowSampleMessage(std::function<void()> dismissed) {
-  PrintLine("Sample: " + Cp932ToUtf8(kTextSampleMessage));
+  PrintLine("Sample: " + CoreMessageUtf8(kTextSampleMessage));
   dismissed();
 }
 

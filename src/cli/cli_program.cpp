@@ -1,5 +1,6 @@
 #include "cli/cli_program.h"
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -7,7 +8,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
-#include "platform/cp932_codec.h"
+#include "cli/cli_language.h"
 #include "platform/settings_store.h"
 
 namespace velmora {
@@ -16,7 +17,7 @@ namespace {
 constexpr std::string_view kProgram = "velmora-remote-cli";
 
 void PrintOverview(std::ostream& out) {
-  out << "Usage: " << kProgram << " [--settings FILE] COMMAND [ARGS...]\n\n"
+  out << "Usage: " << kProgram << " [--settings FILE] [--language ja|en] COMMAND [ARGS...]\n\n"
       << "Drives a Velmora recorder with an infrared remote control, without a window.\n\n"
       << "Commands:\n";
   // At least two blanks between a command and its summary, or a line of its own for a long
@@ -34,6 +35,9 @@ void PrintOverview(std::ostream& out) {
       << "  --settings FILE   the settings file to use (default: velmora-remote.ini beside the\n"
       << "                    program when that folder is writable and no installation's, else\n"
       << "                    $XDG_CONFIG_HOME/velmora-remote/velmora-remote.ini)\n"
+      << "  --language ja|en  the language of the messages the program's core writes (find\n"
+      << "                    results, the connection test, errors); default: Japanese under a\n"
+      << "                    Japanese locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), else English\n"
       << "  --help            this text; COMMAND --help describes one command\n"
       << "  --version         the program's version\n";
 }
@@ -47,6 +51,7 @@ const CliCommand* FindCommand(std::string_view name) {
 }
 
 int Run(const std::vector<std::string>& args) {
+  SetCliLanguage(CliLanguageFromLocale([](const char* name) { return std::getenv(name); }));
   std::string settingsOverride;
   std::size_t i = 0;
   for (; i < args.size(); ++i) {
@@ -58,7 +63,16 @@ int Run(const std::vector<std::string>& args) {
       std::cout << kProgram << " " VELMORA_VERSION "\n";
       return 0;
     }
-    if (args[i] == "--settings") {
+    if (args[i] == "--language" || args[i].rfind("--language=", 0) == 0) {
+      const bool separate = args[i] == "--language";
+      if (separate && i + 1 >= args.size())
+        throw CliError("option --language needs ja or en");
+      const std::string value = separate ? args[++i] : args[i].substr(11);
+      const auto language = CliLanguageNamed(value);
+      if (!language)
+        throw CliError("option --language takes ja or en, not '" + value + "'");
+      SetCliLanguage(*language);
+    } else if (args[i] == "--settings") {
       if (i + 1 >= args.size())
         throw CliError("option --settings needs a file");
       settingsOverride = args[++i];
@@ -78,7 +92,8 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
   for (const std::string& arg : rest) {
     if (arg == "--help" || arg == "-h") {
-      std::cout << "Usage: " << kProgram << " [--settings FILE] " << command->synopsis << "\n\n"
+      std::cout << "Usage: " << kProgram << " [--settings FILE] [--language ja|en] "
+                << command->synopsis << "\n\n"
                 << command->help;
       return 0;
     }
@@ -101,7 +116,7 @@ int CliMain(int argc, char** argv) {
     return 2;
   } catch (const std::exception& e) {
     // Core errors carry code page 932 text.
-    std::cerr << kProgram << ": " << Cp932ToUtf8(e.what()) << "\n";
+    std::cerr << kProgram << ": " << CoreMessageUtf8(e.what()) << "\n";
     return 1;
   }
 }

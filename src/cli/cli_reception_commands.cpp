@@ -7,6 +7,7 @@
 #include "cli/cli_capture.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
+#include "cli/cli_language.h"
 #include "cli/cli_reception.h"
 #include "common/core_texts.h"
 #include "platform/cp932_codec.h"
@@ -72,7 +73,7 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
     if (rows[row].Found)
       out << row << '\t' << Cp932ToUtf8(rows[row].Caption) << '\n';
   }
-  out << Cp932ToUtf8(result) << '\n';
+  out << CoreMessageUtf8(result) << '\n';
   return session.FindHits() > 0 ? 0 : 1;
 }
 
@@ -111,7 +112,7 @@ extern const CliCommand kCliFind{
     "which commands the next signal matches",
     "Find mode for the next received signal: every command whose learned signal matches it is\n"
     "listed by row and caption (tab-separated), followed by the count, or "
-    "\"ヒットしませんでした。\".\n"
+    "\"ヒットしませんでした。\" (in English: \"No command matched.\").\n"
     "Nothing is run. --timeout (default 60) gives up after that many seconds without a signal;\n"
     "--verbose prints the log lines on standard error. Exit code 0 with hits, 1 without.\n"
     "--device may name a recording (see capture): its first press is the signal; exit code 2\n"

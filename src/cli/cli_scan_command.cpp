@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
+#include "cli/cli_language.h"
 #include "cli/cli_web.h"
 #include "common/core_texts.h"
 #include "platform/cp932_codec.h"
@@ -56,7 +57,7 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
   }
   if (result.Error) {
     err << "velmora-remote-cli: scan stopped at " << Cp932ToUtf8(result.ErrorUrl) << ": "
-        << Cp932ToUtf8(*result.Error)
+        << CoreMessageUtf8(*result.Error)
         << (EndsInsideATag(*result.Error) ? " (the page ends inside a tag)" : "") << "\n";
   }
   if (result.Error || !result.FailedPages.empty())
@@ -85,7 +86,8 @@ extern const CliCommand kCliScan{
     "  --yes     confirm the reset\n\n"
     "Exits 1, naming the page and why, when a page gave no answer or an error status (the\n"
     "scan then reads it as an empty page and goes on) or could not be read, which ends the\n"
-    "scan (\"HTMLの解析に失敗しました:...\"); the commands registered until then are kept and\n"
+    "scan (\"HTMLの解析に失敗しました:...\", in English \"Could not read the HTML: ...\"); the\n"
+    "commands registered until then are kept and\n"
     "saved. A reset clears the table only once the recorder has sent its tuner list: when it\n"
     "cannot, nothing is changed and the exit code is 1. Exits 2 when a reset is asked for\n"
     "without --yes; nothing is fetched or changed then.\n",

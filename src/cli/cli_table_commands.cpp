@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
+#include "cli/cli_language.h"
 #include "cli/cli_text.h"
 #include "command_table/command_category.h"
 #include "command_table/hex_codec.h"
@@ -13,7 +14,7 @@ namespace {
 
 std::string KindText(int category) {
   const CommandKindTraits* traits = KindTraitsOf(category);
-  return traits ? Cp932ToUtf8(traits->ShownAs) : std::string();
+  return traits ? CoreMessageUtf8(traits->ShownAs) : std::string();
 }
 
 int RunList(CliContext& context, const std::vector<std::string>& args) {

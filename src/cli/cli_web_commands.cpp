@@ -3,6 +3,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
+#include "cli/cli_language.h"
 #include "cli/cli_web.h"
 #include "platform/cp932_codec.h"
 #include "web/connection_check.h"
@@ -20,7 +21,7 @@ int RunTestConnection(CliContext& context, const std::vector<std::string>& args)
   // The first test of a fresh connection check: counter 0.
   const std::string url = address + std::string(kPageTest) + "0";
   const ConnectionOutcome outcome = context.Session().TestConnection(url);
-  context.Out() << Cp932ToUtf8(ConnectionCheck::ResultText(outcome.Reachable)) << "\n";
+  context.Out() << CoreMessageUtf8(ConnectionCheck::ResultText(outcome.Reachable)) << "\n";
   if (!outcome.Reachable) {
     context.Err() << "velmora-remote-cli: test-connection: "
                   << NoPageText(Cp932ToUtf8(url), outcome.Status, outcome.Reason) << "\n";
@@ -53,9 +54,9 @@ extern const CliCommand kCliTestConnection{
     "test-connection", "test-connection [--address URL]", "check that the recorder answers",
     "Requests the page cnt?test=0 under the control address (the ControlAddress setting, or\n"
     "URL), answering a Basic or Digest challenge with AccessID and AccessPassword. Prints\n"
-    "\"接続が確認できました。\" and exits 0 when the recorder answers with status 200;\n"
-    "otherwise prints \"接続に失敗しました。\", names the status on the error stream and\n"
-    "exits 1.\n",
+    "\"接続が確認できました。\" (in English: \"The connection works.\") and exits 0 when the\n"
+    "recorder answers with status 200; otherwise prints \"接続に失敗しました。\" (\"The\n"
+    "connection failed.\"), names the status on the error stream and exits 1.\n",
     RunTestConnection};
 
 extern const CliCommand kCliFetch{

@@ -38,6 +38,7 @@ struct ReceiveEvent {
     kSignalLearned,    // Record took the received signal (waited for)
     kMatchingStarted,  // a signal arrived and is compared with the table
     kSafeMatch,        // a cosine comparison ran a command
+    kNoMatch,          // a signal matched no command (outside find mode)
     kFindPassEnded,    // a find pass is over; Message is its result (waited for)
   };
   Kind What = Kind::kPortOpened;

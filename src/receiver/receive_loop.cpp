@@ -289,9 +289,12 @@ void ReceiveLoop::Match(const RemoteDataBlock& buffer) {
                                     settings.SafeMatch,
                                     SafeMatchLimit(settings.SafeMatchThreshold)};
   PassLog log(*this);
-  if (RunMatchPass(table_, received, matchSettings, runner_, log) ==
-      MatchPassEnd::kRanByCosineCompare) {
+  const MatchPassEnd end = RunMatchPass(table_, received, matchSettings, runner_, log);
+  if (end == MatchPassEnd::kRanByCosineCompare) {
     Post(Event(Kind::kSafeMatch));
+  } else if (end == MatchPassEnd::kNothingRan && !state_.FindMode) {
+    // A button nobody has learned yet: the lamp alone would leave the user guessing.
+    Post(Event(Kind::kNoMatch));
   }
   if (state_.FindMode) {
     // Set before the event: the mode keys are ignored until the user has dismissed it.

@@ -292,6 +292,9 @@ void RemoteSession::OnReceiveEvent(const ReceiveEvent& event) {
     case Kind::kSafeMatch:
       status_.SafeMatch();
       break;
+    case Kind::kNoMatch:
+      status_.NoMatch();
+      break;
     case Kind::kFindPassEnded:
       // The list's key-release handling ends find mode; the result stays pending until the
       // user has dismissed it.

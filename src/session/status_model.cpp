@@ -86,6 +86,7 @@ void StatusModel::SignalLearned() {
 
 void StatusModel::MatchingStarted() {
   view_.ReceiveLamp = LampState::kReceived;
+  view_.Unmatched = false;
   view_.TrayImage = kTrayReceiving;
   Start(kTimer2, kTimer2Interval);
   Changed();
@@ -94,6 +95,11 @@ void StatusModel::MatchingStarted() {
 void StatusModel::CommandMatched() {
   view_.ReceiveLamp = LampState::kMatched;
   view_.TrayImage = kTrayMatched;
+  Changed();
+}
+
+void StatusModel::NoMatch() {
+  view_.Unmatched = true;
   Changed();
 }
 
@@ -173,6 +179,7 @@ void StatusModel::Expire(Timer timer) {
       break;
     case kTimer2:
       view_.ReceiveLamp = LampState::kIdle;
+      view_.Unmatched = false;
       view_.StatusText.clear();
       view_.TrayImage = kTrayIdle;
       break;

@@ -53,6 +53,8 @@ struct StatusView {
   std::string StatusText;
   int TrayImage = kTrayIdle;
   bool AnimationRunning = false;
+  // The last signal received matched no command; cleared with the receive lamp.
+  bool Unmatched = false;
   friend bool operator==(const StatusView&, const StatusView&) = default;
 };
 
@@ -81,6 +83,8 @@ class StatusModel {
   void MatchingStarted();
   void CommandMatched();
   void SafeMatch();
+  // The signal matched no command: the status area says so until timer 2 clears it.
+  void NoMatch();
   // The command list's modes.
   void LearningStarted();
   void FindStarted();

@@ -12,6 +12,7 @@
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "support/run_process.h"
+#include "support/scoped_env.h"
 
 namespace velmora {
 namespace {
@@ -57,6 +58,32 @@ TEST_F(CliWebCommands, TestConnectionReportsReachableWithTheRightPassword) {
   const auto log = sim.Log();
   ASSERT_EQ(log.size(), 2U);
   EXPECT_EQ(log[1], "GET /nobody/cnt?test=0 auth=Digest:ok cookie=yes status=200");
+}
+
+// The core's message in the user's language: the switch first, then the locale.
+TEST_F(CliWebCommands, TestConnectionSpeaksTheUsersLanguage) {
+  RecorderSimProcess sim({"--auth", "digest"}, kPassword);
+  WriteSettings(sim.BaseUrl(), kPassword);
+  testing::ScopedEnv noLanguageList("LANGUAGE", nullptr);
+  testing::ScopedEnv noLcAll("LC_ALL", nullptr);
+  testing::ScopedEnv noLcMessages("LC_MESSAGES", nullptr);
+  struct Case {
+    const char* lang;
+    std::vector<std::string> args;
+    const char* out;
+  };
+  for (const Case& c :
+       {Case{"en_US.UTF-8", {"test-connection"}, "The connection works.\n"},
+        Case{"C.UTF-8", {"test-connection"}, "The connection works.\n"},
+        Case{"ja_JP.UTF-8", {"test-connection"}, "接続が確認できました。\n"},
+        Case{"ja_JP.UTF-8", {"--language", "en", "test-connection"}, "The connection works.\n"},
+        Case{"en_US.UTF-8", {"--language=ja", "test-connection"}, "接続が確認できました。\n"}}) {
+    testing::ScopedEnv lang("LANG", c.lang);
+    const auto result = Cli(c.args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, c.out) << c.lang << " " << c.args.front();
+  }
+  EXPECT_EQ(Cli({"--language", "fr", "test-connection"}).exitCode, 2);
 }
 
 TEST_F(CliWebCommands, TestConnectionFailsWithAWrongPasswordWithoutShowingIt) {

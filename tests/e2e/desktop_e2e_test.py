@@ -72,7 +72,9 @@ def scenario(desktop):
                "the learned state image")
     finally:
         desktop.xdotool("keyup", "ctrl")
-    wait_for("the lamp idle", lambda: desktop.description(status_lamp) in ("idle", "learned"))
+    # Reception waits: the lamp's text says so ("idle: 受信待ち — what idle means").
+    wait_for("the lamp idle", lambda: desktop.description(status_lamp).startswith(
+        ("idle: 受信待ち — ", "learned: 受信待ち — ")))
 
     # Press the button again: the recorder is asked for the tuner and then the channel.
     desktop.recorder("/_sim/clear-log")

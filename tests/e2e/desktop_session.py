@@ -50,6 +50,11 @@ def parse_arguments(argv):
     parser.add_argument("--wayland", choices=["xwayland", "no-x11"],
                         help="a Wayland desktop (weston) with XWayland or without any X server; "
                         "the program chooses its window system itself")
+    parser.add_argument("--language", choices=["ja", "en"],
+                        help="passed on to the program as its --language switch")
+    parser.add_argument("--locale", metavar="LANG",
+                        help="the program's locale (LANG, with LANGUAGE, LC_ALL and "
+                        "LC_MESSAGES unset), for the language it chooses by itself")
     parser.add_argument("--output", help="a folder for what the scenario writes")
     parser.add_argument("--settings", action="append", default=[], metavar="KEY=VALUE",
                         help="a setting written before the program starts")
@@ -241,19 +246,23 @@ class Desktop:
         settings.update(dict(item.split("=", 1) for item in self.options.settings))
         for key, value in settings.items():
             self.cli("set", key, value)
-        self.spawn_program([self.options.program, "--settings", self.settings_path],
+        self.spawn_program([self.options.program, "--settings", self.settings_path,
+                            *self.language_arguments()],
                            self.program_environment())
 
     def start_demo(self):
         """The demonstration makes its folder in the temporary folder, which is the session's
         own here: its settings file tells where its recorder listens."""
-        self.spawn_program([self.options.program, "--demo"],
+        self.spawn_program([self.options.program, "--demo", *self.language_arguments()],
                            dict(self.program_environment(), TMPDIR=self.folder))
         self.settings_path = wait_for("the demonstration's settings file", lambda: next(
             iter(glob.glob(os.path.join(self.folder, "velmora-remote-demo-*",
                                         "velmora-remote.ini"))), None), timeout=20)
         self.device_socket = os.path.join(os.path.dirname(self.settings_path), "device.sock")
         self.recorder_url = self.cli("get", "ControlAddress").strip()
+
+    def language_arguments(self):
+        return ["--language", self.options.language] if self.options.language else []
 
     def program_environment(self):
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -262,6 +271,10 @@ class Desktop:
         # choice is under test.
         if not self.options.wayland:
             environment["QT_QPA_PLATFORM"] = "xcb"
+        if self.options.locale:
+            for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+                environment.pop(name, None)
+            environment["LANG"] = self.options.locale
         return environment
 
     def spawn_program(self, argv, env):
@@ -447,7 +460,10 @@ class CommandList:
     def __init__(self, desktop):
         self.desktop = desktop
         pyatspi = desktop.pyatspi
-        self.accessible = desktop.control(pyatspi.ROLE_TABLE, "コマンドリスト")
+        # Its name in either language.
+        self.accessible = wait_for("the command list", lambda: desktop.find(
+            desktop.window, role=pyatspi.ROLE_TABLE,
+            predicate=lambda table: table.name in ("コマンドリスト", "Command list")))
         self.table = self.accessible.queryTable()
 
     def rows(self):
@@ -471,7 +487,7 @@ class CommandList:
         tuner = state["current_tuner"]
         before = "%s (cnt?d=%s)" % (state["tuner.%s.name" % tuner], tuner)
         for row in range(self.rows()):
-            if (self.text(row, COLUMN_CATEGORY) == "選局" and
+            if (self.text(row, COLUMN_CATEGORY) in ("選局", "Channel select") and
                     self.text(row, COLUMN_BEFORE_COMMAND) == before):
                 return row, tuner
         raise Failure("no channel row of tuner %s (%s)" % (tuner, before))
@@ -483,13 +499,14 @@ class CommandList:
         for _ in range(200):
             cell = self.cell(row, column)
             _, y, _, height = self.desktop.extents(cell)
-            # Below the header, whole.
-            if y > top + height and y + height < bottom:
+            # Below the header, whole, and above a horizontal scroll bar (the list has one when
+            # its columns are wider than the window, as the English headers make them).
+            if y > top + height and y + 2 * height < bottom:
                 return cell
             x, _, width, _ = self.desktop.extents(self.accessible)
             self.desktop.xdotool("mousemove", str(x + width // 2),
                                  str((top + bottom) // 2))
-            self.desktop.xdotool("click", "5" if y + height >= bottom else "4")
+            self.desktop.xdotool("click", "5" if y + 2 * height >= bottom else "4")
         raise Failure("row %d never came into view" % row)
 
 

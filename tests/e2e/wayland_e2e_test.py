@@ -72,7 +72,8 @@ def learn_with_cli(desktop, row):
 
 
 def restart_program(desktop):
-    desktop.spawn_program([desktop.options.program, "--settings", desktop.settings_path],
+    desktop.spawn_program([desktop.options.program, "--settings", desktop.settings_path,
+                           *desktop.language_arguments()],
                           desktop.program_environment())
     desktop.app = wait_for("the program on the accessibility bus", desktop.find_application,
                            timeout=20)

@@ -128,6 +128,7 @@ TEST_F(ReceiveLoopTest, OpensTheDeviceReceivesAndRunsTheMatchingCommand) {
   EXPECT_TRUE(has("PortOpened"));
   EXPECT_TRUE(has("MatchingStarted"));
   EXPECT_FALSE(has("SafeMatch"));
+  EXPECT_FALSE(has("NoMatch")) << "a command ran";
 }
 
 TEST_F(ReceiveLoopTest, EmptyTableEndsMatchingAtOnce) {
@@ -135,6 +136,8 @@ TEST_F(ReceiveLoopTest, EmptyTableEndsMatchingAtOnce) {
   RunUntilLogged("CommandRun Process End");
   EXPECT_EQ(host.MessagesFrom("CommandRun Process Start", 2),
             (std::vector<std::string>{"CommandRun Process Start", "CommandRun Process End"}));
+  // The status area says that the signal matched nothing.
+  EXPECT_EQ(host.Count("NoMatch"), 1);
 }
 
 TEST_F(ReceiveLoopTest, EmptyTableInFindModeReportsNoHits) {
@@ -142,6 +145,7 @@ TEST_F(ReceiveLoopTest, EmptyTableInFindModeReportsNoHits) {
   device.QueueSignal(Signal(1));
   RunUntilLogged("CommandRun Process End");
   EXPECT_EQ(host.FindResults(), std::vector<std::string>{std::string(kTextNoHits)});
+  EXPECT_EQ(host.Count("NoMatch"), 0) << "find mode reports its own result";
   EXPECT_FALSE(state.FindMode);
   EXPECT_TRUE(state.FindResultPending) << "until the user dismisses the result";
 }

@@ -53,8 +53,25 @@ TEST_F(StatusModelTest, Timer2ResetsTheReceiveLampTextAndTrayTwoSecondsAfterTheL
   After(1500);
   EXPECT_EQ(model.View().ReceiveLamp, LampState::kReceived);
   After(500);
-  const StatusView idle{LampState::kIdle, LampState::kIdle, "", kTrayIdle, false};
+  const StatusView idle{LampState::kIdle, LampState::kIdle, "", kTrayIdle, false, false};
   EXPECT_EQ(model.View(), idle);
+}
+
+TEST_F(StatusModelTest, AnUnmatchedSignalIsNotedUntilTimer2OrTheNextSignal) {
+  model.MatchingStarted();
+  model.NoMatch();
+  EXPECT_TRUE(model.View().Unmatched);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kReceived);
+  EXPECT_EQ(model.View().StatusText, "") << "the model's own texts stay as they are";
+  // The next signal starts afresh: it may well match.
+  model.MatchingStarted();
+  EXPECT_FALSE(model.View().Unmatched);
+  model.NoMatch();
+  After(1999);
+  EXPECT_TRUE(model.View().Unmatched);
+  After(1);
+  EXPECT_FALSE(model.View().Unmatched);
+  EXPECT_EQ(model.View().ReceiveLamp, LampState::kIdle);
 }
 
 TEST_F(StatusModelTest, PassingOverLightsBlueForTheThroughTime) {

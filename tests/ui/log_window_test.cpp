@@ -37,6 +37,18 @@ class LogWinTest : public QObject {
     QCOMPARE(Lines(log), QStringList{QStringLiteral("[2026/12/15 11:42:31] Open COM")});
   }
 
+  // Logging is off at every start: the empty view names the box that turns it on.
+  void EmptyViewSaysHowToTurnLoggingOn() {
+    LogWindow log;
+    const QString off = log.Memo1()->placeholderText();
+    QVERIFY(off.contains(QStringLiteral("「ログ有効」")));
+    QVERIFY(off.contains(QStringLiteral("無効")));
+    log.CheckBox1()->setChecked(true);
+    QVERIFY(log.Memo1()->placeholderText().contains(QStringLiteral("有効です")));
+    log.CheckBox1()->setChecked(false);
+    QCOMPARE(log.Memo1()->placeholderText(), off);
+  }
+
   void KeepsTheLastFiveHundredLines() {
     LogWindow log;
     log.CheckBox1()->setChecked(true);

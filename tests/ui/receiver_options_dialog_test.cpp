@@ -360,6 +360,16 @@ class ResvOptionDlgTest : public QObject {
     QCOMPARE(f.Child<QPushButton>("Button1")->isEnabled(), !portOpen);
     QCOMPARE(f.Spin("SpinEdit2")->isEnabled(), !portOpen);
     QCOMPARE(f.Child<QComboBox>("SerialDevice")->isEnabled(), !portOpen);
+    // A disabled field says why, to the eye and to a screen reader; a free one says nothing.
+    for (QWidget* field : {static_cast<QWidget*>(f.Child<QPushButton>("Button1")),
+                           static_cast<QWidget*>(f.Spin("SpinEdit2")),
+                           static_cast<QWidget*>(f.Child<QComboBox>("SerialDevice"))}) {
+      QCOMPARE(field->toolTip().contains(QStringLiteral("受信中は")), portOpen);
+      QCOMPARE(field->accessibleDescription(), field->toolTip());
+    }
+    // Freed again when the dialog is opened after reception has stopped.
+    f.dialog.LoadOptions(SomeOptions(), false);
+    QVERIFY(f.Spin("SpinEdit2")->toolTip().isEmpty());
   }
 
   // A device without an LED is offered no test, and the button says why; the answer follows

@@ -1,10 +1,13 @@
 #include <QAccessible>
 #include <QPainter>
+#include <QPushButton>
 #include <QSet>
 #include <QTest>
 
 #include "ui/common/program_pictures.h"
 #include "ui/main_window/lamps.h"
+#include "ui/main_window/status_panel.h"
+#include "ui/main_window/top_panel.h"
 #include "ui/widgets/animation_box.h"
 #include "ui/widgets/marquee_bar.h"
 
@@ -69,7 +72,9 @@ class StatusWidgetsTest : public QObject {
     QCOMPARE(AccessibleText(&lamp, QAccessible::Value), meaning + ": Learning Ready");
     lamp.SetText(QString());
     QCOMPARE(AccessibleText(&lamp, QAccessible::Value), meaning);
-    QCOMPARE(lamp.accessibleDescription(), meaning);
+    // The state, then what it means to the user: the tooltip's text.
+    QVERIFY(!lamp.toolTip().isEmpty());
+    QCOMPARE(lamp.accessibleDescription(), meaning + ExplanationSeparator() + lamp.toolTip());
   }
 
   void ReceiveLampFillsItsCircle_data() {
@@ -97,6 +102,67 @@ class StatusWidgetsTest : public QObject {
     }
     QCOMPARE(AccessibleText(&lamp, QAccessible::Name), QStringLiteral("Receive lamp"));
     QCOMPARE(AccessibleText(&lamp, QAccessible::Value), meaning);
+    QCOMPARE(lamp.accessibleDescription(), meaning + ExplanationSeparator() + lamp.toolTip());
+  }
+
+  // "R" looks like a button: its tooltip says it is none, and each colour says what happened.
+  void EveryLampStateExplainsItself() {
+    ReceiveLamp receive;
+    QVERIFY(receive.toolTip().contains(QStringLiteral("ボタンではありません")));
+    QSet<QString> receiveTexts{receive.toolTip()};
+    for (const LampState state : {LampState::kPassingOver, LampState::kReceived,
+                                  LampState::kMatched, LampState::kLearnedReceive}) {
+      receive.SetState(state);
+      receiveTexts.insert(receive.toolTip());
+    }
+    QCOMPARE(receiveTexts.size(), 5);
+    StatusLamp status;
+    QSet<QString> statusTexts{status.toolTip()};
+    for (const LampState state :
+         {LampState::kLearningReady, LampState::kFindReady, LampState::kLearned}) {
+      status.SetState(state);
+      statusTexts.insert(status.toolTip());
+    }
+    QCOMPARE(statusTexts.size(), 4);
+  }
+
+  void StatusTextNamesTheStateTheModelLeavesUnnamed_data() {
+    QTest::addColumn<QString>("modelText");
+    QTest::addColumn<bool>("unmatched");
+    QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("reception off") << "" << false << false << "";
+    QTest::addRow("reception waiting") << "" << false << true << "受信待ち";
+    QTest::addRow("no command matched") << "" << true << true << "未登録の信号";
+    QTest::addRow("the model's text first") << "Safe!" << true << true << "Safe!";
+    QTest::addRow("learning while off") << "Learning Ready" << false << false << "Learning Ready";
+  }
+  void StatusTextNamesTheStateTheModelLeavesUnnamed() {
+    QFETCH(QString, modelText);
+    QFETCH(bool, unmatched);
+    QFETCH(bool, portOpen);
+    QFETCH(QString, shown);
+    StatusView view;
+    view.StatusText = modelText.toStdString();
+    view.Unmatched = unmatched;
+    view.AnimationRunning = portOpen;
+    QCOMPARE(StatusPanel::ShownStatusText(view), shown);
+  }
+
+  // The caption stays the same when pressed; the tooltip and the description tell the state.
+  void ReceptionButtonSaysWhetherReceptionIsOn() {
+    TopPanel panel;
+    QPushButton* button = panel.ReceptionButton();
+    QCOMPARE(button->text(), QStringLiteral("リモコン受信開始"));
+    const QString off = button->toolTip();
+    QVERIFY(off.contains(QStringLiteral("止まっています")));
+    QCOMPARE(button->accessibleDescription(), off);
+    button->setChecked(true);
+    QCOMPARE(button->text(), QStringLiteral("リモコン受信開始"));
+    QVERIFY(button->toolTip().contains(QStringLiteral("受信中です")));
+    QCOMPARE(button->accessibleDescription(), button->toolTip());
+    button->setChecked(false);
+    QCOMPARE(button->toolTip(), off);
   }
 
   void AnimationStandsStillUntilStarted() {

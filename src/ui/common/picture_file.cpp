@@ -1,5 +1,6 @@
 #include "ui/common/picture_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -19,7 +20,8 @@ constexpr qint64 kDefaultLimitMegabytes = 256;
 constexpr qint64 kBytesPerPixel = 4;
 
 QString TooLargeReason() {
-  return QStringLiteral("画像が大きすぎます（%1 MB まで）。").arg(PictureSizeLimit() >> 20);
+  return QCoreApplication::translate("velmora::PictureFile", "画像が大きすぎます（%1 MB まで）。")
+      .arg(PictureSizeLimit() >> 20);
 }
 
 PictureFile Fault(PictureFile::Fault what, QString reason) {
@@ -46,7 +48,9 @@ PictureFile ReadPictureFile(const QString& path) {
     case Status::kMissing:
       return Fault(PictureFile::Fault::kMissing, QString::fromLocal8Bit(std::strerror(ENOENT)));
     case Status::kNotRegular:
-      return Fault(PictureFile::Fault::kNotAFile, QStringLiteral("通常のファイルではありません。"));
+      return Fault(
+          PictureFile::Fault::kNotAFile,
+          QCoreApplication::translate("velmora::PictureFile", "通常のファイルではありません。"));
     case Status::kTooLarge:
       return Fault(PictureFile::Fault::kTooLarge, TooLargeReason());
     case Status::kFailed:

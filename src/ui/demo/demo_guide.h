@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace velmora {
 
@@ -13,13 +17,28 @@ class DemoGuide final : public QWidget {
   Q_OBJECT
 
  public:
-  // `recorderStatePage`: the recorder simulator's page of what it is doing.
-  explicit DemoGuide(const QString& recorderStatePage, QWidget* parent = nullptr);
+  // Opens an address in the user's browser; false when no browser could be started.
+  using BrowserOpener = std::function<bool(const QUrl&)>;
+
+  // `recorderStatePage`: the recorder simulator's page of what it is doing. Without an
+  // opener the desktop's own (QDesktopServices) is used.
+  explicit DemoGuide(const QString& recorderStatePage, QWidget* parent = nullptr,
+                     BrowserOpener opener = {});
 
   // The button of the virtual remote last pressed, to show what happened.
   void NotePress(const QString& name);
 
+  QLineEdit* AddressEdit() const { return address_; }
+  QPushButton* CopyButton() const { return copy_; }
+  QLabel* BrowserNote() const { return browserNote_; }
+  // What a click on the link to the recorder's state does.
+  void OpenRecorderStatePage();
+
  private:
+  BrowserOpener opener_;
+  QLineEdit* address_;
+  QPushButton* copy_;
+  QLabel* browserNote_;
   QLabel* lastPress_;
 };
 

@@ -24,8 +24,10 @@ struct Button {
 };
 
 constexpr Button kButtons[] = {
-    {"power", "電源", "電源", Qt::Key_Slash, 0, 0},
-    {"input", "入力", "入力切替", Qt::Key_unknown, 0, 2},
+    {"power", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "電源"),
+     QT_TRANSLATE_NOOP("velmora::VirtualRemote", "電源"), Qt::Key_Slash, 0, 0},
+    {"input", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "入力"),
+     QT_TRANSLATE_NOOP("velmora::VirtualRemote", "入力切替"), Qt::Key_unknown, 0, 2},
     {"ch1", "1", "1", Qt::Key_1, 1, 0},
     {"ch2", "2", "2", Qt::Key_2, 1, 1},
     {"ch3", "3", "3", Qt::Key_3, 1, 2},
@@ -36,16 +38,24 @@ constexpr Button kButtons[] = {
     {"ch8", "8", "8", Qt::Key_8, 3, 1},
     {"ch9", "9", "9", Qt::Key_9, 3, 2},
     {"ch0", "10", "10", Qt::Key_0, 4, 1},
-    {"vol+", "音量＋", "音量アップ", Qt::Key_Plus, 5, 0},
-    {"ch+", "CH▲", "チャンネルアップ", Qt::Key_PageUp, 5, 2},
-    {"vol-", "音量－", "音量ダウン", Qt::Key_Minus, 6, 0},
-    {"mute", "消音", "消音", Qt::Key_Asterisk, 6, 1},
-    {"ch-", "CH▼", "チャンネルダウン", Qt::Key_PageDown, 6, 2},
-    {"audio", "音声", "音声切替", Qt::Key_unknown, 7, 0},
-    {"screen", "画面", "画面モード", Qt::Key_unknown, 7, 1},
-    {"full", "全画面", "全画面", Qt::Key_unknown, 7, 2},
-    {"rec", "●", "録画", Qt::Key_unknown, 8, 0},
-    {"stop", "■", "停止", Qt::Key_unknown, 8, 2},
+    {"vol+", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "音量＋"),
+     QT_TRANSLATE_NOOP("velmora::VirtualRemote", "音量アップ"), Qt::Key_Plus, 5, 0},
+    {"ch+", "CH▲", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "チャンネルアップ"), Qt::Key_PageUp,
+     5, 2},
+    {"vol-", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "音量－"),
+     QT_TRANSLATE_NOOP("velmora::VirtualRemote", "音量ダウン"), Qt::Key_Minus, 6, 0},
+    {"mute", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "消音"),
+     QT_TRANSLATE_NOOP("velmora::VirtualRemote", "消音"), Qt::Key_Asterisk, 6, 1},
+    {"ch-", "CH▼", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "チャンネルダウン"),
+     Qt::Key_PageDown, 6, 2},
+    {"audio", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "音声"),
+     QT_TRANSLATE_NOOP("velmora::VirtualRemote", "音声切替"), Qt::Key_unknown, 7, 0},
+    {"screen", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "画面"),
+     QT_TRANSLATE_NOOP("velmora::VirtualRemote", "画面モード"), Qt::Key_unknown, 7, 1},
+    {"full", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "全画面"),
+     QT_TRANSLATE_NOOP("velmora::VirtualRemote", "全画面"), Qt::Key_unknown, 7, 2},
+    {"rec", "●", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "録画"), Qt::Key_unknown, 8, 0},
+    {"stop", "■", QT_TRANSLATE_NOOP("velmora::VirtualRemote", "停止"), Qt::Key_unknown, 8, 2},
 };
 
 // A press varies from the learned signal by up to this many bits.
@@ -57,8 +67,8 @@ VirtualRemote::VirtualRemote(QString controlSocket, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus),
       controlSocket_(std::move(controlSocket)),
       random_(std::random_device{}()) {
-  setWindowTitle(QStringLiteral("バーチャルリモコン"));
-  setAccessibleName(QStringLiteral("バーチャルリモコン"));
+  setWindowTitle(tr("バーチャルリモコン"));
+  setAccessibleName(tr("バーチャルリモコン"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
 
@@ -66,13 +76,13 @@ VirtualRemote::VirtualRemote(QString controlSocket, QWidget* parent)
   grid->setSpacing(DesignPx(this, 6));
   for (const Button& button : kButtons) {
     auto* tool = new QToolButton(this);
-    tool->setText(QString::fromUtf8(button.caption));
-    tool->setAccessibleName(QString::fromUtf8(button.spoken));
+    tool->setText(tr(button.caption));
+    tool->setAccessibleName(tr(button.spoken));
     tool->setFocusPolicy(Qt::NoFocus);
     tool->setMinimumSize(DesignPx(this, 44), DesignPx(this, 30));
     tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (button.key != Qt::Key_unknown) {
-      tool->setToolTip(QStringLiteral("テンキー %1").arg(QKeySequence(button.key).toString()));
+      tool->setToolTip(tr("テンキー %1").arg(QKeySequence(button.key).toString()));
     }
     const QString name = QString::fromLatin1(button.name);
     connect(tool, &QToolButton::clicked, this, [this, name] { Press(name); });
@@ -102,7 +112,7 @@ void VirtualRemote::Press(const QString& name) {
   socket_.readAll();
   for (const Button& button : kButtons) {
     if (name == QLatin1String(button.name))
-      emit Pressed(QString::fromUtf8(button.spoken));
+      emit Pressed(tr(button.spoken));
   }
 }
 

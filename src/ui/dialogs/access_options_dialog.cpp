@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/core_texts.h"
+#include "ui/common/core_message.h"
 #include "ui/common/program_fonts.h"
 #include "ui/common/ui_text.h"
 #include "ui/widgets/cp932_validator.h"
@@ -29,17 +30,17 @@ AccessOptionsDialog::AccessOptionsDialog(QWidget* parent)
       user_(new QLineEdit(this)),
       password_(new QLineEdit(this)),
       refusal_(new QLabel(this)),
-      test_(new QPushButton(QStringLiteral("接続テスト"), this)) {
+      test_(new QPushButton(tr("接続テスト"), this)) {
   // The window's name from the original design, for tools that look windows up by name.
   setObjectName(QStringLiteral("AddressAdv"));
-  setWindowTitle(QStringLiteral("アクセスオプション"));
+  setWindowTitle(tr("アクセスオプション"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setModal(true);
   setFont(TahomaFont(kFontPixels));
 
   address_->setReadOnly(true);
   address_->setMinimumWidth(kEditMinimumWidth);
-  auto* addressLabel = new QLabel(QStringLiteral("Velmora番組表のアドレス:"), this);
+  auto* addressLabel = new QLabel(tr("Velmora番組表のアドレス:"), this);
   addressLabel->setBuddy(address_);
 
   auto* validator = new Cp932Validator(this);
@@ -47,13 +48,13 @@ AccessOptionsDialog::AccessOptionsDialog(QWidget* parent)
   password_->setValidator(validator);
   password_->setEchoMode(QLineEdit::Password);
   password_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-  auto* userLabel = new QLabel(QStringLiteral("ユーザ名"), this);
+  auto* userLabel = new QLabel(tr("ユーザ名"), this);
   userLabel->setBuddy(user_);
-  auto* passwordLabel = new QLabel(QStringLiteral("パスワード"), this);
+  auto* passwordLabel = new QLabel(tr("パスワード"), this);
   passwordLabel->setBuddy(password_);
-  auto* note = new QLabel(QStringLiteral("* 認証タイプは自動的に判別し、追従します。"), this);
+  auto* note = new QLabel(tr("* 認証タイプは自動的に判別し、追従します。"), this);
 
-  auto* group = new QGroupBox(QStringLiteral("ユーザ認証"), this);
+  auto* group = new QGroupBox(tr("ユーザ認証"), this);
   auto* form = new QFormLayout(group);
   form->addRow(userLabel, user_);
   form->addRow(passwordLabel, password_);
@@ -125,10 +126,11 @@ void AccessOptionsDialog::ConnectionTestFinished(bool connected) {
   testRunning_ = false;
   test_->setEnabled(true);
   ++connectionCounter_;
-  auto* box = connected ? new QMessageBox(QMessageBox::Information, QStringLiteral("OK"),
-                                          FromCp932(kTextConnectionOk), QMessageBox::Ok, this)
-                        : new QMessageBox(QMessageBox::Critical, QStringLiteral("NG"),
-                                          FromCp932(kTextConnectionFailed), QMessageBox::Ok, this);
+  auto* box = connected
+                  ? new QMessageBox(QMessageBox::Information, QStringLiteral("OK"),
+                                    CoreMessage(kTextConnectionOk), QMessageBox::Ok, this)
+                  : new QMessageBox(QMessageBox::Critical, QStringLiteral("NG"),
+                                    CoreMessage(kTextConnectionFailed), QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
 }

@@ -92,7 +92,7 @@ ReceiverOptionsDialog::ReceiverOptionsDialog(QWidget* parent)
         ShowErrorBox(isVisible() ? this : parentWidget(), message);
       }),
       deviceLister_([] { return ListIrDevicePaths(); }) {
-  setWindowTitle(QStringLiteral("リモコン受信オプション"));
+  setWindowTitle(tr("リモコン受信オプション"));
   setFont(StandInFont(QStringLiteral("Tahoma"), 11));
   BuildLayout();
 
@@ -112,7 +112,7 @@ ReceiverOptionsDialog::ReceiverOptionsDialog(QWidget* parent)
 }
 
 void ReceiverOptionsDialog::BuildLayout() {
-  auto* portGroup = new QGroupBox(QStringLiteral("COMポート"), this);
+  auto* portGroup = new QGroupBox(tr("COMポート"), this);
   spinEdit2_ = new SpinEdit(0, 10, portGroup);
   spinEdit2_->setObjectName(QStringLiteral("SpinEdit2"));
   spinEdit2_->setAccessibleName(QStringLiteral("COM"));
@@ -127,34 +127,34 @@ void ReceiverOptionsDialog::BuildLayout() {
   deviceBox_->setValidator(new Cp932Validator(deviceBox_));
   deviceBox_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   deviceBox_->setMinimumContentsLength(16);
-  deviceBox_->setAccessibleName(QStringLiteral("デバイス"));
+  deviceBox_->setAccessibleName(tr("デバイス"));
   auto* portLayout = new QGridLayout(portGroup);
   portLayout->addWidget(NewLabel(QStringLiteral("COM"), spinEdit2_, portGroup), 0, 0);
   portLayout->addWidget(spinEdit2_, 0, 1, Qt::AlignLeft);
   portLayout->addWidget(button1_, 0, 2, Qt::AlignRight);
-  portLayout->addWidget(NewLabel(QStringLiteral("デバイス"), deviceBox_, portGroup), 1, 0);
+  portLayout->addWidget(NewLabel(tr("デバイス"), deviceBox_, portGroup), 1, 0);
   portLayout->addWidget(deviceBox_, 1, 1, 1, 2);
   portLayout->setColumnStretch(2, 1);
 
-  auto* matchGroup = new QGroupBox(QStringLiteral("比較＆判定"), this);
+  auto* matchGroup = new QGroupBox(tr("比較＆判定"), this);
   spinEdit1_ = new SpinEdit(0, 1920, matchGroup);
   spinEdit1_->setObjectName(QStringLiteral("SpinEdit1"));
-  spinEdit1_->setAccessibleName(QStringLiteral("比較長"));
+  spinEdit1_->setAccessibleName(tr("比較長"));
   label3_ = new QLabel(QStringLiteral("(0 bytes)"), matchGroup);
   label3_->setObjectName(QStringLiteral("Label3"));
   edit1_ = new QLineEdit(matchGroup);
   edit1_->setObjectName(QStringLiteral("Edit1"));
-  edit1_->setAccessibleName(QStringLiteral("判定しきい値"));
+  edit1_->setAccessibleName(tr("判定しきい値"));
   trackBar1_ = NewTrackBar(QStringLiteral("TrackBar1"), kTrackBar1Min, kTrackBar1Max, matchGroup);
-  trackBar1_->setAccessibleName(QStringLiteral("判定しきい値 (% 一致)"));
-  checkBox1_ = new QCheckBox(QStringLiteral("セーフマッチ"), matchGroup);
+  trackBar1_->setAccessibleName(tr("判定しきい値 (% 一致)"));
+  checkBox1_ = new QCheckBox(tr("セーフマッチ"), matchGroup);
   checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
   checkBox1_->setAccessibleName(checkBox1_->text());
   edit2_ = new QLineEdit(matchGroup);
   edit2_->setObjectName(QStringLiteral("Edit2"));
-  edit2_->setAccessibleName(QStringLiteral("セーフマッチ (Deg)"));
+  edit2_->setAccessibleName(tr("セーフマッチ (Deg)"));
   trackBar2_ = NewTrackBar(QStringLiteral("TrackBar2"), kTrackBar2Min, kTrackBar2Max, matchGroup);
-  trackBar2_->setAccessibleName(QStringLiteral("セーフマッチ (Deg)"));
+  trackBar2_->setAccessibleName(tr("セーフマッチ (Deg)"));
   // Room for a threshold as the settings may hold it, 15 significant digits.
   const int numberWidth =
       edit1_->fontMetrics().horizontalAdvance(QStringLiteral("99.3999963042977")) +
@@ -162,17 +162,17 @@ void ReceiverOptionsDialog::BuildLayout() {
   edit1_->setFixedWidth(numberWidth);
   edit2_->setFixedWidth(numberWidth);
   auto* matchLayout = new QGridLayout(matchGroup);
-  matchLayout->addWidget(NewLabel(QStringLiteral("比較長"), spinEdit1_, matchGroup), 0, 0);
+  matchLayout->addWidget(NewLabel(tr("比較長"), spinEdit1_, matchGroup), 0, 0);
   auto* lengthRow = new QHBoxLayout;
   lengthRow->addWidget(spinEdit1_);
   lengthRow->addWidget(new QLabel(QStringLiteral("bits"), matchGroup));
   lengthRow->addWidget(label3_);
   lengthRow->addStretch();
   matchLayout->addLayout(lengthRow, 0, 1);
-  matchLayout->addWidget(NewLabel(QStringLiteral("判定しきい値"), edit1_, matchGroup), 1, 0);
+  matchLayout->addWidget(NewLabel(tr("判定しきい値"), edit1_, matchGroup), 1, 0);
   auto* thresholdRow = new QHBoxLayout;
   thresholdRow->addWidget(edit1_);
-  thresholdRow->addWidget(NewLabel(QStringLiteral("% 一致"), edit1_, matchGroup));
+  thresholdRow->addWidget(NewLabel(tr("% 一致"), edit1_, matchGroup));
   thresholdRow->addStretch();
   matchLayout->addLayout(thresholdRow, 1, 1);
   matchLayout->addWidget(trackBar1_, 2, 0, 1, 2);
@@ -184,7 +184,7 @@ void ReceiverOptionsDialog::BuildLayout() {
   matchLayout->addLayout(safeRow, 3, 1);
   matchLayout->addWidget(trackBar2_, 4, 0, 1, 2);
 
-  auto* throughGroup = new QGroupBox(QStringLiteral("連続受信スルー時間"), this);
+  auto* throughGroup = new QGroupBox(tr("連続受信スルー時間"), this);
   spinEdit3_ = new SpinEdit(0, 0, throughGroup);
   spinEdit3_->setObjectName(QStringLiteral("SpinEdit3"));
   spinEdit3_->setAccessibleName(throughGroup->title());
@@ -197,7 +197,7 @@ void ReceiverOptionsDialog::BuildLayout() {
   bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
   bitBtn1_->setAccessibleName(bitBtn1_->text());
   bitBtn1_->setDefault(true);
-  bitBtn2_ = new QPushButton(QStringLiteral("キャンセル"), this);
+  bitBtn2_ = new QPushButton(tr("キャンセル"), this);
   bitBtn2_->setObjectName(QStringLiteral("BitBtn2"));
   bitBtn2_->setAccessibleName(bitBtn2_->text());
   auto* buttonRow = new QHBoxLayout;
@@ -243,6 +243,13 @@ void ReceiverOptionsDialog::LoadOptions(const ReceiveOptions& options, bool port
   spinEdit3_->SetValue(options.ResvThrough);
   spinEdit2_->setEnabled(!portOpen);
   deviceBox_->setEnabled(!portOpen);
+  const QString portHeld =
+      portOpen ? tr("受信中はポートを変更できません。受信を止めてから開き直してください。")
+               : QString();
+  for (QWidget* field : {static_cast<QWidget*>(spinEdit2_), static_cast<QWidget*>(deviceBox_)}) {
+    field->setToolTip(portHeld);
+    field->setAccessibleDescription(portHeld);
+  }
   UpdateButton1();
   checkBox1_->setChecked(options.SafeMatch);
   edit2_->setText(WriteNumber(options.SafeMatchThreshold));
@@ -314,7 +321,7 @@ std::optional<double> ReceiverOptionsDialog::ParseNumber(const QString& text) co
 }
 
 void ReceiverOptionsDialog::ShowNotANumber(const QString& text) {
-  errorDisplay_(QStringLiteral("'%1' は浮動小数点数ではありません").arg(text));
+  errorDisplay_(tr("'%1' は浮動小数点数ではありません").arg(text));
 }
 
 std::optional<double> ReceiverOptionsDialog::ReadNumber(const QLineEdit* edit) {
@@ -353,7 +360,12 @@ void ReceiverOptionsDialog::SpinEdit1Change() {
 void ReceiverOptionsDialog::UpdateButton1() {
   const bool hasLed = !ledTestAvailable_ || ledTestAvailable_(spinEdit2_->Value(), DeviceText());
   button1_->setEnabled(!portOpen_ && !ledTestRunning_ && hasLed);
-  button1_->setToolTip(hasLed ? QString() : QStringLiteral("このデバイスにはLEDがありません。"));
+  const QString why =
+      !hasLed     ? tr("このデバイスにはLEDがありません。")
+      : portOpen_ ? tr("受信中は LED テストを使えません。受信を止めてから開き直してください。")
+                  : QString();
+  button1_->setToolTip(why);
+  button1_->setAccessibleDescription(why);
 }
 
 void ReceiverOptionsDialog::UpdateDevicePlaceholder() {

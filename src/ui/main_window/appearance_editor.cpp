@@ -49,7 +49,7 @@ QString AppearanceEditor::PictureFileFilter() {
     patterns << pattern;
     byFormat << QStringLiteral("%1 (%2)").arg(suffix.toUpper(), pattern);
   }
-  return QStringLiteral("すべて (%1);;").arg(patterns.join(u' ')) + byFormat.join(u";;");
+  return tr("すべて (%1);;").arg(patterns.join(u' ')) + byFormat.join(u";;");
 }
 
 QString AppearanceEditor::ResolvedPath(const std::string& storedName) const {
@@ -74,7 +74,7 @@ bool AppearanceEditor::ReadPicture(const QString& path, QImage& image, std::stri
                                                QFile::encodeName(executableFolder_).toStdString());
   const auto name = ToCp932(QFile::decodeName(QByteArray::fromStdString(stored)));
   if (!name) {
-    errorDisplay_(QStringLiteral("ファイル名 \"%1\" は設定ファイルに保存できません。")
+    errorDisplay_(tr("ファイル名 \"%1\" は設定ファイルに保存できません。")
                       .arg(QDir::toNativeSeparators(path)));
     return false;
   }

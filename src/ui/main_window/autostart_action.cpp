@@ -9,7 +9,7 @@
 namespace velmora {
 
 AutostartAction::AutostartAction(AutostartEntry entry, QObject* parent)
-    : QAction(QStringLiteral("ログイン時に起動"), parent), entry_(std::move(entry)) {
+    : QAction(tr("ログイン時に起動"), parent), entry_(std::move(entry)) {
   setCheckable(true);
   Refresh();
   connect(this, &QAction::triggered, this, &AutostartAction::Choose);

@@ -22,7 +22,7 @@ constexpr int kIconSize = 16;
 CommandListDelegate::CommandListDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QString CommandListDelegate::BrowseItem() {
-  return QStringLiteral("参照");
+  return tr("参照");
 }
 
 QIcon CommandListDelegate::RowIcon(int stateImage, int kindIcon) const {
@@ -71,7 +71,7 @@ QWidget* CommandListDelegate::createEditor(QWidget* parent, const QStyleOptionVi
   if (index.column() == kColumnMemo) {
     auto* edit = new QLineEdit(parent);
     edit->setValidator(new Cp932Validator(edit));
-    edit->setAccessibleName(QStringLiteral("メモ"));
+    edit->setAccessibleName(tr("メモ"));
     return edit;
   }
   if (index.column() != kColumnCommand)
@@ -85,7 +85,7 @@ QWidget* CommandListDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItem(BrowseItem());
     combo->lineEdit()->setValidator(new Cp932Validator(combo));
-    combo->setAccessibleName(QStringLiteral("コマンド"));
+    combo->setAccessibleName(tr("コマンド"));
     connect(combo, &QComboBox::activated, combo, [this, combo](int item) {
       if (item == 0)
         Browse(combo);

@@ -9,8 +9,8 @@ namespace velmora {
 CommandListMenu::CommandListMenu(const CommandTableModel& model, QWidget* parent)
     : QMenu(parent),
       model_(model),
-      send_(addAction(QStringLiteral("送信"))),
-      learnFromCapture_(addAction(QStringLiteral("キャプチャから学習..."))) {
+      send_(addAction(tr("送信"))),
+      learnFromCapture_(addAction(tr("キャプチャから学習..."))) {
   connect(send_, &QAction::triggered, this, [this] {
     if (row_ >= 0)
       emit SendRequested(row_);

@@ -37,7 +37,7 @@ CommandListView::CommandListView(QWidget* parent) : WatermarkTableView(parent) {
   p.setColor(QPalette::Inactive, QPalette::HighlightedText,
              p.color(QPalette::Active, QPalette::HighlightedText));
   setPalette(p);
-  setAccessibleName(QStringLiteral("コマンドリスト"));
+  setAccessibleName(tr("コマンドリスト"));
 }
 
 void CommandListView::setModel(QAbstractItemModel* model) {

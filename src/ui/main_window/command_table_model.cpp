@@ -7,6 +7,7 @@
 #include "command_table/command_category.h"
 #include "session/conflict_marks.h"
 #include "session/row_presenter.h"
+#include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 
 namespace velmora {
@@ -29,8 +30,13 @@ QString ConflictTip(const std::vector<ConflictMarks::Partner>& partners) {
 }
 
 const char* const kHeaders[kCommandColumnCount] = {
-    "カテゴリ",     "メモ",       "キャプション",           "コマンド",
-    "付随コマンド", "付随データ", "リモコンデータハッシュ",
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "カテゴリ"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "メモ"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "キャプション"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "コマンド"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "付随コマンド"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "付随データ"),
+    QT_TRANSLATE_NOOP("velmora::CommandTableModel", "リモコンデータハッシュ"),
 };
 }  // namespace
 
@@ -49,8 +55,7 @@ CommandTableModel::~CommandTableModel() {
 }
 
 QString CommandTableModel::ColumnHeader(int column) {
-  return column >= 0 && column < kCommandColumnCount ? QString::fromUtf8(kHeaders[column])
-                                                     : QString();
+  return column >= 0 && column < kCommandColumnCount ? tr(kHeaders[column]) : QString();
 }
 
 int CommandTableModel::rowCount(const QModelIndex& parent) const {
@@ -92,7 +97,9 @@ QVariant CommandTableModel::data(const QModelIndex& index, int role) const {
         if (traits != nullptr && traits->CommandCell == CommandCellEdit::kHotKey)
           return row->HotKey & 0xFFFF;
       }
-      return FromCp932(row->Texts[static_cast<std::size_t>(index.column())]);
+      const std::string& text = row->Texts[static_cast<std::size_t>(index.column())];
+      // The kind's name is the program's word, the other cells are the user's data.
+      return index.column() == kColumnCategory ? CoreMessage(text) : FromCp932(text);
     }
     case kKindIconRole:
     case kStateImageRole:

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 
 namespace velmora {
@@ -31,7 +32,7 @@ void DesktopFrontEnd::ShowLearningCheck(const CommandPtr& record, const Learning
 }
 
 void DesktopFrontEnd::ShowFindResult(const std::string& message) {
-  emit FindResult(FromCp932(message));
+  emit FindResult(CoreMessage(message));
 }
 
 void DesktopFrontEnd::StatusChanged() {
@@ -39,7 +40,7 @@ void DesktopFrontEnd::StatusChanged() {
 }
 
 void DesktopFrontEnd::ShowPopupMessage(const std::string& text) {
-  OnGuiThread([this, text = FromCp932(text)] { emit PopupMessage(text); });
+  OnGuiThread([this, text = CoreMessage(text)] { emit PopupMessage(text); });
 }
 
 void DesktopFrontEnd::ShowPopupProgress(int position, int max) {

@@ -36,7 +36,12 @@ QString Lamp::Meaning() const {
 }
 
 void Lamp::UpdateAccessibleValue() {
-  SetAccessibleValue(this, QAccessible::Indicator, AccessibleValueText());
+  const QString value = AccessibleValueText();
+  SetAccessibleValue(this, QAccessible::Indicator, value);
+  const QString explanation = Explanation();
+  setToolTip(explanation);
+  // The value first, as tools that read the state expect it; then what it means to the user.
+  setAccessibleDescription(value + ExplanationSeparator() + explanation);
 }
 
 StatusLamp::StatusLamp(QWidget* parent)
@@ -57,6 +62,26 @@ QString StatusLamp::AccessibleValueText() const {
   return text_.isEmpty() ? Meaning() : Meaning() + QStringLiteral(": ") + text_;
 }
 
+QString StatusLamp::Explanation() const {
+  switch (State()) {
+    case LampState::kLearningReady:
+      return tr(
+          "学習の準備ができています。リモコンのボタンを押すと、選んだ行がその信号を"
+          "学習します。");
+    case LampState::kFindReady:
+      return tr(
+          "検索の準備ができています。リモコンのボタンを押すと、その信号に一致する"
+          "コマンドに印が付きます。");
+    case LampState::kLearned:
+    case LampState::kLearnedReceive:
+      return tr("信号を学習しました。");
+    default:
+      return tr(
+          "待機中です。一覧の行で Ctrl を押したままにすると学習、Ctrl+F を押したままに"
+          "すると検索の準備になります。");
+  }
+}
+
 void StatusLamp::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Color());
@@ -67,6 +92,24 @@ void StatusLamp::paintEvent(QPaintEvent*) {
 ReceiveLamp::ReceiveLamp(QWidget* parent)
     : Lamp(QStringLiteral("Receive lamp"), QSize(26, 21), parent) {
   UpdateAccessibleValue();
+}
+
+QString ReceiveLamp::Explanation() const {
+  switch (State()) {
+    case LampState::kPassingOver:
+      return tr("受信ランプ: 連続受信スルー時間の間に届いた信号を無視しました。");
+    case LampState::kReceived:
+      return tr("受信ランプ: 信号を受信し、コマンドと照合しています。");
+    case LampState::kMatched:
+      return tr("受信ランプ: 受信した信号がコマンドに一致し、実行しました。");
+    case LampState::kLearnedReceive:
+    case LampState::kLearned:
+      return tr("受信ランプ: 受信した信号を学習しました。");
+    default:
+      return tr(
+          "受信ランプ（ボタンではありません）: 信号を受信すると色が変わります。"
+          "赤は照合中、橙は実行、青は無視、黄緑は学習です。");
+  }
 }
 
 void ReceiveLamp::paintEvent(QPaintEvent*) {

@@ -14,6 +14,11 @@ inline QRgb ToRgb(LampState state) {
   return qRgb(color.Red, color.Green, color.Blue);
 }
 
+// Between a lamp's state and its explanation in its accessible description.
+inline QString ExplanationSeparator() {
+  return QStringLiteral(" — ");
+}
+
 // A lamp showing one state of the program, painted in exactly its colour. Its accessible value
 // says what the state means, so a screen reader need not describe a colour.
 class Lamp : public QWidget {
@@ -33,6 +38,9 @@ class Lamp : public QWidget {
   Lamp(const QString& name, QSize designSize, QWidget* parent);
   void UpdateAccessibleValue();
   virtual QString AccessibleValueText() const { return Meaning(); }
+  // What the current state means to the user, in their language: the tooltip and the
+  // accessible description.
+  virtual QString Explanation() const = 0;
 
  private:
   LampState state_ = LampState::kIdle;
@@ -53,6 +61,7 @@ class StatusLamp : public Lamp {
  protected:
   void paintEvent(QPaintEvent* event) override;
   QString AccessibleValueText() const override;
+  QString Explanation() const override;
 
  private:
   QString text_;
@@ -67,6 +76,7 @@ class ReceiveLamp : public Lamp {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  QString Explanation() const override;
 };
 
 }  // namespace velmora

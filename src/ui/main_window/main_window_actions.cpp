@@ -14,6 +14,7 @@
 #include "common/core_texts.h"
 #include "platform/ir_device_list.h"
 #include "session/remote_session.h"
+#include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 #include "ui/dialogs/access_options_dialog.h"
 #include "ui/dialogs/receive_options.h"
@@ -80,7 +81,7 @@ void TForm1::ConnectActions() {
             session_.RunOnWorker<LedFlashOutcome>(
                 [this, device] { return session_.FlashLed(device); },
                 [this](LedFlashOutcome outcome) {
-                  receiverOptions_->LedFlashFinished(FromCp932(outcome.Error));
+                  receiverOptions_->LedFlashFinished(CoreMessage(outcome.Error));
                 });
           });
 
@@ -103,7 +104,7 @@ void TForm1::ScanClicked() {
   const bool reset = topPanel_->ResetCommandsBox()->isChecked();
   if (reset) {
     const auto answer =
-        QMessageBox::warning(this, FromCp932(kTextConfirm), FromCp932(kTextResetQuestion),
+        QMessageBox::warning(this, CoreMessage(kTextConfirm), CoreMessage(kTextResetQuestion),
                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
       return;
@@ -114,8 +115,8 @@ void TForm1::ScanClicked() {
 void TForm1::StartScan(bool reset) {
   // The scan runs on the session's worker; the window stays usable and shows how far it is.
   topPanel_->ScanButton()->setEnabled(false);
-  auto* progress = new QProgressDialog(QStringLiteral("コマンドスキャン"), QString(), 0, 0, this);
-  progress->setWindowTitle(QStringLiteral("コマンドスキャン"));
+  auto* progress = new QProgressDialog(tr("コマンドスキャン"), QString(), 0, 0, this);
+  progress->setWindowTitle(tr("コマンドスキャン"));
   progress->setCancelButton(nullptr);
   progress->setMinimumDuration(300);
   progress->setAttribute(Qt::WA_DeleteOnClose);
@@ -127,8 +128,8 @@ void TForm1::StartScan(bool reset) {
         return;
       shown->setMaximum(tuners + 1);
       shown->setValue(tuner);
-      shown->setLabelText(tuner == 0 ? QStringLiteral("チューナ一覧")
-                                     : QStringLiteral("チューナ %1 / %2").arg(tuner).arg(tuners));
+      shown->setLabelText(tuner == 0 ? tr("チューナ一覧")
+                                     : tr("チューナ %1 / %2").arg(tuner).arg(tuners));
     });
   };
   session_.RunOnWorker<ScanResult>(
@@ -140,13 +141,13 @@ void TForm1::StartScan(bool reset) {
         if (result.Interrupted)
           return;
         if (result.Error) {
-          ShowError(FromCp932(*result.Error));
+          ShowError(CoreMessage(*result.Error));
         } else if (result.ResetNotDone) {
           ShowError(
-              QStringLiteral("レコーダーのチューナ一覧を読めなかったため、コマンドは"
-                             "リセットされませんでした。"));
+              tr("レコーダーのチューナ一覧を読めなかったため、コマンドは"
+                 "リセットされませんでした。"));
         } else if (!result.FailedPages.empty()) {
-          ShowError(QStringLiteral("レコーダーのページ %1 を読めませんでした。")
+          ShowError(tr("レコーダーのページ %1 を読めませんでした。")
                         .arg(FromCp932(result.FailedPages.front().Url)));
         }
       });
@@ -179,7 +180,7 @@ void TForm1::ToggleLogWindow() {
 
 void TForm1::ShowSampleMessage(std::function<void()> dismissed) {
   auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Sample"),
-                              FromCp932(kTextSampleMessage), QMessageBox::Ok, this);
+                              CoreMessage(kTextSampleMessage), QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
   connect(box, &QMessageBox::finished, this, [dismissed] { dismissed(); });
   box->open();

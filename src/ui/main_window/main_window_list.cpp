@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "session/remote_session.h"
+#include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
@@ -21,9 +22,8 @@ void TForm1::ConnectList() {
   connect(list_, &CommandListView::ModeKeyReleased, this, [this] { session_.EndModes(); });
   connect(list_, &CommandListView::ListFocusLost, this, [this] { session_.ListFocusLost(); });
   connect(list_, &CommandListView::RunRequested, this, &TForm1::RunRow);
-  connect(model_, &CommandTableModel::TextRefused, this, [this](const QString&) {
-    ShowError(QStringLiteral("Shift_JIS（CP932）にない文字は使えません。"));
-  });
+  connect(model_, &CommandTableModel::TextRefused, this,
+          [this](const QString&) { ShowError(tr("Shift_JIS（CP932）にない文字は使えません。")); });
   connect(bottomPanel_->Editor(), &RemoteDataEditor::RemoteDataSaveRequested, this,
           &TForm1::StoreEditedData);
   connect(&frontEnd_, &DesktopFrontEnd::Learned, this, &TForm1::ShowLearned);
@@ -60,9 +60,8 @@ void TForm1::ShowFindResult(const QString& message) {
 
 void TForm1::StoreEditedData(const CommandPtr& record, const RemoteDataBlock& bytes) {
   if (const auto caption = session_.Edits().StoreRemoteData(record, bytes)) {
-    ShowError(
-        FromCp932(*caption) +
-        QStringLiteral(" はコマンドリストにないため、リモコンデータを保存できませんでした。"));
+    ShowError(FromCp932(*caption) +
+              tr(" はコマンドリストにないため、リモコンデータを保存できませんでした。"));
   }
 }
 
@@ -75,9 +74,9 @@ void TForm1::RunRow(int row) {
       [this, record] { return session_.RunCommand(record); },
       [this](CommandOutcome outcome) {
         if (!outcome.Error.empty()) {
-          ShowError(FromCp932(outcome.Error));
+          ShowError(CoreMessage(outcome.Error));
         } else if (!outcome.Ran) {
-          ShowError(QStringLiteral("コマンドのプログラムを起動できませんでした。"));
+          ShowError(tr("コマンドのプログラムを起動できませんでした。"));
         }
       });
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "session/remote_session.h"
+#include "ui/common/core_message.h"
 #include "ui/common/first_paint_exit.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_window/command_list_view.h"
@@ -121,7 +122,7 @@ void TForm1::FinishShutdown() {
   } catch (const std::exception& error) {
     // Shut-down goes on once the user has read why nothing was saved.
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Velmora Remote"),
-                                FromCp932(error.what()), QMessageBox::Ok, this);
+                                CoreMessage(error.what()), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, &TForm1::EndProgram);
     box->open();

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include "session/remote_session.h"
+#include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_window/command_list_menu.h"
 #include "ui/main_window/command_list_view.h"
@@ -54,11 +55,11 @@ void TForm1::LearnRowFromCapture(int row) {
   if (!record)
     return;
   // Opened without a nested event loop; the choice comes back as a signal.
-  auto* dialog = new QFileDialog(this, QStringLiteral("キャプチャファイルを開く"));
+  auto* dialog = new QFileDialog(this, tr("キャプチャファイルを開く"));
   dialog->setObjectName(QStringLiteral("CaptureFileDialog"));
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilters({QStringLiteral("キャプチャ (*.txt *.mode2 *.irctl *.bin *.raw)"),
-                          QStringLiteral("すべてのファイル (*)")});
+  dialog->setNameFilters(
+      {tr("キャプチャ (*.txt *.mode2 *.irctl *.bin *.raw)"), tr("すべてのファイル (*)")});
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QFileDialog::fileSelected, this, [this, record](const QString& file) {
     const IrDeviceChoice capture{0, QFile::encodeName(file).toStdString()};
@@ -71,7 +72,7 @@ void TForm1::LearnRowFromCapture(int row) {
             return;
           }
           ShowError(outcome.What == CapturedSignalOutcome::Result::kNoSignal
-                        ? QStringLiteral("キャプチャに信号がありません。")
+                        ? tr("キャプチャに信号がありません。")
                         : QString::fromUtf8(outcome.Error));
         });
   });
@@ -86,7 +87,7 @@ void TForm1::ShowLearningCheck(const CommandPtr& record, const LearningCheck& ch
       continue;
     // The log has every line; the popup names the first other row.
     const std::size_t other = conflict.LaterRow == row ? conflict.EarlierRow : conflict.LaterRow;
-    popup_->ShowPopupMessage(QStringLiteral("行 %1 と信号が競合").arg(other));
+    popup_->ShowPopupMessage(tr("行 %1 と信号が競合").arg(other));
     return;
   }
 }
@@ -105,19 +106,19 @@ void TForm1::SendRow(int row) {
           case TransmitOutcome::Result::kSent:
             return;
           case TransmitOutcome::Result::kNoSignal:
-            ShowError(QStringLiteral("このコマンドには学習データがありません。"));
+            ShowError(tr("このコマンドには学習データがありません。"));
             return;
           case TransmitOutcome::Result::kPortBusy:
-            ShowError(QStringLiteral("ポートが使用中です。受信を止めてから送信してください。"));
+            ShowError(tr("ポートが使用中です。受信を止めてから送信してください。"));
             return;
           case TransmitOutcome::Result::kNoConfirmation:
-            ShowError(QStringLiteral("デバイスから送信の応答がありませんでした。"));
+            ShowError(tr("デバイスから送信の応答がありませんでした。"));
             return;
           case TransmitOutcome::Result::kNotSupported:
           case TransmitOutcome::Result::kNoSuchChannel:
           case TransmitOutcome::Result::kPortError:
           case TransmitOutcome::Result::kDeviceFailed:
-            ShowError(FromCp932(outcome.Error));
+            ShowError(CoreMessage(outcome.Error));
             return;
         }
       });

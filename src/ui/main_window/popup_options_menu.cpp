@@ -9,29 +9,29 @@ namespace velmora {
 namespace {
 
 struct Opacity {
-  const char16_t* caption;
+  const char* caption;
   int value;
 };
 
 // The percentages are opacities: 204 is 80 % of 255.
 constexpr std::array<Opacity, 5> kOpacities{{
-    {u"不透明", 255},
-    {u"80%", 204},
-    {u"60%", 153},
-    {u"40%", 102},
-    {u"20%", 51},
+    {QT_TRANSLATE_NOOP("velmora::PopupOptionsMenu", "不透明"), 255},
+    {"80%", 204},
+    {"60%", 153},
+    {"40%", 102},
+    {"20%", 51},
 }};
 
 }  // namespace
 
 PopupOptionsMenu::PopupOptionsMenu(PopupWindow& popup, QWidget* parent)
     : QMenu(parent), popup_(popup) {
-  QAction* font = addAction(QStringLiteral("ポップアップフォント(&F)..."));
+  QAction* font = addAction(tr("ポップアップフォント(&F)..."));
   connect(font, &QAction::triggered, this, &PopupOptionsMenu::F1Click);
-  transparencyMenu_ = addMenu(QStringLiteral("透明度(&T)"));
+  transparencyMenu_ = addMenu(tr("透明度(&T)"));
   for (std::size_t i = 0; i < kOpacities.size(); ++i) {
     const int value = kOpacities[i].value;
-    QAction* action = transparencyMenu_->addAction(QString::fromUtf16(kOpacities[i].caption));
+    QAction* action = transparencyMenu_->addAction(tr(kOpacities[i].caption));
     action->setCheckable(true);
     connect(action, &QAction::triggered, this, [this, value] { TM20Click(value); });
     items_[i] = {value, action};

@@ -15,8 +15,7 @@ constexpr double kFontPixels = 11;
 
 }  // namespace
 
-RemoteDataCaption::RemoteDataCaption(QWidget* parent)
-    : QLabel(QStringLiteral("リモコンデータ"), parent) {
+RemoteDataCaption::RemoteDataCaption(QWidget* parent) : QLabel(tr("リモコンデータ"), parent) {
   setAlignment(Qt::AlignCenter);
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setAutoFillBackground(true);

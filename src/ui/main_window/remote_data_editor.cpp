@@ -199,12 +199,12 @@ void RemoteDataEditor::Ask() {
   std::copy_n(collected.begin(), std::min(collected.size(), edit.Data.size()), edit.Data.begin());
   edit.Load = loads_;
   asked_ = std::move(edit);
-  saveQuestion_(FromCp932(editedCaption_) +
-                    QStringLiteral(" のリモコンデータが変更されています。保存しますか？"),
-                [editor = QPointer<RemoteDataEditor>(this)](bool store) {
-                  if (editor)
-                    editor->Answered(store);
-                });
+  saveQuestion_(
+      FromCp932(editedCaption_) + tr(" のリモコンデータが変更されています。保存しますか？"),
+      [editor = QPointer<RemoteDataEditor>(this)](bool store) {
+        if (editor)
+          editor->Answered(store);
+      });
 }
 
 void RemoteDataEditor::Answered(bool store) {

@@ -176,7 +176,7 @@ RemoteDataGrid::RemoteDataGrid(QWidget* parent) : QTableWidget(0, kColumnCount, 
   setTabKeyNavigation(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-  setAccessibleName(QStringLiteral("リモコンデータ"));
+  setAccessibleName(tr("リモコンデータ"));
   setFont(GothicFont(kDesignFontPixels));
   if (auto* corner = findChild<QAbstractButton*>()) {
     corner->installEventFilter(this);

@@ -24,7 +24,7 @@ RemoteDataPanel::RemoteDataPanel(QWidget* parent)
       caption_(new RemoteDataCaption(this)),
       editor_(new RemoteDataEditor(this)),
       zeroClear_(new QToolButton(this)) {
-  zeroClear_->setText(QStringLiteral("ゼロクリア"));
+  zeroClear_->setText(tr("ゼロクリア"));
   zeroClear_->setIcon(ZeroClearImage());
   zeroClear_->setIconSize(QSize(kZeroClearIcon, kZeroClearIcon));
   zeroClear_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

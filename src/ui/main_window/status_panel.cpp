@@ -27,7 +27,7 @@ StatusPanel::StatusPanel(RemoteSession& session, TopPanel& top, TrayIcon& tray, 
 void StatusPanel::Show() {
   const StatusView& view = session_.Status().View();
   top_.Status()->SetState(view.StatusLamp);
-  top_.Status()->SetText(QString::fromStdString(view.StatusText));
+  top_.Status()->SetText(ShownStatusText(view));
   top_.Receive()->SetState(view.ReceiveLamp);
   tray_.SetImage(view.TrayImage);
   AnimationBox* animation = top_.Animation();
@@ -38,6 +38,17 @@ void StatusPanel::Show() {
     animation->Rewind();
   }
   ScheduleTick();
+}
+
+QString StatusPanel::ShownStatusText(const StatusView& view) {
+  if (!view.StatusText.empty())
+    return QString::fromStdString(view.StatusText);
+  if (view.Unmatched)
+    return tr("未登録の信号");
+  // The port is open while reception is on: say that it waits rather than show nothing.
+  if (view.AnimationRunning)
+    return tr("受信待ち");
+  return {};
 }
 
 void StatusPanel::ScheduleTick() {

@@ -5,6 +5,8 @@
 
 namespace velmora {
 
+struct StatusView;
+
 class RemoteSession;
 class TopPanel;
 class TrayIcon;
@@ -20,6 +22,9 @@ class StatusPanel final : public QObject {
 
   // Paints what the model says now and times its next tick.
   void Show();
+  // The status lamp's text: the model's own ("Learning Ready", "Find Ready", "Safe!") first,
+  // then a signal that matched nothing, then reception waiting; empty while it is off.
+  static QString ShownStatusText(const StatusView& view);
 
  private:
   void ScheduleTick();

@@ -37,29 +37,39 @@ TopPanel::TopPanel(QWidget* parent) : QFrame(parent) {
   setAccessibleName(QStringLiteral("Velmora Remote"));
   setAutoFillBackground(false);
 
-  auto* addressLabel = new QLabel(QStringLiteral("Velmora番組表のアドレス:"), this);
+  auto* addressLabel = new QLabel(tr("Velmora番組表のアドレス:"), this);
   address_ = new QLineEdit(this);
   address_->setValidator(new Cp932Validator(address_));
   addressLabel->setBuddy(address_);
   addressOptions_ = new QToolButton(this);
   addressOptions_->setText(QStringLiteral("..."));
-  addressOptions_->setAccessibleName(QStringLiteral("アクセスオプション"));
-  scan_ = new QPushButton(QStringLiteral("コマンドスキャン"), this);
+  addressOptions_->setAccessibleName(tr("アクセスオプション"));
+  scan_ = new QPushButton(tr("コマンドスキャン"), this);
 
-  resetCommands_ = new QCheckBox(QStringLiteral("既存のコマンドをリセット"), this);
-  exclusiveMode_ = new QCheckBox(QStringLiteral("排他モード"), this);
-  tunerShare_ = new QCheckBox(QStringLiteral("チューナ別ボタン共有"), this);
-  showPopup_ = new QCheckBox(QStringLiteral("ポップアップ"), this);
+  resetCommands_ = new QCheckBox(tr("既存のコマンドをリセット"), this);
+  exclusiveMode_ = new QCheckBox(tr("排他モード"), this);
+  tunerShare_ = new QCheckBox(tr("チューナ別ボタン共有"), this);
+  showPopup_ = new QCheckBox(tr("ポップアップ"), this);
 
-  auto* statusLabel = new QLabel(QStringLiteral("リモコンステータス"), this);
+  auto* statusLabel = new QLabel(tr("リモコンステータス"), this);
   animation_ = new AnimationBox(ProgressBarClip(), this);
   statusLamp_ = new StatusLamp(this);
   receiveLamp_ = new ReceiveLamp(this);
-  reception_ = new QPushButton(QStringLiteral("リモコン受信開始"), this);
+  reception_ = new QPushButton(tr("リモコン受信開始"), this);
   reception_->setCheckable(true);
+  // The caption is the same in both states; the tooltip and description say which it is.
+  const auto describeReception = [this](bool down) {
+    const QString text =
+        down ? tr("受信中です。リモコンの信号を待っています。クリックすると受信を止めます。")
+             : tr("受信は止まっています。クリックすると受信機を開き、受信を始めます。");
+    reception_->setToolTip(text);
+    reception_->setAccessibleDescription(text);
+  };
+  describeReception(false);
+  connect(reception_, &QPushButton::toggled, this, describeReception);
   receiverOptions_ = new QToolButton(this);
   receiverOptions_->setText(QStringLiteral("..."));
-  receiverOptions_->setAccessibleName(QStringLiteral("リモコン受信オプション"));
+  receiverOptions_->setAccessibleName(tr("リモコン受信オプション"));
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(DesignPx(this, 8), DesignPx(this, 6), DesignPx(this, 8),

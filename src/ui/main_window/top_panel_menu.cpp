@@ -8,15 +8,13 @@ TopPanelMenu::TopPanelMenu(QWidget* parent) : QMenu(parent) {
   const auto item = [this](const QString& caption, TopPanelChoice choice) {
     connect(addAction(caption), &QAction::triggered, this, [this, choice] { emit Chosen(choice); });
   };
-  item(QStringLiteral("バックグランド画像をロード(&I)..."), TopPanelChoice::kLoadPanelPicture);
-  item(QStringLiteral("バックグランド画像をアンロード(&U)"), TopPanelChoice::kUnloadPanelPicture);
-  item(QStringLiteral("バックグランド色の設定(&C)..."), TopPanelChoice::kPanelColour);
+  item(tr("バックグランド画像をロード(&I)..."), TopPanelChoice::kLoadPanelPicture);
+  item(tr("バックグランド画像をアンロード(&U)"), TopPanelChoice::kUnloadPanelPicture);
+  item(tr("バックグランド色の設定(&C)..."), TopPanelChoice::kPanelColour);
   addSeparator();
-  item(QStringLiteral("リストビューのウォータマーク画像をロード(&L)..."),
-       TopPanelChoice::kLoadWatermark);
-  item(QStringLiteral("リストビューのウォータマーク画像をアンロード(&D)"),
-       TopPanelChoice::kUnloadWatermark);
-  item(QStringLiteral("リストビューのバックグランド色の設定(&B)..."), TopPanelChoice::kListColour);
+  item(tr("リストビューのウォータマーク画像をロード(&L)..."), TopPanelChoice::kLoadWatermark);
+  item(tr("リストビューのウォータマーク画像をアンロード(&D)"), TopPanelChoice::kUnloadWatermark);
+  item(tr("リストビューのバックグランド色の設定(&B)..."), TopPanelChoice::kListColour);
 }
 
 void TopPanelMenu::AttachTo(QWidget* control) {

@@ -9,11 +9,11 @@ namespace velmora {
 
 TrayIcon::TrayIcon(QObject* parent)
     : QObject(parent), icon_(new QSystemTrayIcon(this)), menu_(new QMenu) {
-  connect(menu_->addAction(QStringLiteral("メインフォームを表示(&M)...")), &QAction::triggered,
-          this, &TrayIcon::ShowMainWindowRequested);
-  connect(menu_->addAction(QStringLiteral("バージョン情報(&V)...")), &QAction::triggered, this,
+  connect(menu_->addAction(tr("メインフォームを表示(&M)...")), &QAction::triggered, this,
+          &TrayIcon::ShowMainWindowRequested);
+  connect(menu_->addAction(tr("バージョン情報(&V)...")), &QAction::triggered, this,
           &TrayIcon::AboutRequested);
-  exit_ = menu_->addAction(QStringLiteral("終了(&X)"));
+  exit_ = menu_->addAction(tr("終了(&X)"));
   connect(exit_, &QAction::triggered, this, &TrayIcon::ExitRequested);
   icon_->setContextMenu(menu_);
   icon_->setToolTip(QStringLiteral("Velmora Remote"));

@@ -1,5 +1,7 @@
 #include "ui/widgets/cp932_validator.h"
 
+#include <QCoreApplication>
+
 #include "ui/common/ui_text.h"
 
 namespace velmora {
@@ -9,7 +11,8 @@ QValidator::State Cp932Validator::validate(QString& input, int&) const {
 }
 
 QString Cp932RefusedMessage() {
-  return QStringLiteral("Shift_JIS（CP932）にない文字は使えません。");
+  return QCoreApplication::translate("velmora::Cp932Validator",
+                                     "Shift_JIS（CP932）にない文字は使えません。");
 }
 
 }  // namespace velmora

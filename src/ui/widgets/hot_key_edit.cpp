@@ -30,7 +30,7 @@ QString PrefixesOf(Qt::KeyboardModifiers modifiers) {
 
 HotKeyEdit::HotKeyEdit(QWidget* parent) : QLineEdit(parent) {
   setAttribute(Qt::WA_InputMethodEnabled, false);
-  setAccessibleName(QStringLiteral("ホットキー"));
+  setAccessibleName(tr("ホットキー"));
   Show(QString());
 }
 

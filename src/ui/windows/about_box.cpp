@@ -29,7 +29,7 @@ AboutBox::AboutBox(QWidget* parent)
       ok_(new QPushButton(QStringLiteral("OK"), this)) {
   // The window's name from the original design, for tools that look windows up by name.
   setObjectName(QStringLiteral("FormVersion"));
-  setWindowTitle(QStringLiteral("バージョン情報"));
+  setWindowTitle(tr("バージョン情報"));
   setModal(true);
   setFont(TahomaFont(kFontPixels));
   // The design size at 96 dpi grows with the screen, as the box's font does.

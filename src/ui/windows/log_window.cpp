@@ -23,12 +23,12 @@ LogWindow::LogWindow(QWidget* parent)
     : QDialog(parent), checkBox1_(new QCheckBox(this)), memo1_(new QPlainTextEdit(this)) {
   // The window's name from the original design, for tools that look windows up by name.
   setObjectName(QStringLiteral("LogWin"));
-  setWindowTitle(QStringLiteral("ログウィンドウ"));
+  setWindowTitle(tr("ログウィンドウ"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setSizeGripEnabled(true);
   setFont(TahomaFont(kFontPixels));
 
-  checkBox1_->setText(QStringLiteral("ログ有効"));
+  checkBox1_->setText(tr("ログ有効"));
   checkBox1_->setChecked(false);
   memo1_->setReadOnly(true);
   memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -36,7 +36,7 @@ LogWindow::LogWindow(QWidget* parent)
   memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo1_->setMaximumBlockCount(kMaxLines);
   memo1_->setUndoRedoEnabled(false);
-  memo1_->setAccessibleName(QStringLiteral("ログ"));
+  memo1_->setAccessibleName(tr("ログ"));
 
   auto* topPanel = new QWidget(this);
   topPanel->setFixedHeight(DesignPx(this, kTopPanelHeight));
@@ -57,6 +57,16 @@ LogWindow::LogWindow(QWidget* parent)
   batchTimer_.setInterval(kBatchMs);
   connect(&batchTimer_, &QTimer::timeout, this, &LogWindow::Flush);
   connect(checkBox1_, &QCheckBox::toggled, this, &LogWindow::LoggingEnabledChanged);
+  connect(checkBox1_, &QCheckBox::toggled, this, &LogWindow::UpdateHint);
+  UpdateHint();
+}
+
+void LogWindow::UpdateHint() {
+  // Logging is off at every start: an empty view says why it is empty and what to do.
+  memo1_->setPlaceholderText(LoggingEnabled()
+                                 ? tr("ログは有効です。受信の各段階がここに記録されます。")
+                                 : tr("ログは無効です。上の「ログ有効」をオンにすると、受信の各段階"
+                                      "がここに記録されます。"));
 }
 
 bool LogWindow::LoggingEnabled() const {

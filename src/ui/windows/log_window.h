@@ -37,6 +37,8 @@ class LogWindow : public QDialog {
   void LoggingEnabledChanged(bool enabled);
 
  private:
+  void UpdateHint();
+
   QCheckBox* checkBox1_;
   QPlainTextEdit* memo1_;
   QStringList pending_;

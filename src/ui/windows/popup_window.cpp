@@ -65,7 +65,7 @@ PopupWindow::PopupWindow(std::function<std::uint32_t()> tickCount, QWidget* pare
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   setWindowTitle(QStringLiteral("Velmora Remote"));
-  setAccessibleName(QStringLiteral("ポップアップ"));
+  setAccessibleName(tr("ポップアップ"));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     workArea_ = screen->availableGeometry();
 

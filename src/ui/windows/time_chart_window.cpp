@@ -45,7 +45,7 @@ void StyleAxis(QValueAxis* axis, double tickStep) {
 TimeChartWindow::TimeChartWindow(QWidget* parent) : QDialog(parent) {
   // The window's name from the original design, for tools that look windows up by name.
   setObjectName(QStringLiteral("GraphDlg"));
-  setWindowTitle(QStringLiteral("タイムチャート"));
+  setWindowTitle(tr("タイムチャート"));
   resize(DesignPx(this, 523), DesignPx(this, 291));
 
   series_ = new QLineSeries;

@@ -126,6 +126,8 @@ class RecordingReception final : public IReceiveInputs, public IReceiveEvents, p
         return Record("MatchingStarted");
       case Kind::kSafeMatch:
         return Record("SafeMatch");
+      case Kind::kNoMatch:
+        return Record("NoMatch");
       case Kind::kFindPassEnded: {
         state_.FindMode = false;
         state_.SetLearningTarget(nullptr);
