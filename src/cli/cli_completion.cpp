@@ -163,19 +163,19 @@ CompletionValue ValueOfPlaceholder(std::string_view placeholder) {
   return {};
 }
 
-CompletionSpec ParseSynopsis(std::string_view synopsis) {
-  CompletionSpec spec;
+CommandSyntax ParseSynopsis(std::string_view synopsis) {
+  CommandSyntax syntax;
   const std::vector<std::string_view> words = Words(synopsis);
   if (words.empty())
-    return spec;
+    return syntax;
   std::size_t i = 0;
   // A global synopsis has options only; a command's begins with its name.
   if (!Strip(words[0]).opensGroup && !IsOption(words[0]))
-    spec.name = std::string(words[i++]);
+    syntax.name = std::string(words[i++]);
   for (; i < words.size(); ++i) {
     const SynopsisWord word = Strip(words[i]);
     if (!IsOption(word.text)) {
-      spec.positionals.push_back(ValueOfPlaceholder(word.text));
+      syntax.positionals.push_back(ValueOfPlaceholder(word.text));
       continue;
     }
     CompletionOption option{std::string(word.text), false, {}};
@@ -187,14 +187,14 @@ CompletionSpec ParseSynopsis(std::string_view synopsis) {
         ++i;
       }
     }
-    spec.options.push_back(std::move(option));
+    syntax.options.push_back(std::move(option));
   }
-  return spec;
+  return syntax;
 }
 
 void WriteBashCompletion(std::ostream& out, std::string_view program,
                          std::string_view globalSynopsis, std::span<const CliCommand> commands) {
-  const CompletionSpec global = ParseSynopsis(globalSynopsis);
+  const CommandSyntax global = ParseSynopsis(globalSynopsis);
   std::string function = "_";
   for (const char c : program)
     function += c == '-' ? '_' : c;
@@ -251,18 +251,18 @@ void WriteBashCompletion(std::ostream& out, std::string_view program,
       << "    local options= valued=\n"
       << "    case $command in\n";
   for (const CliCommand& command : commands) {
-    const CompletionSpec spec = ParseSynopsis(command.synopsis);
+    const CommandSyntax syntax = ParseSynopsis(command.synopsis);
     out << "        " << command.name << ")\n"
-        << "            options=" << Quoted(OptionNames(spec.options, false, "--help")) << "\n";
-    if (const std::string valued = OptionNames(spec.options, true); !valued.empty())
+        << "            options=" << Quoted(OptionNames(syntax.options, false, "--help")) << "\n";
+    if (const std::string valued = OptionNames(syntax.options, true); !valued.empty())
       out << "            valued=" << Quoted(valued) << "\n";
-    if (!spec.positionals.empty()) {
+    if (!syntax.positionals.empty()) {
       out << "            positionals=(";
-      for (std::size_t p = 0; p < spec.positionals.size(); ++p)
-        out << (p == 0 ? "" : " ") << Quoted(KindWord(spec.positionals[p]));
+      for (std::size_t p = 0; p < syntax.positionals.size(); ++p)
+        out << (p == 0 ? "" : " ") << Quoted(KindWord(syntax.positionals[p]));
       out << ")\n";
     }
-    WriteValueCases(out, spec.options, "            ");
+    WriteValueCases(out, syntax.options, "            ");
     out << "            ;;\n";
   }
   out << "        *) return ;;\n"

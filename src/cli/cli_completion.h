@@ -37,12 +37,12 @@ struct CompletionOption {
 // its positional arguments in order and its options. An option takes the word after it as
 // its value when both stand in the same brackets ("[--margin PERCENT]"), or when it stands
 // outside brackets and a placeholder follows it.
-struct CompletionSpec {
+struct CommandSyntax {
   std::string name;
   std::vector<CompletionValue> positionals;
   std::vector<CompletionOption> options;
 };
-CompletionSpec ParseSynopsis(std::string_view synopsis);
+CommandSyntax ParseSynopsis(std::string_view synopsis);
 
 // What a placeholder of a synopsis stands for: ROW (and the signals A and B of compare,
 // which are rows or hexadecimal digits) a row, KEY a setting, PATH and FILE a file, "N-M" a

@@ -41,10 +41,10 @@ class SynopsisTest : public testing::TestWithParam<SynopsisCase> {};
 
 TEST_P(SynopsisTest, GivesTheCommandsWords) {
   const SynopsisCase& c = GetParam();
-  const CompletionSpec spec = ParseSynopsis(c.synopsis);
-  EXPECT_EQ(spec.name, c.name);
-  EXPECT_EQ(spec.positionals, c.positionals);
-  EXPECT_EQ(spec.options, c.options);
+  const CommandSyntax syntax = ParseSynopsis(c.synopsis);
+  EXPECT_EQ(syntax.name, c.name);
+  EXPECT_EQ(syntax.positionals, c.positionals);
+  EXPECT_EQ(syntax.options, c.options);
 }
 
 INSTANTIATE_TEST_SUITE_P(
