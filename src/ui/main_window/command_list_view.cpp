@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "command_table/command_category.h"
+#include "ui/common/core_message.h"
+
 #include <algorithm>
 #include <array>
 
@@ -15,6 +18,8 @@ namespace {
 // Widths at 96 dpi of the design, for an 11-pixel font.
 constexpr std::array<int, 7> kDesignWidths = {110, 50, 100, 100, 100, 50, 100};
 constexpr double kDesignFontPixels = 11.0;
+// The first column's two images (state and kind) and the margins around them and the text.
+constexpr int kCategoryDecorationPixels = 2 * 16 + 16;
 }  // namespace
 
 CommandListView::CommandListView(QWidget* parent) : WatermarkTableView(parent) {
@@ -62,6 +67,13 @@ void CommandListView::ApplyColumnWidths() {
     const int design = static_cast<int>(kDesignWidths[static_cast<std::size_t>(column)] * scale);
     setColumnWidth(column, std::max(design, horizontalHeader()->sectionSizeHint(column)));
   }
+  // Nor a kind's name: in English they are longer than the design width allows.
+  int kindName = 0;
+  for (int category = 0; category < kCategoryCount; ++category) {
+    if (const CommandKindTraits* traits = KindTraitsOf(category))
+      kindName = std::max(kindName, fontMetrics().horizontalAdvance(CoreMessage(traits->ShownAs)));
+  }
+  setColumnWidth(0, std::max(columnWidth(0), kindName + kCategoryDecorationPixels));
 }
 
 int CommandListView::SelectedRow() const {
