@@ -98,6 +98,11 @@ std::vector<std::uint8_t> IdentityOf(const FrameContent& content) {
     PutWord(out, content.Indices.size());
     out.insert(out.end(), content.Indices.begin(), content.Indices.end());
   }
+  for (const std::vector<std::uint8_t>& later : content.LaterFrames) {
+    out.push_back(0xFF);
+    PutWord(out, later.size());
+    out.insert(out.end(), later.begin(), later.end());
+  }
   return out;
 }
 
@@ -174,6 +179,7 @@ RemoteDataBlock MakeConvertedBlock(const FrameContent& content) {
     for (std::size_t i = 0; i < count; ++i)
       PutBits(block, kPayload * 8 + i * static_cast<std::size_t>(width), content.Indices[i], width);
   }
+  cut = cut || !content.LaterFrames.empty();
   block[kHeader + 3] =
       static_cast<std::uint8_t>(static_cast<std::uint8_t>(protocol) | (cut ? 0x80U : 0U));
   const auto check = CheckOf(block);

@@ -24,11 +24,18 @@ struct FrameContent {
   std::uint32_t Unit = 0;
   // The carrier the receiver measured, 0 when it did not.
   std::uint32_t MeasuredCarrier = 0;
+  // The identities of the press's other frames that carry information (a button's own frame
+  // after a header every button sends, the later frames of an air conditioner's state): they
+  // enter the fingerprint, so that buttons that differ only there get different blocks. The
+  // block holds the first frame's bits alone.
+  std::vector<std::vector<std::uint8_t>> LaterFrames;
 };
 
 // What identifies the frame: the format, its make-up and its bits with the toggles cleared, or
-// for an unknown format which length each duration has. No measured length enters it, so a
-// receiver's bias, its scatter and a remote's drifting clock cannot change it.
+// for an unknown format which length each duration has, followed by the later frames'
+// identities (none for a press of one frame, whose identity is the frame's alone). No measured
+// length enters it, so a receiver's bias, its scatter and a remote's drifting clock cannot
+// change it.
 std::vector<std::uint8_t> IdentityOf(const FrameContent& content);
 
 // A press from a kernel receiver or a capture, as the 240 bytes the rest of the program

@@ -3,9 +3,38 @@
 #include <algorithm>
 #include <numeric>
 
+#include "infrared/converted_block.h"
 #include "infrared/ir_protocol.h"
 
 namespace velmora {
+namespace {
+
+// A frame's code as a named protocol reads it, toggles cleared. (The generic formats' readings
+// depend on how clearly a frame's lengths stand apart, which a scattered frame may change.)
+std::optional<std::vector<std::uint8_t>> CodeOf(std::span<const std::uint32_t> durations) {
+  std::optional<DecodedFrame> decoded = DecodeNamed(durations);
+  if (!decoded)
+    return std::nullopt;
+  FrameContent content;
+  content.Decoded = std::move(decoded);
+  return IdentityOf(content);
+}
+
+// As RepeatsFrame, with room for the scatter of two presses' edges of a poor receiver: codes
+// whose lengths differ by less than this are none a format reads.
+bool SentAgain(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::uint32_t x = a[i];
+    const std::uint32_t y = b[i];
+    if ((x > y ? x - y : y - x) > std::max<std::uint32_t>(300, std::max(x, y) / 3))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 FrameClass ClassifyFrame(std::span<const std::uint32_t> durations) {
   if ((durations.size() + 1) / 2 < kMinFramePulses || IsRepeatCode(durations))
@@ -28,11 +57,14 @@ bool RepeatsFrame(std::span<const std::uint32_t> a, std::span<const std::uint32_
 
 std::optional<std::size_t> FrameChooser::Add(std::span<const std::uint32_t> durations) {
   const std::size_t index = count_++;
-  if (chosen_)
-    return chosen_;
   const FrameClass kind = ClassifyFrame(durations);
+  if (chosen_) {
+    Extend(index, durations, kind);
+    return chosen_;
+  }
   if (kind == FrameClass::kNamed) {
     chosen_ = index;
+    Keep(index, durations);
     return chosen_;
   }
   const std::size_t pulses = (durations.size() + 1) / 2;
@@ -45,7 +77,8 @@ std::optional<std::size_t> FrameChooser::Add(std::span<const std::uint32_t> dura
   for (std::size_t i = 0; i < readable_.size(); ++i) {
     const std::vector<std::uint32_t>& earlier = readable_[i];
     if (Eligible(i) && ((earlier.size() + 1) / 2 >= pulses || RepeatsFrame(earlier, durations))) {
-      chosen_ = readableIndex_[i];
+      Choose(i);
+      Extend(index, durations, kind);
       return chosen_;
     }
   }
@@ -54,6 +87,63 @@ std::optional<std::size_t> FrameChooser::Add(std::span<const std::uint32_t> dura
     readableIndex_.push_back(index);
   }
   return chosen_;
+}
+
+void FrameChooser::Choose(std::size_t readable) {
+  chosen_ = readableIndex_[readable];
+  Keep(*chosen_, readable_[readable]);
+  // Frames that came between the chosen one and the one that decided it are part of the
+  // message as far as they are readable and no sending again of it.
+  for (std::size_t i = readable + 1; i < readable_.size(); ++i)
+    Extend(readableIndex_[i], readable_[i], FrameClass::kReadable);
+}
+
+void FrameChooser::Extend(std::size_t index, std::span<const std::uint32_t> durations,
+                          FrameClass kind) {
+  if (complete_)
+    return;
+  if (IsRepeatCode(durations) || InMessage(durations)) {
+    complete_ = true;
+    return;
+  }
+  // Glitches and bursts too short to be a frame of the message, and frames that could be a
+  // sending again cut short by the end of a recording, are passed over.
+  // After a named protocol's frame only such frames carry more of the message (two-part codes);
+  // another is a sending again spoilt beyond reading.
+  const std::size_t pulses = (durations.size() + 1) / 2;
+  if (kind == FrameClass::kNoise ||
+      pulses * 2 < (messageFrames_.front().Durations.size() + 1) / 2 ||
+      (messageFrames_.front().Code && kind != FrameClass::kNamed))
+    return;
+  for (const MessageFrame& frame : messageFrames_) {
+    if (durations.size() < frame.Durations.size() &&
+        RepeatsFrame(std::span(frame.Durations).first(durations.size()), durations))
+      return;
+  }
+  if (message_.size() == kMaxMessageFrames)
+    return;
+  Keep(index, durations);
+}
+
+void FrameChooser::Keep(std::size_t index, std::span<const std::uint32_t> durations) {
+  message_.push_back(index);
+  messageFrames_.push_back(MessageFrame{{durations.begin(), durations.end()}, CodeOf(durations)});
+}
+
+bool FrameChooser::InMessage(std::span<const std::uint32_t> durations) const {
+  const std::optional<std::vector<std::uint8_t>> code = CodeOf(durations);
+  // Read by one format, the codes decide; a frame that one format reads and another refuses for
+  // doubt (a scattered sending again) is compared by its durations.
+  return std::any_of(messageFrames_.begin(), messageFrames_.end(), [&](const MessageFrame& frame) {
+    if (code && frame.Code && code->front() == frame.Code->front())
+      return *code == *frame.Code;
+    return SentAgain(frame.Durations, durations);
+  });
+}
+
+void FrameChooser::Quiet(std::uint64_t micros) {
+  if (chosen_ && micros >= kMessageGap)
+    complete_ = true;
 }
 
 bool FrameChooser::Eligible(std::size_t readable) const {
@@ -65,8 +155,9 @@ bool FrameChooser::Eligible(std::size_t readable) const {
 std::optional<std::size_t> FrameChooser::End() {
   for (std::size_t i = 0; i < readable_.size() && !chosen_; ++i) {
     if (Eligible(i))
-      chosen_ = readableIndex_[i];
+      Choose(i);
   }
+  complete_ = true;
   return chosen_;
 }
 

@@ -31,16 +31,33 @@ bool RepeatsFrame(std::span<const std::uint32_t> a, std::span<const std::uint32_
 // so a burst of noise or a spoilt beginning before the press is passed over, since the frame
 // after it is longer. Only frames with at least half as many pulses as the press's longest so
 // far, and half its length, are taken; at the press's end the first of those is.
+//
+// A press may carry its information in more than one frame: a header that every button sends
+// followed by the button's own frame, two codes sent in turn, an air conditioner's state in two
+// or three frames. The press's message is the chosen frame and every later frame that is no
+// sending again of one already in it; it is complete when a frame repeats one of it (the
+// message sent again, a held button), at a repeat code, or after a quiet of kMessageGap.
 class FrameChooser {
  public:
   // The next frame of the press, complete. Returns the chosen frame's index once there is one.
   std::optional<std::size_t> Add(std::span<const std::uint32_t> durations);
   // The press has ended: the chosen frame, if any.
   std::optional<std::size_t> End();
+  // The line has been quiet after the last frame: a long enough quiet completes the message.
+  void Quiet(std::uint64_t micros);
   std::optional<std::size_t> Chosen() const { return chosen_; }
+  // The chosen frame and the frames after it that belong to the message, in order.
+  const std::vector<std::size_t>& Message() const { return message_; }
+  // Nothing more joins the message.
+  bool MessageComplete() const { return complete_; }
+  // Whether a frame is a sending again of one in the message: the same code when both read as
+  // one (toggles aside), else as many durations, each alike.
+  bool InMessage(std::span<const std::uint32_t> durations) const;
 
  private:
   bool Eligible(std::size_t readable) const;
+  void Choose(std::size_t readable);
+  void Extend(std::size_t index, std::span<const std::uint32_t> durations, FrameClass kind);
 
   std::vector<std::vector<std::uint32_t>> readable_;
   std::size_t mostPulses_ = 0;
@@ -48,6 +65,24 @@ class FrameChooser {
   std::vector<std::size_t> readableIndex_;
   std::size_t count_ = 0;
   std::optional<std::size_t> chosen_;
+  struct MessageFrame {
+    std::vector<std::uint32_t> Durations;
+    // The frame's code as read, empty when no format reads it.
+    std::optional<std::vector<std::uint8_t>> Code;
+  };
+  void Keep(std::size_t index, std::span<const std::uint32_t> durations);
+
+  std::vector<std::size_t> message_;
+  std::vector<MessageFrame> messageFrames_;
+  bool complete_ = false;
 };
+
+// A quiet this long after a frame ends its press's message: longer than the pause between the
+// frames of any one message, shorter than a person's pause between two buttons.
+inline constexpr std::uint32_t kMessageGap = 60'000;
+
+// A message holds at most this many different frames: more are a stream nobody sends as one
+// button (or noise), and their frames are left out.
+inline constexpr std::size_t kMaxMessageFrames = 4;
 
 }  // namespace velmora

@@ -22,13 +22,14 @@ constexpr double kMinRelativeGap = 0.3;
 constexpr double kMaxRelativeSpread = 0.5;
 constexpr std::uint32_t kMaxSpread = 300;
 
-std::optional<std::size_t> UsedFrame(const IrPress& press) {
-  if (press.Chosen)
-    return press.Chosen;
+std::vector<std::size_t> MessageOf(const IrPress& press) {
+  if (press.Chosen && !press.Message.empty())
+    return press.Message;
   FrameChooser chooser;
   for (const IrFrame& frame : press.Frames)
     chooser.Add(frame.Durations);
-  return chooser.End();
+  chooser.End();
+  return chooser.Message();
 }
 
 bool ClearlyApart(const std::vector<DurationCluster>& clusters) {
@@ -51,6 +52,35 @@ bool ClearlyApart(const std::vector<DurationCluster>& clusters) {
 // An unknown format's frame by which of its lengths each duration has, the lengths with the
 // receiver's bias taken out as far as it shows (the shortest pulse and space taken as sent
 // alike long).
+bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out);
+
+// The identity of one of the message's later frames: its code when a named protocol reads it.
+// The first frame has been read with confidence and keeps the press apart from other remotes'
+// presses; a later frame only tells the remote's buttons apart. So any other is known by which of
+// its lengths each duration has (the generic formats' readings hang on how clearly its lengths
+// stand apart, which a receiver's scatter changes from press to press), as long as those fall
+// into a few (empty otherwise: it is then left out of the press's identity).
+std::optional<std::vector<std::uint8_t>> LaterFrameIdentity(
+    const std::vector<std::uint32_t>& durations) {
+  PressAnalysis analysis;
+  analysis.Content.Decoded = DecodeNamed(durations);
+  if (!analysis.Content.Decoded) {
+    analysis.PulseClusters = ClusterDurations(PulsesOf(durations));
+    analysis.SpaceClusters = ClusterDurations(SpacesOf(durations));
+    if (analysis.PulseClusters.size() > kMaxUnknownLengths ||
+        analysis.SpaceClusters.size() > kMaxUnknownLengths)
+      return std::nullopt;
+    FrameContent& content = analysis.Content;
+    content.PulseLengths.resize(analysis.PulseClusters.size());
+    content.SpaceLengths.resize(analysis.SpaceClusters.size());
+    for (std::size_t i = 0; i < durations.size(); ++i) {
+      const auto& clusters = i % 2 == 0 ? analysis.PulseClusters : analysis.SpaceClusters;
+      content.Indices.push_back(static_cast<std::uint8_t>(ClusterOf(clusters, durations[i])));
+    }
+  }
+  return IdentityOf(analysis.Content);
+}
+
 bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out) {
   if ((durations.size() + 1) / 2 < kMinUnknownPulses || !ClearlyApart(out.PulseClusters) ||
       !(out.SpaceClusters.empty() || ClearlyApart(out.SpaceClusters)))
@@ -75,12 +105,14 @@ bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& 
 }  // namespace
 
 std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
-  const std::optional<std::size_t> used = UsedFrame(press);
-  if (!used || *used >= press.Frames.size())
+  const std::vector<std::size_t> message = MessageOf(press);
+  if (message.empty() || message.front() >= press.Frames.size())
     return std::nullopt;
+  const std::optional<std::size_t> used = message.front();
   const std::vector<std::uint32_t>& durations = press.Frames[*used].Durations;
   PressAnalysis out;
   out.UsedFrame = *used;
+  out.Message = message;
   out.PulseClusters = ClusterDurations(PulsesOf(durations));
   out.SpaceClusters = ClusterDurations(SpacesOf(durations));
   out.Content.MeasuredCarrier = press.CarrierHz;
@@ -91,6 +123,12 @@ std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
   if (!out.Content.Decoded && (HasNamedLeader(durations) || LooksTwoLengthCoded(durations) ||
                                LiesOnGridLoosely(durations) || !UnknownContent(durations, out)))
     return std::nullopt;
+  for (std::size_t i = 1; i < message.size(); ++i) {
+    if (message[i] >= press.Frames.size())
+      continue;
+    if (auto identity = LaterFrameIdentity(press.Frames[message[i]].Durations))
+      out.Content.LaterFrames.push_back(std::move(*identity));
+  }
   return out;
 }
 

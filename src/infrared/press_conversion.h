@@ -16,6 +16,8 @@ namespace velmora {
 struct PressAnalysis {
   // The frame the press is about (see FrameChooser).
   std::size_t UsedFrame = 0;
+  // The frames of its message, UsedFrame first.
+  std::vector<std::size_t> Message;
   // The lengths of that frame's pulses and spaces.
   std::vector<DurationCluster> PulseClusters;
   std::vector<DurationCluster> SpaceClusters;

@@ -1,5 +1,6 @@
 #include "infrared/press_explanation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <numeric>
 
@@ -45,6 +46,9 @@ std::vector<std::string> ExplainPress(const IrPress& press) {
     std::string role;
     if (analysis && i == analysis->UsedFrame)
       role = "used";
+    else if (analysis && std::find(analysis->Message.begin(), analysis->Message.end(), i) !=
+                             analysis->Message.end())
+      role = "used: a later frame of the same message";
     else if (analysis && i > analysis->UsedFrame)
       role = frame.Durations.size() * 2 < press.Frames[analysis->UsedFrame].Durations.size()
                  ? "repeat code"

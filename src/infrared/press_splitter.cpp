@@ -113,6 +113,8 @@ std::optional<std::uint32_t> PressSplitter::QuietWanted() const {
   std::uint64_t at = limits_.PressGap;
   if (!frame_.empty())
     at = std::min<std::uint64_t>(at, FrameEndQuiet());
+  else if (limits_.Live && !given_ && press_.Chosen && !chooser_.MessageComplete())
+    at = std::min<std::uint64_t>(at, kMessageGap);
   return at > silence_ ? static_cast<std::uint32_t>(at - silence_) : 0;
 }
 
@@ -142,31 +144,57 @@ std::uint32_t PressSplitter::FrameEndQuiet() const {
 
 void PressSplitter::Decide(std::uint64_t silence, bool timeout, std::vector<IrPress>& done) {
   if (!frame_.empty() && (timeout || (silence >= kShortestFrameEnd && silence >= FrameEndQuiet())))
-    EndFrame(silence);
+    EndFrame(silence, done);
   else if (frame_.empty() && !press_.Frames.empty())
     press_.Frames.back().GapAfter = Capped(silence, limits_.PressGap);
+  if (frame_.empty())
+    chooser_.Quiet(silence);
   if (silence >= limits_.PressGap)
     EndPress(done);
-  else if (limits_.Live && !given_ && press_.Chosen) {
+  else if (limits_.Live && !given_ && press_.Chosen && chooser_.MessageComplete()) {
+    press_.Message = chooser_.Message();
     IrPress early = press_;
     done.push_back(std::move(early));
     given_ = true;
   }
 }
 
-void PressSplitter::EndFrame(std::uint64_t silence) {
+bool PressSplitter::StartsAnotherPress() const {
+  return chooser_.MessageComplete() && !tooLong_ && ClassifyFrame(frame_) == FrameClass::kNamed &&
+         !chooser_.InMessage(frame_);
+}
+
+void PressSplitter::EndFrame(std::uint64_t silence, std::vector<IrPress>& done) {
+  if (StartsAnotherPress()) {
+    std::vector<std::uint32_t> frame = std::move(frame_);
+    const std::uint64_t quiet = silence_;
+    const bool timeoutInSilence = timeoutInSilence_;
+    const bool timeoutLast = timeoutLast_;
+    const std::uint32_t carrier = press_.CarrierHz;
+    frame_.clear();
+    EndPress(done);
+    inPress_ = true;
+    press_.CarrierHz = carrier;
+    durations_ = frame.size();
+    frame_ = std::move(frame);
+    silence_ = quiet;
+    timeoutInSilence_ = timeoutInSilence;
+    timeoutLast_ = timeoutLast;
+  }
   const std::optional<std::size_t> chosen = chooser_.Add(frame_);
   if (!given_ && !tooLong_)
     press_.Frames.push_back(IrFrame{frame_, Capped(silence, limits_.PressGap)});
   press_.Chosen = chosen;
+  press_.Message = chooser_.Message();
   frame_.clear();
 }
 
 void PressSplitter::EndPress(std::vector<IrPress>& done) {
   if (!frame_.empty())
-    EndFrame(silence_);
+    EndFrame(silence_, done);
   if (!given_) {
     press_.Chosen = chooser_.End();
+    press_.Message = chooser_.Message();
     if (tooLong_)
       dropped_.push_back(DroppedPress{DropReason::kTooLong, press_.FirstLine});
     else if (!limits_.Live || press_.Chosen)

@@ -53,6 +53,8 @@ struct IrPress {
   std::uint32_t CarrierHz = 0;
   // Where its first pulse came from (a capture's line), 0 when not told.
   std::uint32_t FirstLine = 0;
+  // The frames its message is made of, the chosen one first (see FrameChooser).
+  std::vector<std::size_t> Message;
 };
 
 enum class DropReason {
@@ -70,7 +72,9 @@ struct DroppedPress {
 // (the kernel reports a space only when it ends). Every decision depends only on what came
 // before, so a capture read at once and a device fed sample by sample give the same presses.
 // A time-out sample ends the frame; followed by a pulse without a space between them it ends
-// the press (the pause is unknown). Spaces before a press's first pulse are passed over.
+// the press (the pause is unknown). Spaces before a press's first pulse are passed over. Once a
+// press's message is complete, a frame that a named protocol reads as another code begins a new
+// press at once: two buttons pressed in quick succession are two presses.
 class PressSplitter {
  public:
   explicit PressSplitter(const SplitLimits& limits = {});
@@ -97,7 +101,10 @@ class PressSplitter {
   // The quiet after which the frame in progress ends, given what it holds.
   std::uint32_t FrameEndQuiet() const;
   void Decide(std::uint64_t silence, bool timeout, std::vector<IrPress>& done);
-  void EndFrame(std::uint64_t silence);
+  void EndFrame(std::uint64_t silence, std::vector<IrPress>& done);
+  // Whether the frame just ended is another button's: a named protocol's code that differs
+  // from every frame of the press's message, once that message is complete.
+  bool StartsAnotherPress() const;
   void EndPress(std::vector<IrPress>& done);
   void Reset();
 

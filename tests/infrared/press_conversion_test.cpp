@@ -27,13 +27,7 @@ using corpus::PressGenerator;
 using corpus::ReceiverModel;
 
 const LircRemote& Remote(const std::string& name) {
-  static const std::map<std::string, LircRemote> remotes = [] {
-    std::map<std::string, LircRemote> out;
-    for (LircRemote& r : corpus::ParseLircdConf(testing::kTestRemotes, "test").Remotes)
-      out[r.Name] = std::move(r);
-    return out;
-  }();
-  return remotes.at(name);
+  return testing::TestRemote(name);
 }
 
 // The timing bytes of a converted block: a measured unit or length may fall on either side of a

@@ -121,13 +121,7 @@ TEST(PressSplitter, DropsAnEndlessTrainAndAPressCutByOverflow) {
   EXPECT_EQ(splitter.Dropped()[1].Reason, DropReason::kOverflow);
 }
 
-corpus::LircRemote TestRemote(const std::string& name) {
-  for (corpus::LircRemote& r : corpus::ParseLircdConf(testing::kTestRemotes, "test").Remotes) {
-    if (r.Name == name)
-      return r;
-  }
-  return {};
-}
+using testing::TestRemote;
 
 // Presses of the test remotes, every one held (repeat frames or codes), as a device delivers
 // them.
@@ -173,8 +167,9 @@ TEST(LiveSplitting, GivesTheBlocksARecordingGivesWhateverTheChunks) {
 }
 
 // A held NEC button as a kernel device delivers it: the frame's samples at once, then nothing
-// until the next pulse begins (a space is reported when it ends).
-TEST(LiveSplitting, AHeldButtonGivesOnePressWithinMillisecondsOfItsFrame) {
+// until the next pulse begins (a space is reported when it ends). A second frame of the same
+// message may follow (two-part codes): the press is given once the message gap has passed.
+TEST(LiveSplitting, AButtonGivesOnePressOnceItsMessageIsComplete) {
   const corpus::LircRemote nec = TestRemote("nec");
   const std::vector<std::uint32_t> frame =
       corpus::EncodeLircFrame(nec, nec.Codes[0].Code, 0).Durations;
@@ -197,8 +192,13 @@ TEST(LiveSplitting, AHeldButtonGivesOnePressWithinMillisecondsOfItsFrame) {
   splitter.Quiet(*wait - 1, presses);
   EXPECT_TRUE(presses.empty());
   splitter.Quiet(*wait, presses);
+  EXPECT_TRUE(presses.empty());
+  ASSERT_EQ(splitter.QuietWanted(), kMessageGap);
+  splitter.Quiet(kMessageGap - 1, presses);
+  EXPECT_TRUE(presses.empty());
+  splitter.Quiet(kMessageGap, presses);
   ASSERT_EQ(presses.size(), 1U);
-  EXPECT_EQ(ConvertPress(presses[0]), BlocksOf({IrPress{{IrFrame{frame, 0}}, 0, 0, 0}}).at(0));
+  EXPECT_EQ(ConvertPress(presses[0]), BlocksOf({IrPress{{IrFrame{frame, 0}}, 0, 0, 0, {}}}).at(0));
 
   // Held for a second: repeat codes every 108 ms, each 40 ms after the frame before; swallowed.
   // The device waits as the splitter asks until the next pulse comes.
@@ -218,9 +218,13 @@ TEST(LiveSplitting, AHeldButtonGivesOnePressWithinMillisecondsOfItsFrame) {
   EXPECT_FALSE(splitter.InPress());
   EXPECT_FALSE(splitter.QuietWanted().has_value());
 
-  // Released and pressed again: a new press.
+  // Released and pressed again, then held: a new press, given at its first repeat code.
   pause(300000);
   feedFrame(frame);
+  splitter.Quiet(*splitter.QuietWanted(), presses);
+  EXPECT_EQ(presses.size(), 1U);
+  pause(40000);
+  feedFrame({9000, 2250, 560});
   splitter.Quiet(*splitter.QuietWanted(), presses);
   EXPECT_EQ(presses.size(), 2U);
 }
@@ -246,7 +250,8 @@ TEST(LiveSplitting, AFrameOfAnotherFormatIsGivenAtItsFirstRepeatOrAtThePressGap)
   ASSERT_EQ(presses.size(), 1U);
   EXPECT_EQ(presses[0].Chosen, 0U);
 
-  // Pressed once, not held: given when the line has been quiet for the press gap.
+  // Pressed once, not held: given when the line has been quiet for the press gap (a lone frame
+  // of no known format might be noise).
   splitter.Quiet(*splitter.QuietWanted(), presses);
   splitter.Feed({PulseKind::kSpace, 500000}, presses);
   feedFrame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "ir_corpus/lircd_conf.h"
@@ -182,5 +183,16 @@ begin remote
       end codes
 end remote
 )";
+
+// One of the remotes above by its name.
+inline const corpus::LircRemote& TestRemote(const std::string& name) {
+  static const std::map<std::string, corpus::LircRemote> remotes = [] {
+    std::map<std::string, corpus::LircRemote> out;
+    for (corpus::LircRemote& r : corpus::ParseLircdConf(kTestRemotes, "test").Remotes)
+      out[r.Name] = std::move(r);
+    return out;
+  }();
+  return remotes.at(name);
+}
 
 }  // namespace velmora::testing

@@ -1,0 +1,189 @@
+// A press's message: every frame of it that carries information, and where one press ends and
+// the next begins.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+
+#include "infrared/capture_conversion.h"
+#include "infrared/press_conversion.h"
+#include "infrared/press_splitter.h"
+#include "ir_corpus/capture_writer.h"
+#include "ir_corpus/lirc_encoder.h"
+#include "test_remotes.h"
+
+namespace velmora {
+namespace {
+
+struct RealPress {
+  std::string Name;
+  std::vector<std::uint32_t> Durations;
+};
+
+// Raw captures of real remotes, in the database's own text format.
+std::vector<RealPress> ReadRealPresses() {
+  std::ifstream in(std::string(VELMORA_INFRARED_TEST_DATA) + "/multi_frame_presses.ir");
+  std::vector<RealPress> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("name: ", 0) == 0) {
+      out.push_back({line.substr(6), {}});
+    } else if (line.rfind("data: ", 0) == 0 && !out.empty()) {
+      std::istringstream values(line.substr(6));
+      for (std::uint32_t value = 0; values >> value;)
+        out.back().Durations.push_back(value);
+    }
+  }
+  return out;
+}
+
+std::vector<PulseSample> Samples(const std::vector<std::uint32_t>& durations, double bias = 0,
+                                 double jitter = 0, std::uint64_t seed = 1) {
+  std::mt19937_64 random(seed);
+  std::normal_distribution<double> edge(0.0, jitter);
+  std::vector<PulseSample> out{{PulseKind::kSpace, 500000}};
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    const bool pulse = i % 2 == 0;
+    const double value = durations[i] + (pulse ? bias : -bias) + (jitter > 0 ? edge(random) : 0);
+    out.push_back({pulse ? PulseKind::kPulse : PulseKind::kSpace,
+                   static_cast<std::uint32_t>(std::max(50.0, value))});
+  }
+  out.push_back({PulseKind::kTimeout, 125000});
+  return out;
+}
+
+std::vector<RemoteDataBlock> BlocksOf(const std::vector<PulseSample>& samples) {
+  return ConvertCapture(corpus::WriteMode2Text(samples)).Blocks;
+}
+
+// Two-part codes (a prefix every input sends, then the input's own code), a header frame before
+// the button's own, an air conditioner's state over three frames: buttons that differ only after
+// the first frame get blocks of their own, and a later press under a receiver's bias and jitter
+// gives the learned block.
+TEST(PressMessage, ButtonsThatDifferOnlyInALaterFrameGetBlocksOfTheirOwn) {
+  const std::vector<RealPress> presses = ReadRealPresses();
+  ASSERT_EQ(presses.size(), 12U);
+  std::map<RemoteDataBlock, std::string> seen;
+  for (const RealPress& press : presses) {
+    SCOPED_TRACE(press.Name);
+    const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
+    ASSERT_EQ(learned.size(), 1U);
+    const auto [where, fresh] = seen.emplace(learned[0], press.Name);
+    EXPECT_TRUE(fresh) << "the same block as " << where->second;
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+      const std::vector<RemoteDataBlock> later =
+          BlocksOf(Samples(press.Durations, seed % 2 == 0 ? 60 : -30, 20, seed));
+      ASSERT_EQ(later.size(), 1U) << "seed " << seed;
+      // The fingerprint decides every comparison; the timing bytes may differ by a grid line.
+      EXPECT_TRUE(
+          std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes, learned[0].begin()))
+          << "seed " << seed;
+    }
+  }
+}
+
+class QuickPresses : public ::testing::Test {
+ protected:
+  std::vector<std::uint32_t> Frame(std::size_t code) const {
+    return corpus::EncodeLircFrame(nec_, nec_.Codes[code].Code, 0).Durations;
+  }
+  // Frames with the given quiet before each but the first.
+  std::vector<PulseSample> Stream(
+      std::initializer_list<std::pair<std::uint32_t, std::size_t>> frames) const {
+    std::vector<PulseSample> out{{PulseKind::kSpace, 500000}};
+    for (const auto& [quiet, code] : frames) {
+      if (out.size() > 1)
+        out.push_back({PulseKind::kSpace, quiet});
+      const std::vector<std::uint32_t> frame = Frame(code);
+      for (std::size_t i = 0; i < frame.size(); ++i)
+        out.push_back({i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, frame[i]});
+    }
+    out.push_back({PulseKind::kTimeout, 125000});
+    return out;
+  }
+  // The blocks a live receiver gives, fed sample by sample and waiting as the splitter asks.
+  static std::vector<RemoteDataBlock> LiveBlocks(const std::vector<PulseSample>& samples) {
+    SplitLimits limits;
+    limits.Live = true;
+    PressSplitter splitter(limits);
+    std::vector<IrPress> presses;
+    // The device waits as long as the splitter asks, at most until the next sample comes.
+    const auto wait = [&](std::uint32_t until) {
+      for (std::optional<std::uint32_t> wanted = splitter.QuietWanted();
+           wanted && *wanted < until;) {
+        splitter.Quiet(*wanted, presses);
+        const std::optional<std::uint32_t> next = splitter.QuietWanted();
+        if (next == wanted)
+          break;
+        wanted = next;
+      }
+    };
+    for (const PulseSample& sample : samples) {
+      if (sample.Kind == PulseKind::kSpace || sample.Kind == PulseKind::kTimeout)
+        wait(sample.Value);
+      splitter.Feed(sample, presses);
+    }
+    wait(UINT32_MAX);
+    std::vector<RemoteDataBlock> out;
+    for (const IrPress& press : presses) {
+      if (auto block = ConvertPress(press))
+        out.push_back(*block);
+    }
+    return out;
+  }
+  static RemoteDataBlock Single(const std::vector<PulseSample>& samples) {
+    const std::vector<RemoteDataBlock> blocks = BlocksOf(samples);
+    EXPECT_EQ(blocks.size(), 1U);
+    return blocks.empty() ? RemoteDataBlock{} : blocks[0];
+  }
+
+  const corpus::LircRemote& nec_ = testing::TestRemote("nec");
+};
+
+// Two buttons pressed one after the other with a person's pause between them are two presses,
+// read alike from a recording and live; a second frame of another code within a message's gap
+// is the second part of one button's code; the same frame again is the button held.
+TEST_F(QuickPresses, AnotherCodeAfterTheMessageGapIsAnotherPress) {
+  const RemoteDataBlock first = Single(Stream({{0, 0}}));
+  const RemoteDataBlock second = Single(Stream({{0, 1}}));
+  ASSERT_NE(first, second);
+  struct Case {
+    const char* Name;
+    std::vector<PulseSample> Samples;
+    std::vector<RemoteDataBlock> Expected;
+  };
+  const RemoteDataBlock twoPart = Single(Stream({{0, 0}, {30000, 1}}));
+  const std::vector<Case> cases = {
+      {"another code 70 ms later", Stream({{0, 0}, {70000, 1}}), {first, second}},
+      {"another code 90 ms later, held", Stream({{0, 0}, {90000, 1}, {40000, 1}}), {first, second}},
+      {"the same code 70 ms later", Stream({{0, 0}, {70000, 0}}), {first}},
+      {"another code 30 ms later", Stream({{0, 0}, {30000, 1}}), {twoPart}},
+      {"a two-part code sent twice",
+       Stream({{0, 0}, {30000, 1}, {30000, 0}, {30000, 1}}),
+       {twoPart}},
+  };
+  EXPECT_NE(twoPart, first);
+  EXPECT_NE(twoPart, second);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(BlocksOf(c.Samples), c.Expected);
+    EXPECT_EQ(LiveBlocks(c.Samples), c.Expected);
+  }
+}
+
+// A recording that stops while a frame is sent again: the cut frame changes nothing.
+TEST_F(QuickPresses, ASendingAgainCutShortIsPassedOver) {
+  const std::vector<std::uint32_t> frame = Frame(2);
+  std::vector<PulseSample> samples = Stream({{0, 2}, {40000, 2}});
+  samples.pop_back();
+  samples.push_back({PulseKind::kSpace, 40000});
+  for (std::size_t i = 0; i < frame.size() / 2; ++i)
+    samples.push_back({i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, frame[i]});
+  samples.push_back({PulseKind::kTimeout, 125000});
+  EXPECT_EQ(BlocksOf(samples), std::vector<RemoteDataBlock>{Single(Stream({{0, 2}}))});
+}
+
+}  // namespace
+}  // namespace velmora
