@@ -16,19 +16,29 @@ constexpr std::uint32_t kRc5Unit = 889;
 constexpr std::uint32_t kRc6Unit = 444;
 // With the protocol's make-up checked besides, an edge may lie a little farther from its line
 // than a generic grid allows.
-constexpr double kMaxResidual = 0.38;
+constexpr double kMaxResidual = 0.46;
 
-// The receiver's bias as the pulses show it against whole units of the nominal unit.
+// The receiver's bias as the pulses show it against whole units of the nominal unit: the one
+// that puts them nearest whole units, sought from 0.4 units short to 0.6 units long (a bias
+// near half a unit would make the nearest whole number of units of each pulse a coin toss).
 double PulseBias(std::span<const std::uint32_t> data, double unit) {
-  std::vector<double> offsets;
-  for (std::size_t i = 0; i < data.size(); i += 2) {
-    const double n = std::max(1.0, std::round(data[i] / unit));
-    offsets.push_back(data[i] - n * unit);
+  double best = 0;
+  double bestError = -1;
+  const double step = unit / 40;
+  for (double bias = -0.4 * unit; bias <= 0.6 * unit; bias += step) {
+    double error = 0;
+    for (std::size_t i = 0; i < data.size(); i += 2) {
+      const double units = (data[i] - bias) / unit;
+      const double off = units - std::max(1.0, std::round(units));
+      error += off * off;
+    }
+    if (bestError < 0 || error < bestError - 1e-9 ||
+        (std::abs(error - bestError) <= 1e-9 && std::abs(bias) < std::abs(best))) {
+      bestError = error;
+      best = bias;
+    }
   }
-  std::nth_element(offsets.begin(),
-                   offsets.begin() + static_cast<std::ptrdiff_t>(offsets.size() / 2),
-                   offsets.end());
-  return offsets[offsets.size() / 2];
+  return best;
 }
 
 // The half-bit levels of `data` (pulse first), or empty when its edges do not lie on a grid near
@@ -113,8 +123,10 @@ std::optional<DecodedFrame> DecodeRc5(std::span<const std::uint32_t> frame) {
 }
 
 std::optional<DecodedFrame> DecodeRc6(std::span<const std::uint32_t> frame) {
+  // The leader, 6 and 2 units, together 3.55 ms whatever the receiver's bias (Sony's: 3 ms).
   if (frame.size() < 12 || !(frame[0] >= 2000 && frame[0] <= 3400) ||
-      !(frame[1] >= 550 && frame[1] <= 1300))
+      !(frame[1] >= 550 && frame[1] <= 1300) || frame[0] + frame[1] < 3300 ||
+      frame[0] + frame[1] > 3850)
     return std::nullopt;
   std::vector<std::uint8_t> levels = HalfBits(frame.subspan(2), kRc6Unit, 3);
   if (levels.empty())

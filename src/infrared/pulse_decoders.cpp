@@ -89,7 +89,10 @@ std::optional<DecodedFrame> DecodeSony(std::span<const std::uint32_t> frame) {
     bits = 20;
   else
     return std::nullopt;
-  if (!Within(frame[0], 1800, 3200) || !Within(frame[1], 250, 1000))
+  // The leader's pulse and space together are free of the receiver's bias: 3 ms, where RC-6's
+  // leader (whose 20-bit frames have as many durations) lasts 3.55 ms.
+  if (!Within(frame[0], 1800, 3200) || !Within(frame[1], 250, 1000) ||
+      !Within(frame[0] + frame[1], 2550, 3300))
     return std::nullopt;
   const std::vector<std::uint32_t> pulses = PulsesOf(frame.subspan(2));
   const std::vector<std::uint32_t> spaces = SpacesOf(frame.subspan(2));

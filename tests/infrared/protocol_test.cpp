@@ -1,0 +1,85 @@
+// Frames of protocols that look alike at first sight are each read as their own, under any
+// receiver within a pulse bias of -100..+200 µs and tens of µs of edge jitter.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "infrared/ir_protocol.h"
+
+namespace velmora {
+namespace {
+
+std::vector<std::uint8_t> BitsOf(std::uint32_t value, std::size_t count) {
+  std::vector<std::uint8_t> bits;
+  for (std::size_t i = count; i-- > 0;)
+    bits.push_back(static_cast<std::uint8_t>((value >> i) & 1U));
+  return bits;
+}
+
+// An RC-6 mode 6A frame of 20 data bits (start bit, mode 110, trailer), as the kernel sends it.
+std::vector<std::uint32_t> Rc6Mode6A20(std::uint32_t code) {
+  DecodedFrame frame;
+  frame.Protocol = IrProtocol::kRc6;
+  frame.Bits = {1, 1, 1, 0, 0};
+  const std::vector<std::uint8_t> data = BitsOf(code, 20);
+  frame.Bits.insert(frame.Bits.end(), data.begin(), data.end());
+  return RenderDecoded(frame);
+}
+
+// A Sony frame of 20 bits, least significant first.
+std::vector<std::uint32_t> Sony20(std::uint32_t code) {
+  DecodedFrame frame;
+  frame.Protocol = IrProtocol::kSony;
+  for (std::size_t i = 0; i < 20; ++i)
+    frame.Bits.push_back(static_cast<std::uint8_t>((code >> i) & 1U));
+  return RenderDecoded(frame);
+}
+
+std::vector<std::uint32_t> Received(const std::vector<std::uint32_t>& sent, double bias,
+                                    double jitter, std::mt19937_64& random) {
+  std::normal_distribution<double> edge(0.0, jitter);
+  std::vector<std::uint32_t> out;
+  double time = 0;
+  double last = 0;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    time += sent[i];
+    const double at = std::max(last + 20, time + edge(random) + (i % 2 == 0 ? bias : 0.0));
+    out.push_back(static_cast<std::uint32_t>(at - last));
+    last = at;
+  }
+  return out;
+}
+
+TEST(LookAlikeProtocols, Rc6Mode6AOf20BitsIsNeverReadAsSony20) {
+  struct Case {
+    const char* Name;
+    std::vector<std::uint32_t> (*Encode)(std::uint32_t);
+    IrProtocol Expected;
+  };
+  const Case cases[] = {{"RC-6 6A-20", Rc6Mode6A20, IrProtocol::kRc6},
+                        {"Sony 20", Sony20, IrProtocol::kSony}};
+  std::mt19937_64 random(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Codes whose RC-6 frame has the 41 durations of a Sony 20 frame, and some others.
+    std::vector<std::uint32_t> codes = {0x00000U, 0xFFFFFU, 0x12345U};
+    for (std::uint32_t code = 0; code < 0x100000U && codes.size() < 12; code += 0x1111U) {
+      if (Rc6Mode6A20(code).size() == 41)
+        codes.push_back(code);
+    }
+    for (std::uint32_t code : codes) {
+      for (double bias : {-100.0, 0.0, 80.0, 200.0}) {
+        for (int press = 0; press < 10; ++press) {
+          const std::vector<std::uint32_t> frame =
+              Received(c.Encode(code), bias, press == 0 ? 0 : 25, random);
+          const std::optional<DecodedFrame> read = DecodeNamed(frame);
+          ASSERT_TRUE(read.has_value()) << std::hex << code << " bias " << bias;
+          EXPECT_EQ(read->Protocol, c.Expected) << std::hex << code << " bias " << bias;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora
