@@ -225,8 +225,7 @@ std::optional<SnappedFrame> ConvertedFrameOf(const RemoteDataBlock& block) {
     }
     return frame;
   }
-  if (static_cast<std::uint8_t>(frame.Protocol) >
-          static_cast<std::uint8_t>(IrProtocol::kUnitGrid) ||
+  if (static_cast<std::uint8_t>(frame.Protocol) > static_cast<std::uint8_t>(kLastProtocol) ||
       count > kPayloadBits || block[kSeparatorCount] > kMaxSeparators)
     return std::nullopt;
   DecodedFrame decoded;

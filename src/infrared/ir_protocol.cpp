@@ -36,6 +36,8 @@ const char* IrProtocolName(IrProtocol protocol) {
       return "pulse width";
     case IrProtocol::kUnitGrid:
       return "unit grid";
+    case IrProtocol::kSharp:
+      return "Sharp";
     case IrProtocol::kUnknown:
       break;
   }
@@ -43,7 +45,15 @@ const char* IrProtocolName(IrProtocol protocol) {
 }
 
 bool IsNamedProtocol(IrProtocol protocol) {
-  return protocol != IrProtocol::kUnknown && protocol < IrProtocol::kPulseDistance;
+  switch (protocol) {
+    case IrProtocol::kUnknown:
+    case IrProtocol::kPulseDistance:
+    case IrProtocol::kPulseWidth:
+    case IrProtocol::kUnitGrid:
+      return false;
+    default:
+      return protocol <= kLastProtocol;
+  }
 }
 
 std::uint32_t NominalCarrier(IrProtocol protocol) {
@@ -68,6 +78,7 @@ std::uint32_t LongestInnerSpace(IrProtocol protocol) {
     case IrProtocol::kRc5:
     case IrProtocol::kRc6:
     case IrProtocol::kAeha:
+    case IrProtocol::kSharp:
       return 3'000;
     default:
       return 0;
@@ -159,7 +170,8 @@ std::string HexText(std::uint32_t value, int digits) {
 }
 
 std::optional<DecodedFrame> DecodeNamed(std::span<const std::uint32_t> frame) {
-  for (auto* decode : {DecodeNec, DecodeSony, DecodeAeha, DecodeRecs80, DecodeRc6, DecodeRc5}) {
+  for (auto* decode :
+       {DecodeNec, DecodeSony, DecodeAeha, DecodeRecs80, DecodeRc6, DecodeRc5, DecodeSharp}) {
     if (auto decoded = decode(frame))
       return decoded;
   }
@@ -182,6 +194,7 @@ std::vector<std::uint32_t> RenderDecoded(const DecodedFrame& frame) {
     case IrProtocol::kSony:
     case IrProtocol::kAeha:
     case IrProtocol::kRecs80:
+    case IrProtocol::kSharp:
       return RenderPulseCoded(frame);
     case IrProtocol::kRc5:
     case IrProtocol::kRc6:

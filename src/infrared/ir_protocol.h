@@ -9,10 +9,10 @@
 
 namespace velmora {
 
-// How the conversion read a frame. The first six are protocols known by name, read with their
-// own rules (their toggle bits known); the next three are read generically from the frame's
-// own lengths; kUnknown frames are known only by which of their few lengths each duration has.
-// The values are stored in converted blocks.
+// How the conversion read a frame. Most are protocols known by name, read with their own rules
+// (their toggle bits known); kPulseDistance, kPulseWidth and kUnitGrid are read generically from
+// the frame's own lengths; kUnknown frames are known only by which of their few lengths each
+// duration has. The values are stored in converted blocks: a new protocol takes a new value.
 enum class IrProtocol : std::uint8_t {
   kUnknown = 0,
   kNec = 1,
@@ -29,7 +29,13 @@ enum class IrProtocol : std::uint8_t {
   // Every pulse and space a whole number of one unit (biphase codes at any unit, level-per-unit
   // codes): the frame is its levels, unit by unit.
   kUnitGrid = 9,
+  // 5 address bits, 8 command bits, an expansion and a check bit, sent again 40 ms later with
+  // the command, expansion and check bits inverted.
+  kSharp = 10,
 };
+
+// The highest value a converted block may hold.
+inline constexpr IrProtocol kLastProtocol = IrProtocol::kSharp;
 
 const char* IrProtocolName(IrProtocol protocol);
 bool IsNamedProtocol(IrProtocol protocol);
@@ -65,6 +71,8 @@ std::optional<DecodedFrame> DecodeNec(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeSony(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeAeha(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeRecs80(std::span<const std::uint32_t> frame);
+// Either of Sharp's two frames, read as the first.
+std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeRc5(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeRc6(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodePulseDistance(std::span<const std::uint32_t> frame);

@@ -185,6 +185,39 @@ std::optional<DecodedFrame> DecodeRecs80(std::span<const std::uint32_t> frame) {
   return out;
 }
 
+std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame) {
+  constexpr std::size_t kBits = 15;
+  if (frame.size() != 2 * kBits + 1)
+    return std::nullopt;
+  const std::vector<std::uint32_t> pulses = PulsesOf(frame);
+  const std::vector<std::uint32_t> spaces = SpacesOf(frame);
+  if (!AllWithin(pulses, 100, 600) || !AllWithin(spaces, 300, 2300))
+    return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> read =
+      ReadBits(spaces, 1.8, TwoLengths{kSharpZero, kSharpOne});
+  // The expansion and check bits are 1 and 0 in the first frame, 0 and 1 in the second, which
+  // inverts the command besides: read as the first, both give the button's code.
+  if (!read || (*read)[13] == (*read)[14])
+    return std::nullopt;
+  // A pulse and its space together, free of the receiver's bias, last 1 or 2 ms: another
+  // remote's code of 15 bits keeps other periods.
+  for (std::size_t i = 0; i < kBits; ++i) {
+    const std::uint32_t period = pulses[i] + spaces[i];
+    if ((*read)[i] != 0 ? !Within(period, 1650, 2500) : !Within(period, 780, 1300))
+      return std::nullopt;
+  }
+  if ((*read)[13] == 0) {
+    for (std::size_t i = 5; i < kBits; ++i)
+      (*read)[i] ^= 1U;
+  }
+  DecodedFrame out;
+  out.Protocol = IrProtocol::kSharp;
+  out.Bits = std::move(*read);
+  out.Summary = "address " + HexText(LsbFirst(out.Bits, 0, 5), 2) + ", command " +
+                HexText(LsbFirst(out.Bits, 5, 8), 2);
+  return out;
+}
+
 bool HasNamedLeader(std::span<const std::uint32_t> frame) {
   if (frame.size() < 2)
     return false;
@@ -242,6 +275,19 @@ std::vector<std::uint32_t> RenderPulseCoded(const DecodedFrame& frame) {
         out.push_back(bit != 0 ? kRecs80One : kRecs80Zero);
       }
       out.push_back(kRecs80Pulse);
+      break;
+    case IrProtocol::kSharp:
+      // Both frames: a receiver takes the code only when the second confirms the first.
+      for (int copy = 0; copy < 2; ++copy) {
+        if (copy == 1)
+          out.push_back(kSharpEchoSpace);
+        for (std::size_t i = 0; i < frame.Bits.size(); ++i) {
+          const bool inverted = copy == 1 && i >= 5;
+          out.push_back(kSharpPulse);
+          out.push_back((frame.Bits[i] != 0) != inverted ? kSharpOne : kSharpZero);
+        }
+        out.push_back(kSharpPulse);
+      }
       break;
     default:
       break;
