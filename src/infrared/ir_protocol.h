@@ -29,8 +29,8 @@ enum class IrProtocol : std::uint8_t {
   // Every pulse and space a whole number of one unit (biphase codes at any unit, level-per-unit
   // codes): the frame is its levels, unit by unit.
   kUnitGrid = 9,
-  // 5 address bits, 8 command bits, an expansion and a check bit, sent again 40 ms later with
-  // the command, expansion and check bits inverted.
+  // 5 address bits, 8 command bits, an expansion and a check bit; Sharp's own remotes send the
+  // frame again 40 ms later with the command, expansion and check bits inverted.
   kSharp = 10,
 };
 
@@ -51,6 +51,8 @@ struct DecodedFrame {
   // and after which bits longer spaces part the groups.
   bool Leader = false;
   std::vector<std::uint16_t> Separators;
+  // Sharp: the press held the frame's echo, and sending sends it too.
+  bool Echoed = false;
   // The lengths to send the bits with, µs: fixed by a named protocol; for the generic formats
   // the lengths measured with the receiver's bias taken out (see RenderGeneric for their
   // order; for kUnitGrid and AEHA the unit alone).
@@ -71,8 +73,10 @@ std::optional<DecodedFrame> DecodeNec(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeSony(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeAeha(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeRecs80(std::span<const std::uint32_t> frame);
-// Either of Sharp's two frames, read as the first.
+// A frame of Sharp's timing, its bits as sent.
 std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame);
+// Whether `echo` is the second frame Sharp's remotes send after `first`.
+bool IsSharpEcho(const DecodedFrame& first, const DecodedFrame& echo);
 std::optional<DecodedFrame> DecodeRc5(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeRc6(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodePulseDistance(std::span<const std::uint32_t> frame);

@@ -126,6 +126,11 @@ std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
   for (std::size_t i = 1; i < message.size(); ++i) {
     if (message[i] >= press.Frames.size())
       continue;
+    if (out.Content.Decoded && out.Content.Decoded->Protocol == IrProtocol::kSharp) {
+      const std::optional<DecodedFrame> later = DecodeSharp(press.Frames[message[i]].Durations);
+      out.Content.Decoded->Echoed =
+          out.Content.Decoded->Echoed || (later && IsSharpEcho(*out.Content.Decoded, *later));
+    }
     if (auto identity = LaterFrameIdentity(press.Frames[message[i]].Durations))
       out.Content.LaterFrames.push_back(std::move(*identity));
   }

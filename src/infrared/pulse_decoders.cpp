@@ -191,12 +191,11 @@ std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame) {
     return std::nullopt;
   const std::vector<std::uint32_t> pulses = PulsesOf(frame);
   const std::vector<std::uint32_t> spaces = SpacesOf(frame);
-  if (!AllWithin(pulses, 100, 600) || !AllWithin(spaces, 300, 2300))
+  if (!AllWithin(pulses, 1, 700) || !AllWithin(spaces, 300, 2400))
     return std::nullopt;
   std::optional<std::vector<std::uint8_t>> read =
       ReadBits(spaces, 1.8, TwoLengths{kSharpZero, kSharpOne});
-  // The expansion and check bits are 1 and 0 in the first frame, 0 and 1 in the second, which
-  // inverts the command besides: read as the first, both give the button's code.
+  // The expansion and check bits are 1 and 0 in the first frame, 0 and 1 in the echo.
   if (!read || (*read)[13] == (*read)[14])
     return std::nullopt;
   // A pulse and its space together, free of the receiver's bias, last 1 or 2 ms: another
@@ -206,16 +205,23 @@ std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame) {
     if ((*read)[i] != 0 ? !Within(period, 1650, 2500) : !Within(period, 780, 1300))
       return std::nullopt;
   }
-  if ((*read)[13] == 0) {
-    for (std::size_t i = 5; i < kBits; ++i)
-      (*read)[i] ^= 1U;
-  }
   DecodedFrame out;
   out.Protocol = IrProtocol::kSharp;
   out.Bits = std::move(*read);
   out.Summary = "address " + HexText(LsbFirst(out.Bits, 0, 5), 2) + ", command " +
                 HexText(LsbFirst(out.Bits, 5, 8), 2);
   return out;
+}
+
+bool IsSharpEcho(const DecodedFrame& first, const DecodedFrame& echo) {
+  if (first.Protocol != IrProtocol::kSharp || echo.Protocol != IrProtocol::kSharp ||
+      first.Bits.size() != echo.Bits.size())
+    return false;
+  for (std::size_t i = 0; i < first.Bits.size(); ++i) {
+    if ((first.Bits[i] == echo.Bits[i]) != (i < 5))
+      return false;
+  }
+  return true;
 }
 
 bool HasNamedLeader(std::span<const std::uint32_t> frame) {
@@ -277,8 +283,9 @@ std::vector<std::uint32_t> RenderPulseCoded(const DecodedFrame& frame) {
       out.push_back(kRecs80Pulse);
       break;
     case IrProtocol::kSharp:
-      // Both frames: a receiver takes the code only when the second confirms the first.
-      for (int copy = 0; copy < 2; ++copy) {
+      // With its echo when the remote sent one: Sharp's receivers take the code only when the
+      // echo confirms it.
+      for (int copy = 0; copy < (frame.Echoed ? 2 : 1); ++copy) {
         if (copy == 1)
           out.push_back(kSharpEchoSpace);
         for (std::size_t i = 0; i < frame.Bits.size(); ++i) {

@@ -84,40 +84,47 @@ TEST(LookAlikeProtocols, Rc6Mode6AOf20BitsIsNeverReadAsSony20) {
   }
 }
 
-// Sharp sends every code twice, the second time with the command inverted: one button, and a
-// receiver takes the code only when both frames came, so both are sent.
-TEST(LookAlikeProtocols, SharpsTwoFramesAreOneCodeAndBothAreSent) {
+std::vector<PulseSample> Samples(const std::vector<std::uint32_t>& durations) {
+  std::vector<PulseSample> samples{{PulseKind::kSpace, 500000}};
+  for (std::size_t i = 0; i < durations.size(); ++i)
+    samples.push_back({i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, durations[i]});
+  samples.push_back({PulseKind::kTimeout, 125000});
+  return samples;
+}
+
+// Sharp's remotes send every code twice, the second time with the command inverted, and a Sharp
+// receiver takes the code only when both came: both are sent. A remote of Sharp's timing that
+// sends its frame again as it is gets it sent once.
+TEST(LookAlikeProtocols, SharpsEchoIsSentWhereTheRemoteSentIt) {
   DecodedFrame sharp;
   sharp.Protocol = IrProtocol::kSharp;
   sharp.Bits = {1, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 1, 0};  // address 1, command 0x16
-  const std::vector<std::uint32_t> sent = RenderDecoded(sharp);
-  ASSERT_EQ(sent.size(), 63U);
-  EXPECT_EQ(sent[31], 40000U);
-  const std::span<const std::uint32_t> first(sent.data(), 31);
-  const std::span<const std::uint32_t> second(sent.data() + 32, 31);
-  EXPECT_NE(std::vector<std::uint32_t>(first.begin(), first.end()),
-            std::vector<std::uint32_t>(second.begin(), second.end()));
-  for (const auto frame : {first, second}) {
-    const std::optional<DecodedFrame> read = DecodeSharp(frame);
-    ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(read->Bits, sharp.Bits);
-  }
+  const std::vector<std::uint32_t> once = RenderDecoded(sharp);
+  sharp.Echoed = true;
+  const std::vector<std::uint32_t> twice = RenderDecoded(sharp);
+  ASSERT_EQ(once.size(), 31U);
+  ASSERT_EQ(twice.size(), 63U);
+  EXPECT_EQ(twice[31], 40000U);
+  const std::optional<DecodedFrame> first = DecodeSharp(std::span(twice).first(31));
+  const std::optional<DecodedFrame> echo = DecodeSharp(std::span(twice).subspan(32));
+  ASSERT_TRUE(first && echo);
+  EXPECT_EQ(first->Bits, sharp.Bits);
+  EXPECT_TRUE(IsSharpEcho(*first, *echo));
+  EXPECT_FALSE(IsSharpEcho(*first, *first));
 
-  // A press held for two sendings, under a receiver's bias and jitter.
+  // Presses held for two sendings, under a receiver's bias and jitter.
   std::mt19937_64 random(5);
-  std::vector<std::uint32_t> press = sent;
-  press.push_back(43000);
-  press.insert(press.end(), sent.begin(), sent.end());
-  std::vector<PulseSample> samples{{PulseKind::kSpace, 500000}};
-  const std::vector<std::uint32_t> received = Received(press, 60, 20, random);
-  for (std::size_t i = 0; i < received.size(); ++i)
-    samples.push_back({i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, received[i]});
-  samples.push_back({PulseKind::kTimeout, 125000});
-  const CaptureConversion converted = ConvertCapture(corpus::WriteMode2Text(samples));
-  ASSERT_EQ(converted.Blocks.size(), 1U);
-  const std::optional<TransmitSignal> signal = SignalForSending(converted.Blocks[0]);
-  ASSERT_TRUE(signal.has_value());
-  EXPECT_EQ(signal->Durations, sent);
+  for (const std::vector<std::uint32_t>* sent : {&twice, &once}) {
+    std::vector<std::uint32_t> press = *sent;
+    press.push_back(43000);
+    press.insert(press.end(), sent->begin(), sent->end());
+    const CaptureConversion converted =
+        ConvertCapture(corpus::WriteMode2Text(Samples(Received(press, 60, 20, random))));
+    ASSERT_EQ(converted.Blocks.size(), 1U);
+    const std::optional<TransmitSignal> signal = SignalForSending(converted.Blocks[0]);
+    ASSERT_TRUE(signal.has_value());
+    EXPECT_EQ(signal->Durations, *sent);
+  }
 }
 
 }  // namespace
