@@ -31,7 +31,7 @@ class Reader {
         return std::move(out_);
     }
     if (state_ != State::kEntries)
-      Fail("the file ended before its \"Filetype\" and \"Version\" lines");
+      out_.Error = "the file ended before its \"Filetype\" and \"Version\" lines";
     else
       Finish();
     return std::move(out_);
