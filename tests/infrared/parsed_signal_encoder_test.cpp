@@ -191,36 +191,31 @@ TEST(BiphaseProtocol, SendsTheCodeAndFlipsTheToggleAtEveryOtherPress) {
     const char* Protocol;
     std::uint32_t Address;
     std::uint32_t Command;
-    Durations Toggle0;
-    Durations Toggle1;
+    // The leader, then each duration in half bits, at either state of the toggle.
+    Durations Leader;
+    std::uint32_t HalfBit;
+    const char* Toggle0;
+    const char* Toggle1;
   };
   const Case cases[] = {
-      // Start bit, field bit 1, toggle, address 0, command 12 at 889 µs a half bit.
-      {"RC5",
-       0x00,
-       0x0C,
-       {889, 889, 1778, 889, 889, 889,  889, 889, 889,  889, 889, 889,
-        889, 889, 889,  889, 889, 1778, 889, 889, 1778, 889, 889},
-       {889, 889, 889, 889, 1778, 889,  889, 889, 889,  889, 889, 889,
-        889, 889, 889, 889, 889,  1778, 889, 889, 1778, 889, 889}},
+      // Start bit, field bit 1, toggle, address 0, command 12.
+      {"RC5", 0x00, 0x0C, {}, 889, "11211111111111111211211", "11112111111111111211211"},
       // A command of seven bits: the field bit carries the inverse of the seventh.
-      {"RC5X",
-       0x10,
-       0x4F,
-       {1778, 889, 889, 1778, 1778, 889, 889, 889, 889, 889, 889, 889,
-        889,  889, 889, 1778, 889,  889, 889, 889, 889, 889, 889},
-       {1778, 1778, 889, 889,  1778, 889, 889, 889, 889, 889, 889, 889,
-        889,  889,  889, 1778, 889,  889, 889, 889, 889, 889, 889}},
-      // Leader, start bit, mode 0, the double-length toggle, address 0, command 12.
+      {"RC5X", 0x10, 0x4F, {}, 889, "21122111111111121111111", "22112111111111121111111"},
+      // Start bit, mode 0, the double-length toggle, address 0, command 12.
       {"RC6",
        0x00,
        0x0C,
-       {2666, 889, 444, 888, 444, 444, 444, 444, 444, 888, 888, 444, 444, 444,
-        444,  444, 444, 444, 444, 444, 444, 444, 444, 444, 444, 444, 444, 444,
-        444,  444, 444, 444, 444, 444, 888, 444, 444, 888, 444, 444, 444},
-       {2666, 889, 444, 888, 444, 444, 444, 444, 1332, 1332, 444, 444, 444,
-        444,  444, 444, 444, 444, 444, 444, 444, 444,  444,  444, 444, 444,
-        444,  444, 444, 444, 444, 444, 888, 444, 444,  888,  444, 444, 444}},
+       {2666, 889},
+       444,
+       "121111122111111111111111111111112112111",
+       "1211113311111111111111111111112112111"},
+  };
+  const auto expected = [](const Case& c, const char* halves) {
+    Durations out = c.Leader;
+    for (const char* half = halves; *half != '\0'; ++half)
+      out.push_back(static_cast<std::uint32_t>(*half - '0') * c.HalfBit);
+    return out;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Protocol);
@@ -230,9 +225,11 @@ TEST(BiphaseProtocol, SendsTheCodeAndFlipsTheToggleAtEveryOtherPress) {
         EncodeLircFrame(code->Remote, code->Code, ToggleStateAt(code->Remote, 0)).Durations;
     const Durations second =
         EncodeLircFrame(code->Remote, code->Code, ToggleStateAt(code->Remote, 1)).Durations;
-    EXPECT_TRUE((first == c.Toggle0 && second == c.Toggle1) ||
-                (first == c.Toggle1 && second == c.Toggle0))
-        << first.size() << " " << second.size();
+    const Durations zero = expected(c, c.Toggle0);
+    const Durations one = expected(c, c.Toggle1);
+    EXPECT_TRUE((first == zero && second == one) || (first == one && second == zero))
+        << ::testing::PrintToString(first) << "\n"
+        << ::testing::PrintToString(second);
   }
 }
 
