@@ -90,13 +90,16 @@ class Evaluator {
     for (std::size_t b = 0; b < set_.Buttons.size(); ++b) {
       const RealButton& button = set_.Buttons[b];
       RealTally& category = out_.ByCategory[button.Category];
+      RealTally& source = button.Raw ? out_.RawCaptures : out_.DecodedEntries;
       ++category.Buttons;
+      ++source.Buttons;
       const std::vector<RemoteDataBlock> blocks =
           CaptureBlocks(button.Raw ? AsReceived(button.Train)
                                    : ThroughReceiver(button.Train, options_.Receiver,
                                                      PressSeed(options_.Seed, b, 0)));
       if (blocks.empty()) {
         ++category.NotLearned;
+        ++source.NotLearned;
         continue;
       }
       learned_[b] = true;
@@ -134,7 +137,8 @@ class Evaluator {
         verdict = Verdict::kOwn;
       }
     }
-    std::vector<RealTally*> tallies = {&out_.ByCategory[button.Category]};
+    std::vector<RealTally*> tallies = {&out_.ByCategory[button.Category],
+                                       button.Raw ? &out_.RawCaptures : &out_.DecodedEntries};
     if (learned_[b])
       tallies.push_back(&out_.ByReading[readings_[b]]);
     if (repetition)
@@ -156,9 +160,13 @@ class Evaluator {
           break;
       }
     }
-    if (verdict == Verdict::kAnother && out_.WrongRowPresses.size() < options_.WrongRowsShown)
+    // One line a button: a button that goes wrong mostly goes wrong at every press.
+    if (verdict == Verdict::kAnother && lastListed_ != b &&
+        out_.WrongRowPresses.size() < options_.WrongRowsShown) {
+      lastListed_ = b;
       out_.WrongRowPresses.push_back(Label(button) + " (" + which + ") ran " +
                                      Label(set_.Buttons[wrongOwner]));
+    }
   }
 
   const RealCaptureSet& set_;
@@ -167,6 +175,7 @@ class Evaluator {
   std::vector<bool> learned_;
   std::vector<std::string> readings_;
   RealEvaluation out_;
+  std::size_t lastListed_ = MatchBench::kNone;
 };
 
 }  // namespace
@@ -215,6 +224,8 @@ std::string FormatRealEvaluation(const RealEvaluation& evaluation) {
   out += line;
   row("all", evaluation.All, true);
   row("real second frames only", evaluation.Repetitions, false);
+  row("raw captures", evaluation.RawCaptures, true);
+  row("decoded entries, encoded", evaluation.DecodedEntries, true);
   out += "  by category\n";
   for (const auto& [category, tally] : evaluation.ByCategory)
     row("  " + category, tally, true);

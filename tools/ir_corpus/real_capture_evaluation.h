@@ -28,7 +28,7 @@ struct RealOptions {
   std::uint64_t Seed = 1;
   // Also match the second time a capture holds its message, as the receiver saw it.
   bool Repetitions = true;
-  // How many wrong-row presses to describe.
+  // Of how many buttons to describe the first wrong-row press.
   std::size_t WrongRowsShown = 20;
 };
 
@@ -55,12 +55,16 @@ struct RealEvaluation {
   // The repetitions' presses only: real later presses, no model.
   RealTally Repetitions;
   std::map<std::string, RealTally> ByCategory;
+  // Raw captures apart from the decoded entries played by their protocols' definitions.
+  RealTally RawCaptures;
+  RealTally DecodedEntries;
   // By the reading of the learned press: the protocol the conversion names, "not recognised".
   std::map<std::string, RealTally> ByReading;
   std::size_t Rows = 0;
   // Pairs of buttons of different signals whose learned blocks are the same to the byte.
   std::size_t IdenticalPairs = 0;
-  // "file: button (which press) ran file: button", the first WrongRowsShown of them.
+  // "file: button (which press) ran file: button" for the first wrong-row press of each of the
+  // first WrongRowsShown buttons that had one.
   std::vector<std::string> WrongRowPresses;
 };
 
@@ -69,8 +73,8 @@ struct RealEvaluation {
 // presses through the receive loop's match pass with the settings' defaults.
 RealEvaluation EvaluateRealCaptures(const RealCaptureSet& set, const RealOptions& options);
 
-// The table for people: rows all, repetitions, each category and each reading; columns own %,
-// another (count), nothing %, cannot be learned %.
+// The table for people: rows all, repetitions, raw and decoded, each category and each reading;
+// columns own %, another (count), nothing %, cannot be learned %.
 std::string FormatRealEvaluation(const RealEvaluation& evaluation);
 
 }  // namespace velmora::corpus

@@ -19,10 +19,15 @@ constexpr std::uint32_t kFramePause = 5000;
 // A held NEC or AEHA button's repeat code: a leader, a space, a mark.
 constexpr std::size_t kRepeatCodeDurations = 3;
 
+// How far two captures of one signal may lie apart, besides a quarter: hand-held receivers
+// lengthen marks by up to 150 µs (and shorten spaces as much), and the lengths that tell
+// signals apart differ by more.
+constexpr std::uint32_t kTolerance = 200;
+
 bool Close(std::uint32_t a, std::uint32_t b) {
   const std::uint32_t larger = std::max(a, b);
   const std::uint32_t difference = larger - std::min(a, b);
-  return difference <= 120 || difference * 4 <= larger;
+  return difference <= kTolerance || difference * 4 <= larger;
 }
 
 std::vector<std::uint32_t> Joined(const std::vector<std::vector<std::uint32_t>>& frames,
@@ -52,20 +57,30 @@ class Groups {
   std::vector<std::size_t> parent_;
 };
 
+// A button with a toggle bit is one signal at either state of its toggle.
 void GroupAliases(std::vector<RealButton>& buttons) {
-  std::map<std::size_t, std::vector<std::size_t>> bySize;
-  std::vector<std::vector<std::uint32_t>> messages;
+  struct Message {
+    std::size_t Button;
+    std::vector<std::uint32_t> Durations;
+  };
+  std::map<std::size_t, std::vector<Message>> bySize;
   for (std::size_t b = 0; b < buttons.size(); ++b) {
-    messages.push_back(MessageOf(buttons[b].Train));
-    bySize[messages.back().size()].push_back(b);
+    for (const auto* train : {&buttons[b].Train, &buttons[b].Toggled}) {
+      if (train->empty())
+        continue;
+      std::vector<std::uint32_t> message = MessageOf(*train);
+      bySize[message.size()].push_back(Message{b, std::move(message)});
+    }
   }
   Groups groups(buttons.size());
-  for (const auto& [size, members] : bySize) {
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      for (std::size_t j = i + 1; j < members.size(); ++j) {
-        if (groups.Find(members[i]) != groups.Find(members[j]) &&
-            SameMessage(messages[members[i]], messages[members[j]]))
-          groups.Join(members[i], members[j]);
+  for (const auto& [size, messages] : bySize) {
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      for (std::size_t j = i + 1; j < messages.size(); ++j) {
+        const std::size_t a = messages[i].Button;
+        const std::size_t b = messages[j].Button;
+        if (groups.Find(a) != groups.Find(b) &&
+            SameMessage(messages[i].Durations, messages[j].Durations))
+          groups.Join(a, b);
       }
     }
   }

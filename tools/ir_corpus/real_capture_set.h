@@ -25,7 +25,7 @@ struct RealButton {
   // A capture that holds its message twice or more: the durations from its second time on,
   // empty when it does not.
   std::vector<std::uint32_t> Repetition;
-  // Buttons that send the same signal share a group (Alias).
+  // Buttons that send the same signal, at either state of a toggle, share a group (MessageOf).
   std::size_t Group = 0;
 };
 
@@ -47,7 +47,7 @@ std::string CategoryOf(const std::string& folder);
 
 // The message of a train: its durations up to where it repeats itself, the held button's
 // repeat codes after it left out. Two buttons are aliases when their messages have as many
-// durations, each within a receiver's tolerance of the other's (a quarter, or 120 µs).
+// durations, each within a receiver's tolerance of the other's (a quarter, or 200 µs).
 std::vector<std::uint32_t> MessageOf(const std::vector<std::uint32_t>& train);
 bool SameMessage(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
 
