@@ -127,6 +127,16 @@ TEST(RealCaptures, ButtonsOfOneSignalShareAGroup) {
   EXPECT_EQ(set.Buttons[0].Group, set.Buttons[1].Group);
   EXPECT_EQ(set.Buttons[0].Group, set.Buttons[3].Group);
   EXPECT_NE(set.Buttons[0].Group, set.Buttons[2].Group);
+
+  // Presses of the aliases run the row learned first, which is theirs.
+  RealOptions options;
+  options.Seeds = 2;
+  const RealEvaluation result = EvaluateRealCaptures(set, options);
+  EXPECT_EQ(result.Rows, 4U);
+  EXPECT_EQ(result.All.Presses(), 8U);
+  EXPECT_EQ(result.All.Own, 8U);
+  EXPECT_EQ(result.All.WrongRows(), 0U);
+  EXPECT_EQ(result.IdenticalPairs, 0U);
 }
 
 }  // namespace
