@@ -91,8 +91,11 @@ class Evaluator {
       const RealButton& button = set_.Buttons[b];
       RealTally& category = out_.ByCategory[button.Category];
       RealTally& source = button.Raw ? out_.RawCaptures : out_.DecodedEntries;
+      RealTally* protocol = button.Raw ? nullptr : &out_.ByEntryProtocol[button.Protocol];
       ++category.Buttons;
       ++source.Buttons;
+      if (protocol != nullptr)
+        ++protocol->Buttons;
       const std::vector<RemoteDataBlock> blocks =
           CaptureBlocks(button.Raw ? AsReceived(button.Train)
                                    : ThroughReceiver(button.Train, options_.Receiver,
@@ -100,6 +103,8 @@ class Evaluator {
       if (blocks.empty()) {
         ++category.NotLearned;
         ++source.NotLearned;
+        if (protocol != nullptr)
+          ++protocol->NotLearned;
         continue;
       }
       learned_[b] = true;
@@ -141,6 +146,8 @@ class Evaluator {
                                        button.Raw ? &out_.RawCaptures : &out_.DecodedEntries};
     if (learned_[b])
       tallies.push_back(&out_.ByReading[readings_[b]]);
+    if (!button.Raw)
+      tallies.push_back(&out_.ByEntryProtocol[button.Protocol]);
     if (repetition)
       tallies.push_back(&out_.Repetitions);
     for (RealTally* tally : tallies) {
@@ -229,6 +236,9 @@ std::string FormatRealEvaluation(const RealEvaluation& evaluation) {
   out += "  by category\n";
   for (const auto& [category, tally] : evaluation.ByCategory)
     row("  " + category, tally, true);
+  out += "  decoded entries by protocol\n";
+  for (const auto& [protocol, tally] : evaluation.ByEntryProtocol)
+    row("  " + protocol, tally, true);
   out += "  by reading of the learned press\n";
   for (const auto& [reading, tally] : evaluation.ByReading)
     row("  " + reading, tally, false);

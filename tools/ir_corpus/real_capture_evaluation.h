@@ -58,6 +58,8 @@ struct RealEvaluation {
   // Raw captures apart from the decoded entries played by their protocols' definitions.
   RealTally RawCaptures;
   RealTally DecodedEntries;
+  // Decoded entries by the protocol the capturing receiver read.
+  std::map<std::string, RealTally> ByEntryProtocol;
   // By the reading of the learned press: the protocol the conversion names, "not recognised".
   std::map<std::string, RealTally> ByReading;
   std::size_t Rows = 0;
@@ -73,7 +75,8 @@ struct RealEvaluation {
 // presses through the receive loop's match pass with the settings' defaults.
 RealEvaluation EvaluateRealCaptures(const RealCaptureSet& set, const RealOptions& options);
 
-// The table for people: rows all, repetitions, raw and decoded, each category and each reading;
+// The table for people: rows all, repetitions, raw and decoded, each category, each decoded
+// entries' protocol and each reading;
 // columns own %, another (count), nothing %, cannot be learned %.
 std::string FormatRealEvaluation(const RealEvaluation& evaluation);
 
