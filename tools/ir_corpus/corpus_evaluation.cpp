@@ -1,40 +1,20 @@
 #include "ir_corpus/corpus_evaluation.h"
 
-#include <memory>
-#include <unordered_map>
-
 #include "command_table/settings.h"
 #include "infrared/capture_conversion.h"
 #include "ir_corpus/capture_writer.h"
-#include "matching/compare.h"
-#include "receiver/match_pass.h"
+#include "ir_corpus/match_bench.h"
 #include "session/signal_conflicts.h"
 
 namespace velmora::corpus {
 namespace {
 
-class FirstRun final : public ICommandRunner {
- public:
-  bool RunMatchedCommand(const CommandPtr& command) override {
-    ran = command.get();
-    return true;
-  }
-  const TVelmoraCommands* ran = nullptr;
-};
-
-class NoLog final : public IMatchLog {
- public:
-  bool Enabled() override { return false; }
-  void Write(const std::string&) override {}
-  std::string DecimalSeparator() override { return "."; }
-};
-
 std::vector<RemoteDataBlock> BlocksOf(const std::vector<PulseSample>& samples, bool irCtl,
                                       const EvaluationOptions& options) {
+  if (options.Method == BlockMethod::kConversion)
+    return CaptureBlocks(samples, irCtl);
   const std::string text = irCtl ? WriteIrCtlText(samples) : WriteMode2Text(samples);
   CaptureConversion converted = ConvertCapture(text);
-  if (options.Method == BlockMethod::kConversion)
-    return converted.Blocks;
   std::vector<RemoteDataBlock> blocks;
   for (const IrPress& press : converted.Presses)
     blocks.push_back(NaiveBlock(press, options.NaiveMicrosPerBit));
@@ -79,8 +59,7 @@ RemoteDataBlock NaiveBlock(const IrPress& press, std::uint32_t microsPerBit) {
 Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
   Evaluation out;
   PressGenerator generator(options.Model, options.Seed);
-  CommandTable table;
-  std::unordered_map<const TVelmoraCommands*, std::size_t> buttonOf;
+  MatchBench bench(options.MatchLength);
   for (std::size_t b = 0; b < corpus.Buttons.size(); ++b) {
     const CorpusButton& button = corpus.Buttons[b];
     const LircRemote& remote = corpus.Remotes[button.Remote];
@@ -90,19 +69,10 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
       ++out.NotLearned;
       continue;
     }
-    auto record = std::make_shared<TVelmoraCommands>();
-    record->Caption = button.Label;
-    record->SetRemoteData(blocks.front());
-    buttonOf[record.get()] = b;
-    table.Append(record);
+    bench.Learn(blocks.front(), button.Label, b);
   }
-  out.Rows = table.Count();
+  out.Rows = bench.Table().Count();
 
-  MatchSettings settings;
-  settings.SafeMatchLimit = SafeMatchLimit(AppSettings{}.SafeMatchThreshold);
-  if (options.MatchLength > 0)
-    settings.MatchLength = options.MatchLength;
-  NoLog log;
   std::size_t wrong = 0;
   for (std::size_t b = 0; b < corpus.Buttons.size(); ++b) {
     const CorpusButton& button = corpus.Buttons[b];
@@ -116,16 +86,15 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
       std::string what = blocks.empty() ? "no block" : "";
       bool identical = !blocks.empty();
       for (const RemoteDataBlock& block : blocks) {
-        FirstRun runner;
-        RunMatchPass(table, PackedPattern::From(block), settings, runner, log);
-        if (runner.ran == nullptr) {
+        const MatchBench::Run run = bench.Ran(block);
+        if (run.Owner == MatchBench::kNone) {
           verdict = std::max(verdict, 1);
           what = "nothing";
-        } else if (corpus.Buttons[buttonOf.at(runner.ran)].Group != button.Group) {
+        } else if (corpus.Buttons[run.Owner].Group != button.Group) {
           verdict = 2;
-          what = runner.ran->Caption;
+          what = corpus.Buttons[run.Owner].Label;
         } else {
-          identical = identical && runner.ran->RemoteData == block;
+          identical = identical && *run.Learned == block;
         }
       }
       if (verdict == 0) {
@@ -146,11 +115,11 @@ Evaluation Evaluate(const Corpus& corpus, const EvaluationOptions& options) {
     out.Total += tally;
 
   if (options.Conflicts) {
-    const auto conflicts = FindSignalConflicts(table, ConflictSettingsOf(AppSettings{}, 2.0));
-    const auto records = table.Snapshot();
+    const auto conflicts =
+        FindSignalConflicts(bench.Table(), ConflictSettingsOf(AppSettings{}, 2.0));
     for (const SignalConflict& c : conflicts) {
-      const std::size_t a = buttonOf.at(records[c.EarlierRow].get());
-      const std::size_t b = buttonOf.at(records[c.LaterRow].get());
+      const std::size_t a = bench.OwnerOfRow(c.EarlierRow);
+      const std::size_t b = bench.OwnerOfRow(c.LaterRow);
       if (corpus.Buttons[a].Group == corpus.Buttons[b].Group)
         ++out.SameSignalPairs;
       else
