@@ -42,7 +42,7 @@ std::string ReadAll(int fd, const std::string& name) {
 
 }  // namespace
 
-CaptureConversion ReadCapture(const std::string& name) {
+CaptureConversion ReadCapture(const std::string& name, bool presses) {
   std::string bytes;
   std::string shown = name;
   if (name == "-") {
@@ -65,8 +65,10 @@ CaptureConversion ReadCapture(const std::string& name) {
     bytes = ReadAll(file.Fd(), name);
   }
   CaptureConversion converted = ConvertCapture(bytes);
-  if (!converted.Ok())
+  if (!converted.Ok() && !(presses && !converted.Presses.empty()))
     throw CliError(shown + ": " + converted.Error->Text());
+  if (!converted.Ok())
+    converted.Error->Message = shown + ": " + converted.Error->Text();
   return converted;
 }
 
@@ -82,15 +84,19 @@ int RunCapture(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"explain"});
   if (parsed.positionals.size() > 1)
     throw CliError("capture takes at most one FILE");
+  const bool explain = parsed.Has("explain");
   const CaptureConversion converted =
-      ReadCapture(parsed.positionals.empty() ? "-" : parsed.positionals[0]);
+      ReadCapture(parsed.positionals.empty() ? "-" : parsed.positionals[0], explain);
   std::ostream& out = context.Out();
-  if (parsed.Has("explain")) {
+  if (explain) {
+    // Every press, with why one that gives no block gives none.
     for (std::size_t i = 0; i < converted.Presses.size(); ++i) {
       out << "press " << i + 1 << ":\n";
       for (const std::string& line : ExplainPress(converted.Presses[i]))
         out << "  " << line << '\n';
     }
+    if (!converted.Ok())
+      throw CliError(converted.Error->Message);
     return 0;
   }
   for (const RemoteDataBlock& block : converted.Blocks)

@@ -137,6 +137,33 @@ std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
   return out;
 }
 
+std::string RefusalOf(const IrPress& press) {
+  if (AnalysePress(press))
+    return "";
+  if (press.Frames.empty())
+    return "the press holds no full frame";
+  const std::vector<std::size_t> message = MessageOf(press);
+  if (message.empty() || message.front() >= press.Frames.size())
+    return "every frame is too short to be a button's (a burst of noise or a repeat code): record "
+           "the button again, holding it a little longer";
+  const std::vector<std::uint32_t>& durations = press.Frames[message.front()].Durations;
+  const std::string pulses = std::to_string((durations.size() + 1) / 2);
+  if (HasNamedLeader(durations))
+    return "the frame begins as a known protocol does, but its bits are too scattered to read "
+           "with confidence: record it again nearer the receiver";
+  if (LooksTwoLengthCoded(durations))
+    return "the frame is made of a pulse and two spaces (or two pulses and a space) a bit, but "
+           "too scattered or too unusual in its make-up to read with confidence";
+  if (LiesOnGridLoosely(durations))
+    return "the frame's edges lie near a grid of one unit, but too far from it to read with "
+           "confidence";
+  if ((durations.size() + 1) / 2 < kMinUnknownPulses)
+    return "a frame of " + pulses +
+           " pulses in no format known here: too short to be told from other buttons'";
+  return "a frame of " + pulses +
+         " pulses in no format known here whose lengths do not fall clearly into a few";
+}
+
 std::optional<RemoteDataBlock> ConvertPress(const IrPress& press) {
   const std::optional<PressAnalysis> analysis = AnalysePress(press);
   if (!analysis)

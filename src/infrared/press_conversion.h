@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "infrared/converted_block.h"
@@ -30,6 +31,10 @@ struct PressAnalysis {
 // format whose lengths do not fall clearly into a few (a frame read with doubt gives no block
 // rather than another button's).
 std::optional<PressAnalysis> AnalysePress(const IrPress& press);
+
+// Why AnalysePress gives nothing for the press, in words a user can act on; empty when it gives
+// an analysis.
+std::string RefusalOf(const IrPress& press);
 
 // One press, one block (see converted_block.h); empty as AnalysePress is.
 std::optional<RemoteDataBlock> ConvertPress(const IrPress& press);

@@ -53,15 +53,18 @@ std::vector<std::string> ExplainPress(const IrPress& press) {
       role = frame.Durations.size() * 2 < press.Frames[analysis->UsedFrame].Durations.size()
                  ? "repeat code"
                  : "repeated";
+    else if (ClassifyFrame(frame.Durations) == FrameClass::kNoise)
+      role = "passed over: too short for a button's frame, or a repeat code";
     else
-      role = ClassifyFrame(frame.Durations) == FrameClass::kNoise ? "passed over: too short"
-                                                                  : "passed over";
+      role = analysis ? "passed over: before the frame the press is about (noise, or a spoilt "
+                        "beginning)"
+                      : "not read: see below";
     lines.push_back("frame " + std::to_string(i + 1) + ": " +
                     std::to_string((frame.Durations.size() + 1) / 2) + " pulses, " +
                     Millis(length) + ", then " + Millis(frame.GapAfter) + " quiet (" + role + ")");
   }
   if (!analysis) {
-    lines.push_back("no frame read with confidence: no block");
+    lines.push_back("no block: " + RefusalOf(press));
     return lines;
   }
   lines.push_back(Clusters("pulse lengths", analysis->PulseClusters));

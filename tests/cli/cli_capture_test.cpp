@@ -135,6 +135,33 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRecording{"BinaryNotMode2", NotSamples(), "sample 1"}),
     [](const ::testing::TestParamInfo<BadRecording>& param) { return param.param.Name; });
 
+// A recording whose press gives no block: --explain says of each press why, and the refusal
+// stands.
+TEST_F(CliCaptureTest, ExplainSaysWhyAPressGivesNoBlock) {
+  struct Case {
+    const char* Recording;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"space 100000\npulse 300\nspace 100000\npulse 250\ntimeout 125000\n",
+       "every frame is too short to be a button's"},
+      // An NEC leader with bits too scattered to read.
+      {"pulse 9000\nspace 4500\npulse 560\nspace 560\npulse 560\nspace 1100\npulse 560\n"
+       "space 1690\npulse 560\nspace 800\npulse 560\nspace 1300\npulse 560\nspace 560\n"
+       "pulse 560\nspace 1000\npulse 560\ntimeout 125000\n",
+       "the frame begins as a known protocol does"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Says);
+    const std::string file = Write("refused", c.Recording);
+    const testing::ProgramOutcome outcome = Cli({"capture", "--explain", file});
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_THAT(outcome.output, HasSubstr("press 1:"));
+    EXPECT_THAT(outcome.output, HasSubstr(std::string("no block: ") + c.Says));
+    EXPECT_THAT(outcome.output, HasSubstr(file + ": no frame"));
+  }
+}
+
 // The device commands on a recording, which can neither send nor flash: refused commands.
 TEST_F(CliCaptureTest, SendAndFlashLedOnARecordingAreRefused) {
   const std::string file = Write("a.mode2", corpus::WriteMode2Text(NecPress(kButtonA, 1)));
