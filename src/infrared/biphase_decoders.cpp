@@ -52,6 +52,11 @@ std::vector<std::uint8_t> HalfBits(std::span<const std::uint32_t> data, double n
   return GridLevels(*fit);
 }
 
+// RC-5X: 8 bits (two start bits, the toggle, 5 address bits), a space of 4 units, 12 bits.
+constexpr std::size_t kRc5xBits = 20;
+constexpr std::size_t kRc5xHeadBits = 8;
+constexpr std::uint32_t kRc5xSpace = 4 * kRc5Unit;
+
 std::optional<DecodedFrame> Rc5FromLevels(std::vector<std::uint8_t> levels) {
   // The first half of the first start bit is a space, lost in the pause before the frame; the
   // second half of a last 0 bit likewise after it.
@@ -66,11 +71,16 @@ std::optional<DecodedFrame> Rc5FromLevels(std::vector<std::uint8_t> levels) {
     out.Bits.push_back(levels[i + 1]);
   }
   // 14 bits (two start bits, the toggle, 5 address and 6 command bits); some remotes send one
-  // more. The toggle is the third either way.
-  if (out.Bits.size() < 14 || out.Bits.size() > 15 || out.Bits[0] != 1)
+  // more, RC-5X 20. The toggle is the third either way.
+  if (out.Bits.size() < 14 || (out.Bits.size() > 15 && out.Bits.size() != kRc5xBits) ||
+      out.Bits[0] != 1)
     return std::nullopt;
   out.Toggles = {2};
-  if (out.Bits.size() == 14) {
+  if (out.Bits.size() == kRc5xBits) {
+    out.Summary = "RC-5X address " + HexText(MsbFirst(out.Bits, 3, 5)) + ", command " +
+                  HexText(MsbFirst(out.Bits, 8, 6) | (out.Bits[1] != 0 ? 0 : 0x40)) + ", data " +
+                  HexText(MsbFirst(out.Bits, 14, 6));
+  } else if (out.Bits.size() == 14) {
     const std::uint32_t command = MsbFirst(out.Bits, 8, 6) | (out.Bits[1] != 0 ? 0 : 0x40);
     out.Summary = "address " + HexText(MsbFirst(out.Bits, 3, 5)) + ", command " + HexText(command);
   } else {
@@ -114,12 +124,53 @@ std::optional<DecodedFrame> Rc6FromLevels(std::vector<std::uint8_t> levels) {
 }  // namespace
 
 std::optional<DecodedFrame> DecodeRc5(std::span<const std::uint32_t> frame) {
-  if (frame.size() < 7 || frame.size() > 31)
+  if (frame.size() < 7 || frame.size() > 41)
     return std::nullopt;
-  std::vector<std::uint8_t> levels = HalfBits(frame, kRc5Unit, 2);
+  // RC-5X's space after its eighth bit: taken out, the rest is read as any RC-5 frame, and the
+  // space must have been where RC-5X puts it.
+  std::size_t longSpace = 0;
+  for (std::size_t i = 1; i < frame.size(); i += 2) {
+    if (frame[i] > 3 * kRc5Unit + kRc5Unit / 2) {
+      if (longSpace != 0)
+        return std::nullopt;
+      longSpace = i;
+    }
+  }
+  std::vector<std::uint32_t> data(frame.begin(), frame.end());
+  if (longSpace != 0) {
+    if (data[longSpace] < kRc5xSpace + kRc5Unit / 2)
+      return std::nullopt;
+    data[longSpace] -= kRc5xSpace;
+  }
+  std::vector<std::uint8_t> levels = HalfBits(data, kRc5Unit, 2);
   if (levels.empty())
     return std::nullopt;
-  return Rc5FromLevels(std::move(levels));
+  std::optional<DecodedFrame> read = Rc5FromLevels(std::move(levels));
+  if (!read || (longSpace != 0) != (read->Bits.size() == kRc5xBits))
+    return std::nullopt;
+  if (longSpace != 0) {
+    const std::vector<std::uint32_t> nominal = RenderBiphase(*read);
+    if (nominal.size() != frame.size() || nominal[longSpace] < kRc5xSpace)
+      return std::nullopt;
+  }
+  return read;
+}
+
+bool MayBeRc5xHead(std::span<const std::uint32_t> frame) {
+  if (frame.size() < 7 || frame.size() > 2 * kRc5xHeadBits + 1)
+    return false;
+  std::vector<std::uint8_t> levels = HalfBits(frame, kRc5Unit, 2);
+  levels.insert(levels.begin(), 0);
+  // The last bit's second half, a space, may have joined the long space.
+  if (levels.size() % 2 == 1)
+    levels.push_back(0);
+  if (levels.size() != 2 * kRc5xHeadBits || levels[1] != 1)
+    return false;
+  for (std::size_t i = 0; i < levels.size(); i += 2) {
+    if (levels[i] == levels[i + 1])
+      return false;
+  }
+  return true;
 }
 
 std::optional<DecodedFrame> DecodeRc6(std::span<const std::uint32_t> frame) {
@@ -137,9 +188,11 @@ std::optional<DecodedFrame> DecodeRc6(std::span<const std::uint32_t> frame) {
 std::vector<std::uint32_t> RenderBiphase(const DecodedFrame& frame) {
   std::vector<std::uint32_t> out;
   if (frame.Protocol == IrProtocol::kRc5) {
-    for (std::uint8_t bit : frame.Bits) {
-      AppendLevel(out, bit != 0 ? 0 : 1, kRc5Unit);
-      AppendLevel(out, bit != 0 ? 1 : 0, kRc5Unit);
+    for (std::size_t i = 0; i < frame.Bits.size(); ++i) {
+      if (i == kRc5xHeadBits && frame.Bits.size() == kRc5xBits)
+        AppendLevel(out, 0, kRc5xSpace);
+      AppendLevel(out, frame.Bits[i] != 0 ? 0 : 1, kRc5Unit);
+      AppendLevel(out, frame.Bits[i] != 0 ? 1 : 0, kRc5Unit);
     }
   } else {
     out = {6 * kRc6Unit, 2 * kRc6Unit};

@@ -79,6 +79,9 @@ std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame);
 bool IsSharpEcho(const DecodedFrame& first, const DecodedFrame& echo);
 std::optional<DecodedFrame> DecodeRc5(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeRc6(std::span<const std::uint32_t> frame);
+// Whether a frame so far could be the 8 bits before RC-5X's long inner space: a quiet of that
+// space's length does not end it.
+bool MayBeRc5xHead(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodePulseDistance(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodePulseWidth(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame);

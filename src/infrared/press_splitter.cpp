@@ -9,6 +9,8 @@ namespace {
 
 // No rule ends a frame at a shorter quiet: the shortest of the named protocols' limits.
 constexpr std::uint32_t kShortestFrameEnd = 3'000;
+// The longest space inside an RC-5X frame, with room for a receiver's distortions.
+constexpr std::uint32_t kRc5xInnerSpace = 7'000;
 
 std::uint32_t Capped(std::uint64_t micros, std::uint32_t cap) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(micros, cap));
@@ -139,6 +141,9 @@ std::uint32_t PressSplitter::FrameEndQuiet() const {
         static_cast<std::uint64_t>(std::max(*middle, longestShort)) * limits_.SoftGapFactor);
     end = Capped(std::min<std::uint64_t>(end, soft), end);
   }
+  // RC-5X's space after its eighth bit lasts up to 6 units.
+  if (end < kRc5xInnerSpace && MayBeRc5xHead(frame_))
+    end = kRc5xInnerSpace;
   return end;
 }
 

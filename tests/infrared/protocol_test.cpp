@@ -2,7 +2,9 @@
 // receiver within a pulse bias of -100..+200 µs and tens of µs of edge jitter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 
 #include "infrared/capture_conversion.h"
 #include "infrared/converted_block.h"
@@ -125,6 +127,40 @@ TEST(LookAlikeProtocols, SharpsEchoIsSentWhereTheRemoteSentIt) {
     ASSERT_TRUE(signal.has_value());
     EXPECT_EQ(signal->Durations, *sent);
   }
+}
+
+// RC-5X: 8 bits, a space of 4 units more, 12 bits. Its inner space of up to 5.3 ms neither cuts
+// the frame nor is lost in sending, and buttons that differ only after it stay apart.
+TEST(LookAlikeProtocols, Rc5xIsOneFrameReadAndSentWhole) {
+  std::mt19937_64 random(9);
+  std::vector<std::vector<std::uint32_t>> sent;
+  for (const std::uint32_t code : {0x9A5U, 0x9A6U, 0xBA5U, 0x825U}) {
+    DecodedFrame frame;
+    frame.Protocol = IrProtocol::kRc5;
+    frame.Bits = {1, 1, 0};
+    for (const std::uint8_t bit : BitsOf(0x04, 5))
+      frame.Bits.push_back(bit);
+    for (const std::uint8_t bit : BitsOf(code, 12))
+      frame.Bits.push_back(bit);
+    sent.push_back(RenderDecoded(frame));
+  }
+  std::set<RemoteDataBlock> blocks;
+  for (const std::vector<std::uint32_t>& frame : sent) {
+    SCOPED_TRACE(frame.size());
+    ASSERT_TRUE(std::any_of(frame.begin(), frame.end(), [](std::uint32_t d) { return d > 5300; }));
+    for (double bias : {-60.0, 0.0, 100.0}) {
+      const CaptureConversion converted =
+          ConvertCapture(corpus::WriteMode2Text(Samples(Received(frame, bias, 20, random))));
+      ASSERT_EQ(converted.Blocks.size(), 1U);
+      ASSERT_EQ(converted.Presses[0].Frames.size(), 1U);
+      const std::optional<TransmitSignal> signal = SignalForSending(converted.Blocks[0]);
+      ASSERT_TRUE(signal.has_value());
+      EXPECT_EQ(signal->Durations, frame);
+      if (bias == 0)
+        blocks.insert(converted.Blocks[0]);
+    }
+  }
+  EXPECT_EQ(blocks.size(), sent.size());
 }
 
 }  // namespace
