@@ -125,6 +125,7 @@ BENCHMARK(BM_FrameEndToBlock)->Unit(benchmark::kMicrosecond);
 class CountingCalls final : public IIrFileCalls {
  public:
   std::optional<IrFileStatus> Stat(const std::string& path) override { return real_.Stat(path); }
+  std::optional<IrFileStatus> StatOpen(int fd) override { return real_.StatOpen(fd); }
   int Open(const std::string& path, bool write) override { return real_.Open(path, write); }
   void Close(int fd) override { real_.Close(fd); }
   int Ioctl(int fd, unsigned long request, std::uint32_t& value) override {

@@ -144,8 +144,9 @@ extern const CliCommand kCliCapture{
 extern const CliCommand kCliDevices{
     "devices", "devices [--tsv]", "list serial ports and kernel IR devices",
     "Lists the infrared devices this system has: serial ports (the serial infrared device of\n"
-    "the original kind) and kernel IR receivers (/dev/lircN, with the driver the kernel names\n"
-    "in /sys/class/rc) with what each can do (receive, send, LED). A kernel device that the\n"
+    "the original kind; what one can do stays unknown until a device answers: flash-led tests\n"
+    "for one) and kernel IR receivers (/dev/lircN, with the driver the kernel names in\n"
+    "/sys/class/rc) with what each can do (receive, send). A kernel device that the\n"
     "user may not open says so: add the user to the group that owns it (see README). --tsv\n"
     "prints tab-separated path, kind, driver and abilities for scripts.\n",
     RunDevices};

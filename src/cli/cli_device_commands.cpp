@@ -46,7 +46,7 @@ int RunFlashLed(CliContext& context, const std::vector<std::string>& args) {
   if (ReportDeviceTrouble(context, device, outcome, outcome.What == Result::kPortBusy,
                           outcome.What == Result::kPortError))
     return 1;
-  context.Out() << "LED flash request sent to " << outcome.Device << "\n";
+  context.Out() << "LED flashed: the device on " << outcome.Device << " answered\n";
   return 0;
 }
 

@@ -28,7 +28,16 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
       parsed.Has("capture") ? parsed.Value("capture") : parsed.Value("device");
   if (parsed.Has("capture") && device.empty())
     throw CliError("--capture needs a FILE");
-  CheckCaptureDevice(device);
+  if (parsed.Has("capture") && device == "-")
+    throw CliError(
+        "--capture needs a FILE: learning reads the recording as a device, not from "
+        "standard input");
+  // Whatever the path names, a recording or not: refused as capture refuses it, at once, and
+  // not taken for a device to wait on.
+  if (parsed.Has("capture"))
+    ReadCapture(device);
+  else
+    CheckCaptureDevice(device);
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   const std::string caption = Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption);
 

@@ -13,12 +13,21 @@ bool ReceiveUntil(CliContext& context, const std::string& device, const std::fun
   session.SetReceptionButton(true);
   session.StartReception(device);
   // A recording read as a device ends reception at its end.
-  ui.RunUntil([&] { return signals.Received() || done() || session.InputEnded(); }, deadline);
+  ui.RunUntil(
+      [&] {
+        return signals.Received() || done() || session.InputEnded() ||
+               session.FirstOpenFailure().has_value();
+      },
+      deadline);
   const bool signalled = signals.Received();
 
   session.RequestStop();
   ui.RunUntil([&] { return !session.ReceptionRunning(); });
   session.FinishStop();
+  // A device that cannot be opened at the start is a mistake to tell at once (a missing or
+  // forbidden device, a file that is no recording), not one to wait out.
+  if (const std::optional<std::string>& failure = session.FirstOpenFailure(); failure && !signalled)
+    throw CliError(*failure);
   return !signalled;
 }
 

@@ -15,7 +15,8 @@ namespace velmora {
 // `done` is looked at after every hand-over. Then stops in the
 // desktop program's order (the reception button stays down): the request, the abort of
 // whatever reception waits for (a button, a pause, a recorder that does not answer), the end.
-// Returns false when it ended because of a signal.
+// Returns false when it ended because of a signal. Raises CliError with the device's reason
+// when the first opening of the device failed.
 bool ReceiveUntil(CliContext& context, const std::string& device, const std::function<bool()>& done,
                   std::optional<std::chrono::steady_clock::time_point> deadline = {});
 

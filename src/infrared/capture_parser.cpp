@@ -20,6 +20,54 @@ bool LooksBinary(std::string_view bytes) {
   return false;
 }
 
+// A recording's content as a message shows it: at most kQuotedLength characters, so that a
+// token of megabytes gives a line of a few dozen, and whatever is not printable UTF-8 (escape
+// sequences, NUL, stray bytes) as \xNN, so that it neither reaches the terminal nor cuts the
+// message.
+constexpr std::size_t kQuotedLength = 40;
+
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                            : 0;
+  if (length == 0 || at + length > text.size())
+    return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80)
+      return 0;
+  }
+  // No C1 control character (U+0080..U+009F) either: some terminals obey them.
+  if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0)
+    return 0;
+  return length;
+}
+
+std::string Quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "'";
+  std::size_t shown = 0;
+  std::size_t at = 0;
+  for (; at < text.size() && shown < kQuotedLength; ++shown) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+      ++at;
+    } else if (const std::size_t length = c >= 0x80 ? Utf8Length(text, at) : 0; length > 0) {
+      out.append(text.substr(at, length));
+      at += length;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+      ++at;
+    }
+  }
+  out += at < text.size() ? "'..." : "'";
+  return out;
+}
+
 CaptureError TextError(std::size_t line, std::string message) {
   return CaptureError{false, line, std::move(message)};
 }
@@ -32,17 +80,16 @@ class TextParser {
   void Run() {
     out_.Capture.Samples.reserve(bytes_.size() / 6);
     out_.Capture.Lines.reserve(bytes_.size() / 6);
-    std::size_t pos = 0;
+    // An editor's UTF-8 byte-order mark is no part of the first line.
+    std::size_t pos = bytes_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < bytes_.size() && !out_.Error) {
       ++line_;
-      std::size_t end = bytes_.find('\n', pos);
+      // Lines end in LF, CR LF, or CR alone (old Mac editors).
+      std::size_t end = bytes_.find_first_of("\r\n", pos);
       if (end == std::string_view::npos)
         end = bytes_.size();
-      std::string_view text = bytes_.substr(pos, end - pos);
-      if (!text.empty() && text.back() == '\r')
-        text.remove_suffix(1);
-      ParseLine(text);
-      pos = end + 1;
+      ParseLine(bytes_.substr(pos, end - pos));
+      pos = end + (bytes_.substr(end).starts_with("\r\n") ? 2 : 1);
     }
     if (!sawSample_)
       out_.Capture.Format = CaptureFormat::kMode2Text;
@@ -77,12 +124,12 @@ class TextParser {
     value = 0;
     for (char c : text) {
       if (c < '0' || c > '9') {
-        Fail("'" + std::string(text) + "' is no number");
+        Fail(Quoted(text) + " is no number");
         return false;
       }
       value = value * 10 + static_cast<std::uint64_t>(c - '0');
       if (value > 0xFFFFFFFFULL) {
-        Fail(std::string(text) + " is too large (durations are 1 to 16000000 microseconds)");
+        Fail(Quoted(text) + " is too large (durations are 1 to 16000000 microseconds)");
         return false;
       }
     }
@@ -149,7 +196,7 @@ class TextParser {
         ++end;
       const std::string_view token = text.substr(0, end);
       if (token.front() != '+' && token.front() != '-') {
-        Fail("'" + std::string(token) + "' is neither +N (pulse) nor -N (space)");
+        Fail(Quoted(token) + " is neither +N (pulse) nor -N (space)");
         return;
       }
       std::uint64_t value = 0;
@@ -198,7 +245,7 @@ class TextParser {
     else if (IsHeader(text))
       return;
     else {
-      Fail("unknown line '" + std::string(text.substr(0, 40)) + "'");
+      Fail("unknown line " + Quoted(text));
       return;
     }
     SetFormat(CaptureFormat::kMode2Text);

@@ -36,7 +36,7 @@ class LivePressConverter {
   // device may then block in its wait).
   std::optional<int> QuietWantedMilliseconds() const;
   // Presses the splitter dropped (too long, samples lost), since the last Reset.
-  std::size_t DroppedCount() const { return splitter_.Dropped().size(); }
+  std::size_t DroppedCount() const { return splitter_.DroppedCount(); }
 
  private:
   void Convert();

@@ -1,6 +1,7 @@
 #include "infrared/press_splitter.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "infrared/ir_protocol.h"
 
@@ -11,6 +12,10 @@ namespace {
 constexpr std::uint32_t kShortestFrameEnd = 3'000;
 // The longest space inside an RC-5X frame, with room for a receiver's distortions.
 constexpr std::uint32_t kRc5xInnerSpace = 7'000;
+
+// Drops beyond this many are counted, not kept: a stream of noise drops press after press for
+// as long as it lasts.
+constexpr std::size_t kKeptDrops = 64;
 
 std::uint32_t Capped(std::uint64_t micros, std::uint32_t cap) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(micros, cap));
@@ -24,7 +29,7 @@ void PressSplitter::Reset() {
   inPress_ = false;
   press_ = IrPress{};
   chooser_ = FrameChooser{};
-  frame_.clear();
+  ClearFrame();
   durations_ = 0;
   silence_ = 0;
   timeoutInSilence_ = false;
@@ -60,10 +65,11 @@ void PressSplitter::Feed(const PulseSample& sample, std::vector<IrPress>& done,
       if (frame_.empty()) {
         frame_.push_back(sample.Value);
       } else if (silence_ == 0) {
-        // Two pulses in a row (some drivers split a long one): one pulse.
-        frame_.back() += sample.Value;
+        // Two pulses in a row (some drivers split a long one): one pulse, no longer than a
+        // sample can say (a sum that wrapped would read as a short, plausible pulse).
+        frame_.back() = Capped(std::uint64_t{frame_.back()} + sample.Value, kMode2ValueMask);
       } else if (!tooLong_) {
-        frame_.push_back(Capped(silence_, kMode2ValueMask));
+        AddSpace(Capped(silence_, kMode2ValueMask));
         frame_.push_back(sample.Value);
       }
       silence_ = 0;
@@ -86,10 +92,10 @@ void PressSplitter::Feed(const PulseSample& sample, std::vector<IrPress>& done,
         return;
       if (given_) {
         // The press has been given out: the rest of it is swallowed anyway.
-        frame_.clear();
+        ClearFrame();
         return;
       }
-      dropped_.push_back(DroppedPress{DropReason::kOverflow, press_.FirstLine});
+      Drop(DropReason::kOverflow);
       Reset();
       // What follows the gap is the rest of the same press, not a press of its own: half a
       // frame could read as another button. It is swallowed until the press has ended.
@@ -126,19 +132,11 @@ std::uint32_t PressSplitter::FrameEndQuiet() const {
     if (const std::optional<DecodedFrame> named = DecodeNamed(frame_))
       end = std::min(end, LongestInnerSpace(named->Protocol));
   }
-  std::vector<std::uint32_t> spaces;
-  std::uint32_t longestShort = 0;
-  for (std::size_t i = 1; i < frame_.size(); i += 2) {
-    spaces.push_back(frame_[i]);
-    if (frame_[i] < limits_.SoftGap)
-      longestShort = std::max(longestShort, frame_[i]);
-  }
-  if (!spaces.empty()) {
-    auto middle = spaces.begin() + static_cast<std::ptrdiff_t>(spaces.size() / 2);
-    std::nth_element(spaces.begin(), middle, spaces.end());
+  if (!upperSpaces_.empty()) {
+    const std::uint32_t middle = upperSpaces_.front();
     const std::uint64_t soft = std::max<std::uint64_t>(
         limits_.SoftGap,
-        static_cast<std::uint64_t>(std::max(*middle, longestShort)) * limits_.SoftGapFactor);
+        static_cast<std::uint64_t>(std::max(middle, longestShort_)) * limits_.SoftGapFactor);
     end = Capped(std::min<std::uint64_t>(end, soft), end);
   }
   // RC-5X's space after its eighth bit lasts up to 6 units.
@@ -191,7 +189,47 @@ void PressSplitter::EndFrame(std::uint64_t silence, std::vector<IrPress>& done) 
     press_.Frames.push_back(IrFrame{frame_, Capped(silence, limits_.PressGap)});
   press_.Chosen = chosen;
   press_.Message = chooser_.Message();
+  ClearFrame();
+}
+
+void PressSplitter::AddSpace(std::uint32_t micros) {
+  frame_.push_back(micros);
+  if (micros < limits_.SoftGap)
+    longestShort_ = std::max(longestShort_, micros);
+  // The median is kept as two heaps, the upper half's least on top, so that judging every
+  // long space of a frame costs no more than a look: a frame of thousands of spaces must not
+  // be sorted again at each.
+  if (upperSpaces_.empty() || micros >= upperSpaces_.front()) {
+    upperSpaces_.push_back(micros);
+    std::push_heap(upperSpaces_.begin(), upperSpaces_.end(), std::greater<>());
+  } else {
+    lowerSpaces_.push_back(micros);
+    std::push_heap(lowerSpaces_.begin(), lowerSpaces_.end());
+  }
+  if (upperSpaces_.size() > lowerSpaces_.size() + 1) {
+    std::pop_heap(upperSpaces_.begin(), upperSpaces_.end(), std::greater<>());
+    lowerSpaces_.push_back(upperSpaces_.back());
+    upperSpaces_.pop_back();
+    std::push_heap(lowerSpaces_.begin(), lowerSpaces_.end());
+  } else if (lowerSpaces_.size() > upperSpaces_.size()) {
+    std::pop_heap(lowerSpaces_.begin(), lowerSpaces_.end());
+    upperSpaces_.push_back(lowerSpaces_.back());
+    lowerSpaces_.pop_back();
+    std::push_heap(upperSpaces_.begin(), upperSpaces_.end(), std::greater<>());
+  }
+}
+
+void PressSplitter::ClearFrame() {
   frame_.clear();
+  lowerSpaces_.clear();
+  upperSpaces_.clear();
+  longestShort_ = 0;
+}
+
+void PressSplitter::Drop(DropReason reason) {
+  if (dropped_.size() < kKeptDrops)
+    dropped_.push_back(DroppedPress{reason, press_.FirstLine});
+  ++droppedCount_;
 }
 
 void PressSplitter::EndPress(std::vector<IrPress>& done) {
@@ -201,7 +239,7 @@ void PressSplitter::EndPress(std::vector<IrPress>& done) {
     press_.Chosen = chooser_.End();
     press_.Message = chooser_.Message();
     if (tooLong_)
-      dropped_.push_back(DroppedPress{DropReason::kTooLong, press_.FirstLine});
+      Drop(DropReason::kTooLong);
     else if (!limits_.Live || press_.Chosen)
       done.push_back(std::move(press_));
   }

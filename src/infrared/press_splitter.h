@@ -94,7 +94,9 @@ class PressSplitter {
 
   // Whether a press has begun and not yet ended.
   bool InPress() const { return inPress_; }
+  // The first presses dropped; a stream that drops more only counts them.
   const std::vector<DroppedPress>& Dropped() const { return dropped_; }
+  std::size_t DroppedCount() const { return droppedCount_; }
   const SplitLimits& Limits() const { return limits_; }
 
  private:
@@ -107,12 +109,19 @@ class PressSplitter {
   bool StartsAnotherPress() const;
   void EndPress(std::vector<IrPress>& done);
   void Reset();
+  void AddSpace(std::uint32_t micros);
+  void ClearFrame();
+  void Drop(DropReason reason);
 
   SplitLimits limits_;
   bool inPress_ = false;
   IrPress press_;
   FrameChooser chooser_;
   std::vector<std::uint32_t> frame_;
+  // The frame's spaces in two halves: a max-heap below the median, a min-heap from it up.
+  std::vector<std::uint32_t> lowerSpaces_;
+  std::vector<std::uint32_t> upperSpaces_;
+  std::uint32_t longestShort_ = 0;  // the longest space under SoftGap of the frame
   std::size_t durations_ = 0;
   std::uint64_t silence_ = 0;
   bool timeoutInSilence_ = false;
@@ -120,6 +129,7 @@ class PressSplitter {
   bool tooLong_ = false;
   bool given_ = false;
   std::vector<DroppedPress> dropped_;
+  std::size_t droppedCount_ = 0;
 };
 
 }  // namespace velmora

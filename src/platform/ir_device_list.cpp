@@ -91,7 +91,9 @@ std::vector<IrDeviceEntry> ListKernelIrDevices(IIrFileCalls& calls, const Kernel
 std::vector<IrDeviceEntry> ListIrDevices() {
   std::vector<IrDeviceEntry> entries;
   for (const std::string& path : ListSerialDevices())
-    entries.push_back({path, "serial port", {}, "receive, send (4 channels), LED"});
+    // A port says nothing of what is attached to it: only a device that answers does
+    // (flash-led, the connection test).
+    entries.push_back({path, "serial port", {}, std::string(kUnknownSerialAbilities)});
   PosixIrFileCalls calls;
   for (IrDeviceEntry& entry : ListKernelIrDevices(calls))
     entries.push_back(std::move(entry));

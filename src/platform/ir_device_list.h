@@ -8,6 +8,9 @@
 
 namespace velmora {
 
+// What a serial port is said to be able to do: nothing is known until a device answers.
+inline constexpr const char* kUnknownSerialAbilities = "unknown (flash-led tests for a device)";
+
 // One infrared device this system has, for the user to choose from.
 struct IrDeviceEntry {
   std::string Path;       // /dev/ttyS0, /dev/lirc0

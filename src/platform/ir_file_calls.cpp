@@ -15,10 +15,9 @@
 
 namespace velmora {
 
-std::optional<IrFileStatus> PosixIrFileCalls::Stat(const std::string& path) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
-    return std::nullopt;
+namespace {
+
+IrFileStatus StatusOf(const struct stat& info) {
   IrFileStatus status;
   status.CharDevice = S_ISCHR(info.st_mode);
   status.RegularFile = S_ISREG(info.st_mode);
@@ -43,8 +42,25 @@ std::optional<IrFileStatus> PosixIrFileCalls::Stat(const std::string& path) {
   return status;
 }
 
+}  // namespace
+
+std::optional<IrFileStatus> PosixIrFileCalls::Stat(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return std::nullopt;
+  return StatusOf(info);
+}
+
+std::optional<IrFileStatus> PosixIrFileCalls::StatOpen(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0)
+    return std::nullopt;
+  return StatusOf(info);
+}
+
 int PosixIrFileCalls::Open(const std::string& path, bool write) {
-  const int fd = open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+  const int fd =
+      open(path.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   return fd >= 0 ? fd : -errno;
 }
 

@@ -36,7 +36,10 @@ class IIrFileCalls {
   virtual ~IIrFileCalls() = default;
 
   virtual std::optional<IrFileStatus> Stat(const std::string& path) = 0;
-  // Non-blocking, close-on-exec; read-only unless `write`. A descriptor or -errno.
+  // The same of what a descriptor has open: what was opened, whatever the path names by now.
+  virtual std::optional<IrFileStatus> StatOpen(int fd) = 0;
+  // Non-blocking, close-on-exec, never the caller's controlling terminal; read-only unless
+  // `write`. A descriptor or -errno.
   virtual int Open(const std::string& path, bool write) = 0;
   virtual void Close(int fd) = 0;
   // An ioctl whose argument is one 32-bit value (all that lirc(4) uses): 0 or -errno.
@@ -58,6 +61,7 @@ class IIrFileCalls {
 class PosixIrFileCalls final : public IIrFileCalls {
  public:
   std::optional<IrFileStatus> Stat(const std::string& path) override;
+  std::optional<IrFileStatus> StatOpen(int fd) override;
   int Open(const std::string& path, bool write) override;
   void Close(int fd) override;
   int Ioctl(int fd, unsigned long request, std::uint32_t& value) override;

@@ -15,6 +15,7 @@ namespace velmora {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
+constexpr std::size_t kFedSamples = 4096;
 // A recording larger than this is no remote's; it is refused rather than read.
 constexpr std::size_t kLargestCapture = 64u << 20;
 
@@ -169,11 +170,23 @@ void PulseIrDevice::OpenCapture(const std::string& path) {
   const int fd = calls_.Open(path, false);
   if (fd < 0)
     OpenFailed(path, -fd);
+  // Judged by what was opened: the path may have been changed since it was chosen (a link
+  // turned to a FIFO), and a FIFO would be read as a file that never ends.
+  if (const std::optional<IrFileStatus> status = calls_.StatOpen(fd);
+      !status || !status->RegularFile) {
+    calls_.Close(fd);
+    throw IrDeviceError(path + ": not a regular file");
+  }
   std::string bytes;
   char chunk[kReadChunk];
   for (;;) {
+    if (abortRequested_) {
+      calls_.Close(fd);
+      throw IrDeviceError(path + ": the reading was aborted");
+    }
+    // A regular file never asks to wait (EAGAIN): that is a failure, not a reason to spin.
     const long got = calls_.Read(fd, chunk, sizeof chunk);
-    if (got == -EINTR || got == -EAGAIN)
+    if (got == -EINTR)
       continue;
     if (got < 0) {
       calls_.Close(fd);
@@ -192,7 +205,16 @@ void PulseIrDevice::OpenCapture(const std::string& path) {
   if (!parsed.Ok())
     throw IrDeviceError(path + ": " + parsed.Error->Text());
   converter_.Reset();
-  converter_.Feed(parsed.Capture.Samples);
+  // In pieces, so that a stop is heeded within a fraction of a second however long the
+  // recording.
+  const std::span<const PulseSample> samples(parsed.Capture.Samples);
+  for (std::size_t at = 0; at < samples.size(); at += kFedSamples) {
+    if (abortRequested_) {
+      converter_.Reset();
+      throw IrDeviceError(path + ": the reading was aborted");
+    }
+    converter_.Feed(samples.subspan(at, std::min(kFedSamples, samples.size() - at)));
+  }
   converter_.Finish();
   captureOpen_ = true;
 }

@@ -1,17 +1,22 @@
 #include "platform/serial_port_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -49,6 +54,58 @@ void DrainWakeFd(int fd) {
 int MillisecondsUntil(SteadyClock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
   return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// A terminal that a session uses (the program's own, a shell's in another window, a console
+// with a login) or a virtual console: putting it into raw mode at 115200 baud would leave
+// the user's terminal without echo or Ctrl-C, and the bytes of the exchange would land on the
+// screen. Serial ports and the pseudo-terminals of a device belong to no session.
+bool IsControllingTerminalOfAnyProcess(dev_t device) {
+  // The kernel tells a session's terminal only to the session itself (TIOCGSID); every
+  // process's terminal is in its stat line, field 7.
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr)
+    return false;
+  bool found = false;
+  while (const dirent* entry = readdir(processes)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+      continue;
+    std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+      continue;
+    const std::size_t name = line.rfind(')');
+    if (name == std::string::npos)
+      continue;
+    std::istringstream fields(line.substr(name + 1));
+    std::string state;
+    long long parent = 0, group = 0, session = 0, tty = 0;
+    if (!(fields >> state >> parent >> group >> session >> tty) || tty == 0)
+      continue;
+    const auto number = static_cast<unsigned long long>(tty);
+    const unsigned kind = (number >> 8) & 0xFFF;
+    const unsigned minorNumber = (number & 0xFF) | ((number >> 12) & 0xFFF00);
+    if (makedev(kind, minorNumber) == device) {
+      found = true;
+      break;
+    }
+  }
+  closedir(processes);
+  return found;
+}
+
+bool IsSomeonesTerminal(int fd) {
+  if (tcgetsid(fd) >= 0)
+    return true;  // this program's own
+  struct stat info {};
+  if (fstat(fd, &info) != 0)
+    return false;
+  const unsigned kind = major(info.st_rdev);
+  const unsigned number = minor(info.st_rdev);
+  // tty0..tty63 are the virtual consoles; 5:0 is /dev/tty, 5:1 the console.
+  if ((kind == 4 && number < 64) || (kind == 5 && number <= 1))
+    return true;
+  return IsControllingTerminalOfAnyProcess(info.st_rdev);
 }
 
 // 115200 bit/s, 8 data bits, no parity, one stop bit, raw bytes both ways, no flow control
@@ -147,6 +204,9 @@ void PosixSerialPort::Open() {
   try {
     if (!isatty(fd))
       ThrowSystemError("Cannot open serial port " + device_, ENOTTY);
+    if (IsSomeonesTerminal(fd))
+      throw SerialError("Cannot open serial port " + device_ +
+                        ": it is a terminal in use (a session's or a console), not a serial port");
     // TIOCEXCL keeps other users out, but root passes it; the advisory lock stops every
     // program that takes it too, root or not.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -158,6 +218,9 @@ void PosixSerialPort::Open() {
     if (ioctl(fd, TIOCEXCL) != 0) {
       ThrowSystemError("Cannot open serial port " + device_ + " exclusively", errno);
     }
+    savedSettings_.reset();
+    if (termios before{}; tcgetattr(fd, &before) == 0)
+      savedSettings_ = std::make_unique<termios>(before);
     ApplyLineSettings(fd, device_);
   } catch (...) {
     close(fd);
@@ -183,6 +246,10 @@ void PosixSerialPort::Close() {
   // The exclusive mark outlives this descriptor when someone else holds the terminal open
   // (the device simulator does); without this the next open would fail with EBUSY.
   ioctl(fd_, TIOCNXCL);
+  // What the port was set to before: another program using it next finds it as it left it.
+  if (savedSettings_)
+    tcsetattr(fd_, TCSANOW, savedSettings_.get());
+  savedSettings_.reset();
   flock(fd_, LOCK_UN);
   close(fd_);
   fd_ = -1;

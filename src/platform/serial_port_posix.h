@@ -9,6 +9,8 @@
 
 #include "receiver/serial_port.h"
 
+struct termios;
+
 namespace velmora {
 
 // The serial port over termios. Reads, including the asynchronous ones, form one queue in
@@ -84,6 +86,8 @@ class PosixSerialPort final : public ISerialPort {
   mutable std::mutex mutex_;
   std::string device_;
   int fd_ = -1;
+  // The line settings found at the opening, put back at the close.
+  std::unique_ptr<termios> savedSettings_;
   SerialTimeouts timeouts_;
   std::deque<std::shared_ptr<ReadRequest>> reads_;
   bool lineCountersSupported_ = false;

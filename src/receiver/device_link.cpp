@@ -66,15 +66,18 @@ void DeviceLink::MyComDummySend() {
   port_.Read(discard.data(), kDummyReadSize);
 }
 
-void DeviceLink::MyComLedFlash() {
+bool DeviceLink::MyComLedFlash() {
   port_.DiscardInput();
   std::uint8_t reply = 0;
+  bool answered = false;
   do {
     ExchangePause(kCommandPause);
     MyCom_SendCommand(kCommandLed);
     ExchangePause(kCommandPause);
     // "Y" asks for the request again; the acknowledgement, any other byte or silence ends it.
-  } while (MyCom_WaitForReplyFromDevice(kReplyYes, reply, nullptr));
+    answered = MyCom_DataReceiveFromDevice(&reply, 1);
+  } while (answered && reply == kReplyYes);
+  return answered;
 }
 
 bool DeviceLink::ReceiveBlock(RemoteDataBlock& buffer) {

@@ -32,7 +32,9 @@ class DeviceLink {
   bool MyComClose();
   bool MyComSetTimeOut(int milliseconds);
   void MyComDummySend();
-  void MyComLedFlash();
+  // True when the device answered the request; false when it stayed silent (nothing
+  // attached, or not this kind of device).
+  bool MyComLedFlash();
   bool MyComReceiveAsync(RemoteDataBlock& buffer);
   bool MyComReceive(RemoteDataBlock& buffer);
   void MyComWaitAsync();

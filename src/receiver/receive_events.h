@@ -33,6 +33,7 @@ struct ReceiveEvent {
   enum class Kind {
     kPortOpened,       // the device was opened and prepared
     kPortClosed,       // the device was closed
+    kPortOpenFailed,   // the device could not be opened; Reason says why (once per reason)
     kInputEnded,       // the device has nothing more to give; it stays closed
     kPassingOver,      // the first cycle of a through time; Interval is ResvThrough
     kSignalLearned,    // Record took the received signal (waited for)
@@ -45,6 +46,7 @@ struct ReceiveEvent {
   int Interval = 0;
   CommandPtr Record;
   std::string Message;  // code page 932
+  std::string Reason;   // the device's own words, UTF-8
 };
 
 // Where reception's events go. The loop hands every event to the user-interface thread, in

@@ -64,6 +64,7 @@ void ReceiveLoop::Run(const std::function<bool()>& stopQuery) {
   lastSignal_ = 0;
   throughLamp_ = false;
   inputEnded_ = false;
+  openError_.clear();
   stopQuery_ = &stopQuery;
   while (!stopQuery()) {
     try {
@@ -174,14 +175,26 @@ void ReceiveLoop::ManagePort() {
 
 void ReceiveLoop::OpenPort() {
   bool prepared = false;
+  bool opened = false;
   BeginDeviceStep();
   try {
     if (!StopRequested() && device_.Open()) {
+      opened = true;
       device_.PrepareReception();
       prepared = true;
     }
-  } catch (const std::exception&) {
-    // A missing device or one in use: "Dummy Wait", and another try in a second.
+  } catch (const std::exception& error) {
+    // A missing device or one in use: "Dummy Wait", and another try in a second. Why it
+    // cannot be opened is told once, not at every try, and again only when it changes; a
+    // device gone during its preparation, or a stop that cut the opening short, is tried
+    // again without a word.
+    if (!opened && !StopRequested() && openError_ != error.what()) {
+      openError_ = error.what();
+      LogLine("Open Error: " + openError_);
+      ReceiveEvent event = Event(Kind::kPortOpenFailed);
+      event.Reason = openError_;
+      Post(std::move(event));
+    }
   }
   EndDeviceStep();
   if (!prepared) {
@@ -190,6 +203,7 @@ void ReceiveLoop::OpenPort() {
     ClosePortQuietly();
     return;
   }
+  openError_.clear();
   Post(Event(Kind::kPortOpened));
   state_.PortOpen = true;
   LogLine("Open COM");

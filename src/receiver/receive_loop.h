@@ -112,6 +112,8 @@ class ReceiveLoop {
   bool throughLamp_ = false;
   // The device said it has nothing more; it stays closed until the button is released.
   bool inputEnded_ = false;
+  // Why the last opening failed, until one succeeds.
+  std::string openError_;
   std::atomic<bool> receiving_{false};
   WakeSignal wake_;
   // The stop query of the running loop, so that a cycle can look at it between its steps.

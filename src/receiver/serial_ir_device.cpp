@@ -181,7 +181,12 @@ void SerialIrDevice::Abort() {
 }
 
 void SerialIrDevice::FlashLed() {
-  link_.MyComLedFlash();
+  // A port with nothing attached takes the request as willingly as a device does: only the
+  // answer tells that the LED flashed.
+  if (!link_.MyComLedFlash())
+    throw IrDeviceError(Path() +
+                        ": no answer to the LED flash request (is the infrared device "
+                        "attached to this port?)");
 }
 
 bool SerialIrDevice::Transmit(int channel, const RemoteDataBlock& block) {

@@ -90,6 +90,8 @@ void RemoteSession::Save() {
 void RemoteSession::StartReception(std::string deviceOverride) {
   deviceOverride_ = std::move(deviceOverride);
   inputEnded_ = false;
+  openedSinceStart_ = false;
+  openFailure_.reset();
   loop_->KThdComp1().Start();
 }
 
@@ -268,7 +270,13 @@ void RemoteSession::OnReceiveEvent(const ReceiveEvent& event) {
   using Kind = ReceiveEvent::Kind;
   switch (event.What) {
     case Kind::kPortOpened:
+      openedSinceStart_ = true;
       status_.PortOpened();
+      break;
+    case Kind::kPortOpenFailed:
+      if (!openedSinceStart_ && !openFailure_)
+        openFailure_ = event.Reason;
+      status_.PortOpenFailed(event.Reason);
       break;
     case Kind::kPortClosed:
       status_.PortClosed();

@@ -119,6 +119,9 @@ class RemoteSession final : private IReceiveInputs,
   // The device reception uses has nothing more to give (a recording at its end); reception
   // leaves it closed until the button is released. Cleared as reception starts.
   bool InputEnded() const { return inputEnded_; }
+  // Why the first opening of the device failed, when reception has not opened it since it
+  // was started; reception itself goes on trying.
+  const std::optional<std::string>& FirstOpenFailure() const { return openFailure_; }
   // Commands the last find pass marked.
   int FindHits() const { return state_.HitCount; }
   bool ModeKeyHeld() const { return modeKeyHeld_; }
@@ -278,6 +281,8 @@ class RemoteSession final : private IReceiveInputs,
   std::string deviceOverride_;
   std::unique_ptr<IIrDevice> device_;
   bool inputEnded_ = false;
+  bool openedSinceStart_ = false;
+  std::optional<std::string> openFailure_;
   std::unique_ptr<ReceiveLoop> loop_;
   std::atomic<bool> receptionButton_{false};
   bool modeKeyHeld_ = false;

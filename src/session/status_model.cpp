@@ -60,11 +60,17 @@ StatusModel::StatusModel(IClock& clock) : clock_(clock) {
 
 void StatusModel::PortOpened() {
   view_.AnimationRunning = true;
+  view_.DeviceProblem.clear();
   Changed();
 }
 
 void StatusModel::PortClosed() {
   view_.AnimationRunning = false;
+  Changed();
+}
+
+void StatusModel::PortOpenFailed(std::string reason) {
+  view_.DeviceProblem = std::move(reason);
   Changed();
 }
 

@@ -55,6 +55,8 @@ struct StatusView {
   bool AnimationRunning = false;
   // The last signal received matched no command; cleared with the receive lamp.
   bool Unmatched = false;
+  // Why the device cannot be opened (UTF-8, the device's words); empty once it opens.
+  std::string DeviceProblem;
   friend bool operator==(const StatusView&, const StatusView&) = default;
 };
 
@@ -78,6 +80,7 @@ class StatusModel {
   // Reception.
   void PortOpened();
   void PortClosed();
+  void PortOpenFailed(std::string reason);
   void PassingOver(int interval);
   void SignalLearned();
   void MatchingStarted();

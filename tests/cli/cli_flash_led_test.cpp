@@ -1,4 +1,9 @@
-// velmora-remote-cli flash-led against the device simulator and against a missing device.
+// velmora-remote-cli flash-led against the device simulator, a port where nothing answers and
+// a missing device.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +29,22 @@ TEST(CliFlashLedTest, FlashesTheLedOfTheNamedDevice) {
   EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
   EXPECT_NE(outcome.output.find(sim.TerminalPath()), std::string::npos) << outcome.output;
   EXPECT_EQ(sim.Received("i"), 2);
+}
+
+// A port with nothing attached: the request goes out and nobody answers.
+TEST(CliFlashLedTest, APortWhereNothingAnswersIsAFailedTest) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  grantpt(master);
+  unlockpt(master);
+  char name[128] = {};
+  ptsname_r(master, name, sizeof name);
+  const Outcome outcome = RunCli({"flash-led", "--device", name});
+  close(master);
+  EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+  EXPECT_NE(outcome.output.find("no answer to the LED flash request"), std::string::npos)
+      << outcome.output;
+  EXPECT_EQ(outcome.output.find("LED flashed"), std::string::npos) << outcome.output;
 }
 
 TEST(CliFlashLedTest, PortThatCannotBeOpenedIsAClearError) {

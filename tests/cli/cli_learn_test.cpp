@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,13 +143,19 @@ TEST_F(CliLearnTest, TimeOutChangesNothing) {
   EXPECT_EQ(ReadFile(settings_), before);
 }
 
-TEST_F(CliLearnTest, PortThatCannotBeOpenedIsNamedInTheError) {
+TEST_F(CliLearnTest, PortThatCannotBeOpenedIsNamedInTheErrorAtOnce) {
+  const std::string before = ReadFile(settings_);
+  const auto start = std::chrono::steady_clock::now();
   const Outcome outcome =
-      RunCli(settings_, {"learn", "0", "--timeout", "2", "--device", "/dev/velmora-no-such-port"});
+      RunCli(settings_, {"learn", "0", "--timeout", "60", "--device", "/dev/velmora-no-such-port"});
   EXPECT_EQ(outcome.exitCode, 2) << outcome.output;
-  EXPECT_NE(outcome.output.find("the port could not be opened"), std::string::npos)
+  EXPECT_NE(outcome.output.find(
+                "velmora-remote-cli: Cannot open serial port /dev/velmora-no-such-port: No such"),
+            std::string::npos)
       << outcome.output;
-  EXPECT_NE(outcome.output.find("] Dummy Wait"), std::string::npos) << outcome.output;
+  // Told, not waited out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(ReadFile(settings_), before);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Two programs on one settings file: while listen runs, commands that would save the file are
 // refused and change nothing, commands that only read it work, and a second listen does not
 // start; once listen has saved and ended, the file is free again.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -34,21 +37,28 @@ class CliSettingsLockTest : public ::testing::Test {
     settings_ = (folder_ / "velmora-remote.ini").string();
     std::ofstream(settings_, std::ios::binary)
         << "[@AppData]\r\nCOMPort=2\r\n[power]\r\nCategory=1\r\nCaption=Power\r\n";
+    // A receiver that never sends: a FIFO whose writer stays and is silent.
+    fifo_ = (folder_ / "ir").string();
+    mkfifo(fifo_.c_str(), 0600);
+    writer_ = open(fifo_.c_str(), O_RDWR | O_CLOEXEC);
   }
-  ~CliSettingsLockTest() override { fs::remove_all(folder_); }
+  ~CliSettingsLockTest() override {
+    close(writer_);
+    fs::remove_all(folder_);
+  }
 
   std::vector<std::string> Cli(std::vector<std::string> args) const {
     args.insert(args.begin(), {VELMORA_REMOTE_CLI, "--settings", settings_});
     return args;
   }
 
-  // listen without a device: it waits for one, retrying every second, holding the file.
-  std::vector<std::string> Listen() const {
-    return Cli({"listen", "--device", (folder_ / "no-such-device").string()});
-  }
+  // listen on a silent receiver: it waits, holding the file.
+  std::vector<std::string> Listen() const { return Cli({"listen", "--device", fifo_}); }
 
   fs::path folder_;
   std::string settings_;
+  std::string fifo_;
+  int writer_ = -1;
 };
 
 TEST_F(CliSettingsLockTest, WhileListenRunsOnlyReadersWork) {
@@ -64,7 +74,7 @@ TEST_F(CliSettingsLockTest, WhileListenRunsOnlyReadersWork) {
       {"set", "COMPort", "3"},
       {"learn", "0", "--timeout", "1"},
       {"scan"},
-      {"listen", "--device", (folder_ / "no-such-device").string()},
+      {"listen", "--device", fifo_},
   };
   for (const auto& args : savers) {
     const auto result = RunProcess(Cli(args));

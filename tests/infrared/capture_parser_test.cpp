@@ -61,6 +61,16 @@ const ParseCase kCases[] = {
                  "ELF\x02\x01\x01\x00",
                  8),
      false, CaptureFormat::kMode2Binary, 0, 1, "not a mode2 stream"},
+    {"CrOnlyLineEnds", "pulse 9000\rspace 4500\rpulse 560\r", true, CaptureFormat::kMode2Text, 3, 0,
+     ""},
+    {"ByteOrderMark", "\xEF\xBB\xBFpulse 9000\r\nspace 4500\r\npulse 560\r\n", true,
+     CaptureFormat::kMode2Text, 3, 0, ""},
+    {"EscapeSequencesAreShownNotSent",
+     "pulse 9000\nx\x1B]0;title\x1B\\\x1B[2J\xFF\xC2\x9B\xC3\xA9\n", false,
+     CaptureFormat::kMode2Text, 0, 2,
+     "unknown line 'x\\x1B]0;title\\x1B\\\\x1B[2J\\xFF\\xC2\\x9B\xC3\xA9'"},
+    {"HugeTokenIsCut", "+9000 -" + std::string(1 << 20, 'x') + "\n", false,
+     CaptureFormat::kIrCtlText, 0, 1, "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx'... is no number"},
     {"BinaryCutShort", Binary({0x01002328}) + std::string("\x01\x02", 2), false,
      CaptureFormat::kMode2Binary, 0, 2, "ends inside a sample"},
 };
@@ -77,6 +87,8 @@ TEST_P(CaptureParsing, ReadsOrNamesTheLine) {
   } else {
     EXPECT_EQ(parsed.Error->Line, c.ErrorLine);
     EXPECT_NE(parsed.Error->Text().find(c.ErrorText), std::string::npos) << parsed.Error->Text();
+    // The content is quoted, never copied whole.
+    EXPECT_LT(parsed.Error->Text().size(), 200U);
   }
 }
 

@@ -121,6 +121,32 @@ TEST(PressSplitter, DropsAnEndlessTrainAndAPressCutByOverflow) {
   EXPECT_EQ(splitter.Dropped()[1].Reason, DropReason::kOverflow);
 }
 
+TEST(PressSplitter, KeepsTheFirstDropsAndCountsTheRestOfAnEndlessStream) {
+  PressSplitter splitter;
+  std::vector<IrPress> presses;
+  for (int i = 0; i < 10000; ++i) {
+    splitter.Feed(Train({{'p', 500}, {'s', 500}, {'p', 500}}), presses);
+    splitter.Feed(PulseSample{PulseKind::kOverflow, 0}, presses);
+    splitter.Feed(Train({{'t', 200000}}), presses);
+  }
+  EXPECT_EQ(splitter.DroppedCount(), 10000U);
+  EXPECT_LE(splitter.Dropped().size(), 64U);
+}
+
+TEST(PressSplitter, PulsesInARowAddUpWithoutWrapping) {
+  // 268 pulses of 16 s add up to just over 2^32 µs: wrapped, the sum would be a 491 µs
+  // leader, a plausible press.
+  PressSplitter splitter;
+  std::vector<IrPress> presses;
+  for (int i = 0; i < 268; ++i)
+    splitter.Feed(PulseSample{PulseKind::kPulse, 16'026'000}, presses);
+  splitter.Feed(Train({{'s', 4500}, {'p', 560}, {'t', 200000}}), presses);
+  splitter.Finish(presses);
+  ASSERT_EQ(presses.size(), 1U);
+  EXPECT_EQ(presses[0].Frames[0].Durations.front(), kMode2ValueMask);
+  EXPECT_FALSE(ConvertPress(presses[0]).has_value());
+}
+
 using testing::TestRemote;
 
 // Presses of the test remotes, every one held (repeat frames or codes), as a device delivers

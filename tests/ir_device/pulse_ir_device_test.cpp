@@ -164,6 +164,50 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailure{"NotLirc", 0, ENOTTY, "not a kernel IR (lirc) device", false}),
     [](const ::testing::TestParamInfo<OpenFailure>& param) { return param.param.Name; });
 
+// A recording is judged by what was opened, and its reading never spins: a path turned into
+// a FIFO after it was chosen, a read that asks to wait, and a stop while it is read each end
+// the opening with the reason, nothing left open.
+TEST_F(PulseIrDeviceTest, ARecordingThatIsNoneOrCannotBeReadIsRefusedAtOnce) {
+  struct Case {
+    const char* Name;
+    bool Swapped;
+    int ReadError;
+    bool Aborted;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"SwappedForAFifo", true, 0, false, "not a regular file"},
+      {"ReadAsksToWait", false, EAGAIN, false, "Resource temporarily unavailable"},
+      {"Stopped", false, 0, true, "aborted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScriptedIrFileCalls files;
+    IrFileStatus regular;
+    regular.RegularFile = true;
+    IrFileStatus fifo;
+    fifo.Fifo = true;
+    files.Files[kPath] = regular;
+    files.Files["fifo"] = fifo;
+    if (c.Swapped)
+      files.OpenedAs[kPath] = "fifo";
+    if (c.ReadError != 0)
+      files.Reads.push_back({{}, c.ReadError});
+    files.QueueSamples(Words(NecPress(0x00FF, 9)), 4096);
+    const auto device = Make(PulseSource::kCaptureFile, &files);
+    if (c.Aborted)
+      device->Abort();
+    try {
+      device->Open();
+      ADD_FAILURE() << "opened";
+    } catch (const IrDeviceError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.Says), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(device->IsOpen());
+    EXPECT_EQ(files.OpenFds, 0);
+  }
+}
+
 // A user allowed only to read still receives; sending then says why it cannot.
 TEST_F(PulseIrDeviceTest, ReadOnlyAccessReceivesButCannotSend) {
   calls.Features = kTransceiver;

@@ -65,8 +65,16 @@ class ScriptedIrFileCalls final : public IIrFileCalls {
       return std::nullopt;
     return found->second;
   }
+  // What the opened path is now; another path's status when OpenedAs names one (the path was
+  // swapped between the look and the opening).
+  std::map<std::string, std::string> OpenedAs;
+  std::optional<IrFileStatus> StatOpen(int) override {
+    const auto swapped = OpenedAs.find(lastOpened_);
+    return Stat(swapped == OpenedAs.end() ? lastOpened_ : swapped->second);
+  }
   int Open(const std::string& path, bool write) override {
     ++Opens;
+    lastOpened_ = path;
     if (write) {
       if (const auto error = WriteOpenErrors.find(path); error != WriteOpenErrors.end())
         return -error->second;
@@ -127,6 +135,7 @@ class ScriptedIrFileCalls final : public IIrFileCalls {
 
  private:
   std::atomic<int> wake_{0};
+  std::string lastOpened_;
 };
 
 }  // namespace velmora::testing

@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -265,6 +267,76 @@ TEST(PosixSerialPortOpenTest, MissingDeviceNamesThePathAndTheSystemError) {
     EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
   }
   EXPECT_FALSE(port.IsOpen());
+}
+
+// A terminal as a user has it: echo, line editing, Ctrl-C, 9600 baud.
+termios CookedSettings(int fd) {
+  termios settings{};
+  tcgetattr(fd, &settings);
+  settings.c_lflag |= ECHO | ICANON | ISIG;
+  settings.c_iflag |= ICRNL | IXON;
+  settings.c_oflag |= OPOST;
+  cfsetispeed(&settings, B9600);
+  cfsetospeed(&settings, B9600);
+  return settings;
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+TEST(PosixSerialPortOpenTest, ClosingPutsBackTheSettingsThePortHad) {
+  PtyPeer peer;
+  const termios cooked = CookedSettings(peer.Fd());
+  ASSERT_EQ(tcsetattr(peer.Fd(), TCSANOW, &cooked), 0);
+  PosixSerialPort port;
+  port.SetDevice(peer.Path());
+  port.Open();
+  port.Close();
+  termios after{};
+  ASSERT_EQ(tcgetattr(peer.Fd(), &after), 0);
+  EXPECT_TRUE(SameSettings(after, cooked));
+}
+
+// A session's terminal (here a child's, as a shell holds the user's) is refused before
+// anything is written to it or set on it.
+TEST(PosixSerialPortOpenTest, ATerminalThatASessionUsesIsRefusedUntouched) {
+  PtyPeer peer;
+  const termios cooked = CookedSettings(peer.Fd());
+  ASSERT_EQ(tcsetattr(peer.Fd(), TCSANOW, &cooked), 0);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The first terminal a session leader opens becomes its controlling terminal.
+    setsid();
+    const int fd = open(peer.Path().c_str(), O_RDWR);
+    [[maybe_unused]] const ssize_t put = write(ready[1], fd >= 0 ? "y" : "n", 1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(answer, 'y');
+
+  PosixSerialPort port;
+  port.SetDevice(peer.Path());
+  try {
+    port.Open();
+    ADD_FAILURE() << "opened a session's terminal";
+  } catch (const SerialError& e) {
+    EXPECT_NE(std::string(e.what()).find("a terminal in use"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(port.IsOpen());
+  termios after{};
+  ASSERT_EQ(tcgetattr(peer.Fd(), &after), 0);
+  EXPECT_TRUE(SameSettings(after, cooked));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
 }
 
 TEST(PosixSerialPortOpenTest, NoDeviceNamedIsAnError) {

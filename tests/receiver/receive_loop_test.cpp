@@ -370,7 +370,10 @@ TEST_F(ReceiveLoopTest, DeviceThatCannotBeOpenedIsTriedEverySecond) {
   const auto ticks = host.TicksOf("Log Dummy Wait");
   EXPECT_EQ(ticks[1] - ticks[0], 1000U);
   EXPECT_EQ(ticks[2] - ticks[1], 1000U);
-  EXPECT_EQ(host.Messages(), (std::vector<std::string>(3, "Dummy Wait")));
+  // Why, once; not at every try.
+  EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Open Error: scripted: no such device",
+                                                       "Dummy Wait", "Dummy Wait", "Dummy Wait"}));
+  EXPECT_EQ(host.Events(), (std::vector<std::string>{"PortOpenFailed scripted: no such device"}));
   EXPECT_EQ(device.Count("Prepare"), 0);
 }
 
@@ -429,13 +432,14 @@ TEST_F(ReceiveLoopTest, DeviceThatIsGoneIsOpenedAgainWhenItIsBack) {
 
   RunUntilLogged("Open COM", 2);
 
-  EXPECT_EQ(
-      host.FirstMessages(6),
-      (std::vector<std::string>{"Open COM", "Receive Start", "Receive Error: scripted: unplugged",
-                                "Dummy Wait", "Dummy Wait", "Open COM"}));
+  EXPECT_EQ(host.FirstMessages(7),
+            (std::vector<std::string>{
+                "Open COM", "Receive Start", "Receive Error: scripted: unplugged",
+                "Open Error: scripted: no such device", "Dummy Wait", "Dummy Wait", "Open COM"}));
   // Closed when it failed, and once more as the loop ended.
-  EXPECT_EQ(host.Events(),
-            (std::vector<std::string>{"PortOpened", "PortClosed", "PortOpened", "PortClosed"}));
+  EXPECT_EQ(host.Events(), (std::vector<std::string>{"PortOpened", "PortClosed",
+                                                     "PortOpenFailed scripted: no such device",
+                                                     "PortOpened", "PortClosed"}));
   EXPECT_EQ(device.Count("Finish"), 0) << "a failed receive is not finished";
 }
 

@@ -227,9 +227,10 @@ TEST_F(SerialReceptionTest, ReopenThatFailsLeavesThePortClosedUntilItOpensAgain)
 
   RunUntilLogged("Open COM", 2);
 
-  EXPECT_EQ(host.MessagesFrom("Waiting Abort", 5),
-            (std::vector<std::string>{"Waiting Abort", "Waiting End", "Dummy Wait", "Dummy Wait",
-                                      "Open COM"}));
+  EXPECT_EQ(
+      host.MessagesFrom("Waiting Abort", 6),
+      (std::vector<std::string>{"Waiting Abort", "Waiting End", "Open Error: fake: no such device",
+                                "Dummy Wait", "Dummy Wait", "Open COM"}));
 }
 
 TEST_F(SerialReceptionTest, LineErrorsAfterOpeningCountAsNotReady) {
@@ -261,10 +262,10 @@ TEST_F(SerialReceptionTest, DeviceThatVanishesIsOpenedAgainWhenItIsBack) {
 
   RunUntilLogged("Open COM", 2);
 
-  EXPECT_EQ(host.FirstMessages(6),
-            (std::vector<std::string>{"Open COM", "Receive Start",
-                                      "Receive Error: fake: the device has gone", "Dummy Wait",
-                                      "Dummy Wait", "Open COM"}));
+  EXPECT_EQ(host.FirstMessages(7),
+            (std::vector<std::string>{
+                "Open COM", "Receive Start", "Receive Error: fake: the device has gone",
+                "Open Error: fake: no such device", "Dummy Wait", "Dummy Wait", "Open COM"}));
 }
 
 TEST_F(SerialReceptionTest, FailingCommandIsLoggedAndTheEndMarkerStillRead) {
@@ -483,8 +484,9 @@ TEST_F(SerialReceptionTest, DeviceGoneDuringThePreparationIsOpenedAgainWhenItIsB
 
   RunUntilLogged("Open COM");
 
-  EXPECT_EQ(host.FirstMessages(3),
-            (std::vector<std::string>{"Dummy Wait", "Dummy Wait", "Open COM"}));
+  EXPECT_EQ(host.FirstMessages(4),
+            (std::vector<std::string>{"Dummy Wait", "Open Error: fake: no such device",
+                                      "Dummy Wait", "Open COM"}));
   EXPECT_EQ(port.OpenCount(), 2) << "the dead port was closed, not left open";
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/fakes/fake_clock.h"
 
 namespace velmora {
@@ -53,7 +55,7 @@ TEST_F(StatusModelTest, Timer2ResetsTheReceiveLampTextAndTrayTwoSecondsAfterTheL
   After(1500);
   EXPECT_EQ(model.View().ReceiveLamp, LampState::kReceived);
   After(500);
-  const StatusView idle{LampState::kIdle, LampState::kIdle, "", kTrayIdle, false, false};
+  const StatusView idle{LampState::kIdle, LampState::kIdle, "", kTrayIdle, false, false, ""};
   EXPECT_EQ(model.View(), idle);
 }
 
@@ -92,25 +94,31 @@ TEST_F(StatusModelTest, PassingOverLightsBlueForTheThroughTime) {
 
 TEST_F(StatusModelTest, ModesAndTheirEnd) {
   struct Step {
-    void (StatusModel::*event)();
+    std::function<void(StatusModel&)> event;
     StatusView expected;
   };
   const Step steps[] = {
       {&StatusModel::LearningStarted,
-       {LampState::kLearningReady, LampState::kIdle, "Learning Ready", kTrayLearningReady, false}},
+       {LampState::kLearningReady, LampState::kIdle, "Learning Ready", kTrayLearningReady, false,
+        false, ""}},
       {&StatusModel::FindStarted,
-       {LampState::kFindReady, LampState::kIdle, "Find Ready", kTrayFindReady, false}},
+       {LampState::kFindReady, LampState::kIdle, "Find Ready", kTrayFindReady, false, false, ""}},
       {&StatusModel::ListFocusLost,
-       {LampState::kIdle, LampState::kIdle, "Find Ready", kTrayFindReady, false}},
+       {LampState::kIdle, LampState::kIdle, "Find Ready", kTrayFindReady, false, false, ""}},
+      {[](StatusModel& m) { m.PortOpenFailed("/dev/lirc7: no such device"); },
+       {LampState::kIdle, LampState::kIdle, "Find Ready", kTrayFindReady, false, false,
+        "/dev/lirc7: no such device"}},
       {&StatusModel::PortOpened,
-       {LampState::kIdle, LampState::kIdle, "Find Ready", kTrayFindReady, true}},
-      {&StatusModel::ModesEnded, {LampState::kIdle, LampState::kIdle, "", kTrayIdle, true}},
-      {&StatusModel::PortClosed, {LampState::kIdle, LampState::kIdle, "", kTrayIdle, false}},
+       {LampState::kIdle, LampState::kIdle, "Find Ready", kTrayFindReady, true, false, ""}},
+      {&StatusModel::ModesEnded,
+       {LampState::kIdle, LampState::kIdle, "", kTrayIdle, true, false, ""}},
+      {&StatusModel::PortClosed,
+       {LampState::kIdle, LampState::kIdle, "", kTrayIdle, false, false, ""}},
   };
   int changes = 0;
   model.OnChanged = [&] { ++changes; };
   for (const Step& step : steps) {
-    (model.*step.event)();
+    step.event(model);
     EXPECT_EQ(model.View(), step.expected);
   }
   EXPECT_EQ(changes, static_cast<int>(std::size(steps)));

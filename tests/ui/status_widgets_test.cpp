@@ -130,19 +130,30 @@ class StatusWidgetsTest : public QObject {
     QTest::addColumn<QString>("modelText");
     QTest::addColumn<bool>("unmatched");
     QTest::addColumn<bool>("portOpen");
+    QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("reception off") << "" << false << false << "";
-    QTest::addRow("reception waiting") << "" << false << true << "受信待ち";
-    QTest::addRow("no command matched") << "" << true << true << "未登録の信号";
-    QTest::addRow("the model's text first") << "Safe!" << true << true << "Safe!";
-    QTest::addRow("learning while off") << "Learning Ready" << false << false << "Learning Ready";
+    QTest::addRow("reception off") << "" << false << false << ""
+                                   << "";
+    QTest::addRow("reception waiting") << "" << false << true << ""
+                                       << "受信待ち";
+    QTest::addRow("no command matched") << "" << true << true << ""
+                                        << "未登録の信号";
+    QTest::addRow("the model's text first") << "Safe!" << true << true << ""
+                                            << "Safe!";
+    QTest::addRow("learning while off") << "Learning Ready" << false << false << ""
+                                        << "Learning Ready";
+    QTest::addRow("the device cannot be opened")
+        << "" << true << false << "/dev/lirc7: no such device"
+        << "/dev/lirc7: no such device";
   }
   void StatusTextNamesTheStateTheModelLeavesUnnamed() {
     QFETCH(QString, modelText);
     QFETCH(bool, unmatched);
     QFETCH(bool, portOpen);
+    QFETCH(QString, problem);
     QFETCH(QString, shown);
     StatusView view;
+    view.DeviceProblem = problem.toStdString();
     view.StatusText = modelText.toStdString();
     view.Unmatched = unmatched;
     view.AnimationRunning = portOpen;

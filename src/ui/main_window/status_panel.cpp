@@ -43,6 +43,8 @@ void StatusPanel::Show() {
 QString StatusPanel::ShownStatusText(const StatusView& view) {
   if (!view.StatusText.empty())
     return QString::fromStdString(view.StatusText);
+  if (!view.DeviceProblem.empty())
+    return QString::fromStdString(view.DeviceProblem);
   if (view.Unmatched)
     return tr("未登録の信号");
   // The port is open while reception is on: say that it waits rather than show nothing.

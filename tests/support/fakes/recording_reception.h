@@ -113,6 +113,8 @@ class RecordingReception final : public IReceiveInputs, public IReceiveEvents, p
         return Record("PortOpened");
       case Kind::kPortClosed:
         return Record("PortClosed");
+      case Kind::kPortOpenFailed:
+        return Record("PortOpenFailed " + event.Reason);
       case Kind::kInputEnded:
         return Record("InputEnded");
       case Kind::kPassingOver:
