@@ -194,7 +194,9 @@ void PressSplitter::EndFrame(std::uint64_t silence, std::vector<IrPress>& done) 
 
 void PressSplitter::AddSpace(std::uint32_t micros) {
   frame_.push_back(micros);
-  if (micros < limits_.SoftGap)
+  // A leader's space is no measure of the bits' spaces: an air conditioner's frame and its
+  // inverse 5 ms after it, each behind a leader of 4.4 ms, are two frames.
+  if (micros < limits_.SoftGap && frame_.size() > 2)
     longestShort_ = std::max(longestShort_, micros);
   // The median is kept as two heaps, the upper half's least on top, so that judging every
   // long space of a frame costs no more than a look: a frame of thousands of spaces must not

@@ -19,10 +19,10 @@ struct SplitLimits {
   // A space at least this long always ends a frame: no remote pauses that long inside one.
   std::uint32_t HardGap = 20'000;
   // A shorter space ends a frame when it is at least SoftGap and SoftGapFactor times the
-  // longer of the median space and the longest space under SoftGap of the frame so far (one
-  // space at least, so a frame's first space never ends it): Sony's frames follow each other
-  // after 6 ms, while some remotes space their bits 5 to 8 ms apart. And after a frame that a named
-  // protocol reads, a quiet longer than any of that protocol's spaces ends the frame.
+  // longer of the median space and the longest space under SoftGap of the frame so far but its
+  // first (one space at least, so a frame's first space never ends it): Sony's frames follow each
+  // other after 6 ms, while some remotes space their bits 5 to 8 ms apart. And after a frame that a
+  // named protocol reads, a quiet longer than any of that protocol's spaces ends the frame.
   std::uint32_t SoftGap = 5'000;
   std::uint32_t SoftGapFactor = 2;
   // Quiet this long ends a press: longer than any remote's pause between repeated frames.
