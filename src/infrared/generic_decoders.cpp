@@ -196,9 +196,12 @@ std::optional<DecodedFrame> DecodePulseDistance(std::span<const std::uint32_t> f
   DecodedFrame out;
   out.Protocol = IrProtocol::kPulseDistance;
   out.Leader = HasLeader(frame);
-  if ((frame.size() - (out.Leader ? 2 : 0)) / 2 < (out.Leader ? kMinBits / 2 : kMinBits))
+  // Some remotes send two leaders, one after the other, before the bits.
+  out.SecondLeader = out.Leader && frame.size() > 4 && HasLeader(frame.subspan(2));
+  const std::size_t head = out.Leader ? (out.SecondLeader ? 4 : 2) : 0;
+  if ((frame.size() - head) / 2 < (out.Leader ? kMinBits / 2 : kMinBits))
     return std::nullopt;
-  const std::span<const std::uint32_t> data = frame.subspan(out.Leader ? 2 : 0);
+  const std::span<const std::uint32_t> data = frame.subspan(head);
   std::vector<std::uint32_t> pulses = PulsesOf(data);
   const std::uint32_t trailer = pulses.back();
   pulses.pop_back();
@@ -246,12 +249,19 @@ std::optional<DecodedFrame> DecodePulseDistance(std::span<const std::uint32_t> f
                 Unbiased(lengths->Long, -bias),
                 Unbiased(trailer, bias),
                 separators.empty() ? 0 : Unbiased(Mean(separators), -bias)};
+  if (out.SecondLeader) {
+    out.Timing.push_back(Unbiased(frame[2], bias));
+    out.Timing.push_back(Unbiased(frame[3], -bias));
+  }
   if (oneLength) {
     // The made-up length is none of the frame's.
     (out.Bits.front() != 0 ? out.Timing[3] : out.Timing[4]) = 0;
   }
   RefineUnit(frame, out);
-  out.Summary = std::to_string(out.Bits.size()) + " bits" + (out.Leader ? " after a leader" : "");
+  out.Summary = std::to_string(out.Bits.size()) + " bits" +
+                (out.SecondLeader ? " after two leaders"
+                 : out.Leader     ? " after a leader"
+                                  : "");
   return out;
 }
 
@@ -378,11 +388,15 @@ std::vector<std::uint32_t> RenderGeneric(const DecodedFrame& frame) {
   };
   switch (frame.Protocol) {
     case IrProtocol::kPulseDistance:
-      if (t.size() < 7)
+      if (t.size() < (frame.SecondLeader ? 9U : 7U))
         return {};
       if (frame.Leader) {
         out.push_back(t[0]);
         out.push_back(t[1]);
+      }
+      if (frame.SecondLeader) {
+        out.push_back(t[7]);
+        out.push_back(t[8]);
       }
       for (std::size_t k = 0; k <= frame.Bits.size(); ++k) {
         for (std::size_t s = separatorsAt(k); s > 0; --s) {

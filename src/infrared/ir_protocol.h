@@ -51,6 +51,8 @@ struct DecodedFrame {
   // and after which bits longer spaces part the groups.
   bool Leader = false;
   std::vector<std::uint16_t> Separators;
+  // The generic formats: a second leader follows the first (its pulse and space last in Timing).
+  bool SecondLeader = false;
   // Sharp: the press held the frame's echo, and sending sends it too.
   bool Echoed = false;
   // The lengths to send the bits with, µs: fixed by a named protocol; for the generic formats

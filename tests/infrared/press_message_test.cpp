@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "infrared/capture_conversion.h"
+#include "infrared/converted_block.h"
 #include "infrared/press_conversion.h"
 #include "infrared/press_splitter.h"
 #include "ir_corpus/capture_writer.h"
@@ -23,8 +24,8 @@ struct RealPress {
 };
 
 // Raw captures of real remotes, in the database's own text format.
-std::vector<RealPress> ReadRealPresses() {
-  std::ifstream in(std::string(VELMORA_INFRARED_TEST_DATA) + "/multi_frame_presses.ir");
+std::vector<RealPress> ReadRealPresses(const std::string& file = "multi_frame_presses.ir") {
+  std::ifstream in(std::string(VELMORA_INFRARED_TEST_DATA) + "/" + file);
   std::vector<RealPress> out;
   std::string line;
   while (std::getline(in, line)) {
@@ -79,6 +80,41 @@ TEST(PressMessage, ButtonsThatDifferOnlyInALaterFrameGetBlocksOfTheirOwn) {
       // The fingerprint decides every comparison; the timing bytes may differ by a grid line.
       EXPECT_TRUE(
           std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes, learned[0].begin()))
+          << "seed " << seed;
+    }
+  }
+}
+
+// An air conditioner's and a toy's frames behind two leaders, one after the other: read, told
+// apart, alike under a receiver's bias and jitter, and sent with both leaders.
+TEST(PressMessage, FramesBehindTwoLeadersAreReadAndSentWhole) {
+  const std::vector<RealPress> presses = ReadRealPresses("two_leaders.ir");
+  ASSERT_EQ(presses.size(), 5U);
+  std::map<RemoteDataBlock, std::string> seen;
+  for (const RealPress& press : presses) {
+    SCOPED_TRACE(press.Name);
+    const CaptureConversion learned =
+        ConvertCapture(corpus::WriteMode2Text(Samples(press.Durations)));
+    ASSERT_EQ(learned.Blocks.size(), 1U);
+    const auto [where, fresh] = seen.emplace(learned.Blocks[0], press.Name);
+    EXPECT_TRUE(fresh) << "the same block as " << where->second;
+    const std::optional<TransmitSignal> sent = SignalForSending(learned.Blocks[0]);
+    ASSERT_TRUE(sent.has_value());
+    const std::vector<std::uint32_t>& frame =
+        learned.Presses[0]
+            .Frames[learned.BlockPress.empty() ? 0 : *learned.Presses[0].Chosen]
+            .Durations;
+    ASSERT_EQ(sent->Durations.size(), frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+      const double tolerance = 0.25 * frame[i] + 150;
+      EXPECT_NEAR(sent->Durations[i], frame[i], tolerance) << "duration " << i;
+    }
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+      const std::vector<RemoteDataBlock> later =
+          BlocksOf(Samples(press.Durations, seed % 2 == 0 ? 60 : -30, 20, seed));
+      ASSERT_EQ(later.size(), 1U) << "seed " << seed;
+      EXPECT_TRUE(std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes,
+                             learned.Blocks[0].begin()))
           << "seed " << seed;
     }
   }
