@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The kernel IR device against every protocol the kernel's encoders send, under Debian 12's own
 # kernel in qemu (as the kernel test does with a few): learned, matched, sent and decoded by the
-# kernel, found by a second program; prints a table of each protocol. Under software emulation
-# it takes about twenty minutes: a manual check, not one of ctest's.
+# kernel, found by a second program; prints a row for each code, a table of each protocol and
+# what went wrong. Under software emulation it takes three minutes on 15 cores and longer on
+# fewer: a manual check, not one of ctest's.
 # Usage: bash scripts/kernel-ir-sweep.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,4 +16,6 @@ python3 -B "$here/tests/kernel/kernel_rig.py" --cli "$build/src/app/velmora-remo
 grep -E 'velmora-row:' "$log" | sed 's/.*velmora-row: //'
 echo
 grep -E 'velmora-table:' "$log" | sed 's/.*velmora-table: \{0,1\}//'
+echo
+grep -E 'velmora-detail:' "$log" | sed 's/.*velmora-detail: //' || true
 grep -E '^kernel-rig:' "$log"

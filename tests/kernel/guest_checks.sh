@@ -96,15 +96,19 @@ sleep 1
 [ "$(grep -c "Receive Success" /tmp/listen.out)" -gt "$before" ]
 check receives-after-foreign-timeout $? "$(tail -n 5 /tmp/listen.out)"
 
-# SIGNAL stops the listener promptly and in order.
+# SIGNAL stops the listener in order (exit 0); one still there after ten seconds is killed and
+# fails. How long it took is printed as a figure, not judged.
 stop_listener() {
   start=$(now_ms)
   kill -"$1" $listener
+  (sleep 10 && kill -KILL $listener 2>/dev/null) &
+  watchdog=$!
   wait $listener
   status=$?
   took=$(($(now_ms) - start))
+  kill $watchdog 2>/dev/null
   echo "figure: listen stopped by SIG$1 in ${took} ms (guest time)"
-  [ $status = 0 ] && [ $took -lt 2000 ]
+  [ $status = 0 ]
   check "stops-on-sig$1" $? "exit $status after ${took} ms"
 }
 

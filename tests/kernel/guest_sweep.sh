@@ -14,7 +14,7 @@ rc6_mce:0x800f040c rc6_mce:0x800f040d rc6_mce:0x800f0422
 sony12:0x010015 sony12:0x010016 sony12:0x1f007f sony15:0xa50015 sony15:0xa50016
 sony15:0xff007f sony20:0x0a0515 sony20:0x0a0516 sony20:0x1fff7f jvc:0x0312 jvc:0x0313
 jvc:0xffff sanyo:0x0a1234 sanyo:0x0a1235 sanyo:0x1fffff sharp:0x0a1b sharp:0x0a1c sharp:0x1fff
-imon:0x288195b7 imon:0x2881a5b7 imon:0x7fffffff"
+imon:0x288195b7 imon:0x2881a5b7 imon:0x28a195b7"
 
 load_receiver
 start_judge
@@ -38,6 +38,9 @@ for case in $SWEEP; do
   sent=$?
   echo "velmora-row: $protocol ${case#*:} learn=$(word $learned) match=$(word $matched)" \
     "sent-decoded=$(word $sent) found=$(word $found)" | tee -a /tmp/rows.txt
+  [ $learned = 0 ] || echo "velmora-detail: $case learn: $(tail -n 2 /tmp/learn.err | tr '\n' ' ')"
+  [ $sent = 0 ] || echo "velmora-detail: $case sent, the kernel decoded:" \
+    "$(tail -n +$((lines + 1)) $JUDGE | grep protocol | sed 's/^[0-9.]*: //' | tr '\n' ' ')"
   row=$((row + 1))
 done
 
