@@ -127,6 +127,11 @@ while [ $tries -gt 0 ]; do
 done
 [ $tries -gt 0 ]
 check recovers-after-module-reload $? "$(tail -n 8 /tmp/listen.out)"
+grep -q "Receive Error: /dev/lirc0: No such device" /tmp/listen.out
+check module-removal-told $? "$(grep -v "Receive Through" /tmp/listen.out | tail -n 8 | tr '\n' ' ')"
+# While the module is away, each try to open the node says why it failed.
+grep -q "lirc0: no such device" /tmp/listen.out
+check module-absence-told $? "$(grep -v "Receive Through" /tmp/listen.out | sort -u -k3 | tr '\n' ' ')"
 stop_listener TERM
 # The reloaded module starts from the kernel's default; whatever it is, we leave it.
 found=$(timeout_now)
