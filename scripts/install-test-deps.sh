@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the tests need besides install-deps.sh's: the test and benchmark
 # libraries, an X server, Apache's server binary and modules without its service, the
-# accessibility bus and what drives it. None of them runs a service (checked by
-# tests/scripts/dependency_sets_test.py). Safe to run again; works as root or through sudo.
+# accessibility bus and what drives it, qemu for a real kernel. None of them runs a service
+# (checked by tests/scripts/dependency_sets_test.py). Safe to run again; works as root or through sudo.
 # Usage: bash scripts/install-test-deps.sh [--list]   (--list prints the packages, one a line)
 set -euo pipefail
 
@@ -26,6 +26,9 @@ packages=(
   # bash-completion loads it, and a headless Wayland desktop with XWayland and Qt's Wayland
   # platform
   dpkg-dev file lintian appstream bash-completion weston xwayland qt6-wayland
+  # the kernel IR device against Debian's own kernel: qemu boots it (the kernel, busybox and
+  # v4l-utils for the guest are fetched with apt-get download by tests/kernel/kernel_rig.py)
+  qemu-system-x86
   # the fuzz targets (libFuzzer comes with clang) and the sources' formatting
   clang libclang-rt-14-dev clang-format
 )

@@ -10,10 +10,41 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <charconv>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace velmora {
+
+std::optional<unsigned> LircMajorIn(std::string_view procDevices) {
+  // "Character devices:" lines of "%3d %s", then a blank line and "Block devices:".
+  bool character = false;
+  std::size_t at = 0;
+  while (at < procDevices.size()) {
+    std::size_t end = procDevices.find('\n', at);
+    if (end == std::string_view::npos)
+      end = procDevices.size();
+    const std::string_view line = procDevices.substr(at, end - at);
+    at = end + 1;
+    if (line.empty() || line.back() == ':') {
+      character = line == "Character devices:";
+      continue;
+    }
+    if (!character)
+      continue;
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::size_t space = line.find(' ', first);
+    if (first == std::string_view::npos || space == std::string_view::npos ||
+        line.substr(space + 1) != "lirc")
+      continue;
+    unsigned number = 0;
+    const auto [stop, error] = std::from_chars(line.data() + first, line.data() + space, number);
+    if (error == std::errc() && stop == line.data() + space)
+      return number;
+  }
+  return std::nullopt;
+}
 
 namespace {
 
@@ -25,13 +56,13 @@ IrFileStatus StatusOf(const struct stat& info) {
   status.Group = info.st_gid;
   status.Mode = info.st_mode & 07777;
   if (status.CharDevice) {
-    const std::string sys = "/sys/dev/char/" + std::to_string(major(info.st_rdev)) + ":" +
-                            std::to_string(minor(info.st_rdev));
-    char target[PATH_MAX];
-    const ssize_t length = readlink(sys.c_str(), target, sizeof target - 1);
-    if (length > 0)
-      status.LircNode =
-          std::string(target, static_cast<std::size_t>(length)).find("/lirc/") != std::string::npos;
+    // Asked anew each time: the major is given out when the rc core loads, which may be after
+    // we started (a receiver plugged in, the module loaded again).
+    std::ifstream devices("/proc/devices");
+    const std::string text((std::istreambuf_iterator<char>(devices)),
+                           std::istreambuf_iterator<char>());
+    const std::optional<unsigned> lirc = LircMajorIn(text);
+    status.LircNode = lirc && *lirc == major(info.st_rdev);
   }
   // getgrgid_r: the desktop asks from more than one thread.
   std::vector<char> buffer(16384);

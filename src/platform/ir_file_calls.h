@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -12,7 +13,7 @@ struct IrFileStatus {
   bool CharDevice = false;
   bool RegularFile = false;
   bool Fifo = false;
-  // A character device that the kernel files under its lirc class (whatever udev named it).
+  // A character device of the kernel's lirc driver (whatever udev or mknod named it).
   bool LircNode = false;
   unsigned Group = 0;     // the owning group's id
   unsigned Mode = 0;      // permission bits
@@ -56,6 +57,10 @@ class IIrFileCalls {
   virtual void RaiseWake(int wakeFd) = 0;
   virtual void DrainWake(int wakeFd) = 0;
 };
+
+// The major number that the kernel's /proc/devices text gives its "lirc" character devices,
+// or none. Every lirc node has it, whatever udev or mknod named the node.
+std::optional<unsigned> LircMajorIn(std::string_view procDevices);
 
 // The system's calls.
 class PosixIrFileCalls final : public IIrFileCalls {

@@ -53,7 +53,7 @@ std::string PulseIrDevice::Path() const {
   return PortDevicePath(choice.COMPort, choice.Path);
 }
 
-std::uint32_t PulseIrDevice::Features() const {
+std::optional<std::uint32_t> PulseIrDevice::Features() const {
   if (source_ != PulseSource::kKernel)
     return 0;
   if (fd_ >= 0)
@@ -62,7 +62,7 @@ std::uint32_t PulseIrDevice::Features() const {
   const std::string path = Path();
   const int fd = calls_.Open(path, false);
   if (fd < 0)
-    return 0;
+    return std::nullopt;
   std::uint32_t features = 0;
   if (calls_.Ioctl(fd, LIRC_GET_FEATURES, features) != 0)
     features = 0;
@@ -73,7 +73,9 @@ std::uint32_t PulseIrDevice::Features() const {
 IrDeviceCapabilities PulseIrDevice::Capabilities() const {
   IrDeviceCapabilities can;
   can.Kind = KindText(source_);
-  can.CanTransmit = (Features() & LIRC_CAN_SEND_PULSE) != 0;
+  // A device that cannot be looked at (missing, denied) is not taken for one without a
+  // transmitter: the opening that follows says why it cannot be used.
+  can.CanTransmit = (Features().value_or(LIRC_CAN_SEND_PULSE) & LIRC_CAN_SEND_PULSE) != 0;
   can.Channels = can.CanTransmit ? 1 : 0;
   can.CanFlashLed = false;
   return can;
@@ -152,18 +154,41 @@ void PulseIrDevice::OpenKernel(const std::string& path) {
         throw IrDeviceError(path + ": cannot receive raw pulses: " + SystemText(-failed));
       }
     }
-    if ((features_ & LIRC_CAN_SET_REC_TIMEOUT) != 0) {
-      // Within what the driver allows; a driver that refuses keeps its own.
-      std::uint32_t low = 0;
-      std::uint32_t high = 0;
-      std::uint32_t timeout = kKernelReceiveTimeout;
-      if (calls_.Ioctl(fd, LIRC_GET_MIN_TIMEOUT, low) == 0 &&
-          calls_.Ioctl(fd, LIRC_GET_MAX_TIMEOUT, high) == 0 && low <= high)
-        timeout = std::clamp(timeout, low, high);
-      calls_.Ioctl(fd, LIRC_SET_REC_TIMEOUT, timeout);
-    }
   }
   fd_ = fd;
+}
+
+void PulseIrDevice::SetReceiveTimeout() {
+  if (source_ != PulseSource::kKernel || fd_ < 0 || setTimeout_ ||
+      (features_ & LIRC_CAN_SET_REC_TIMEOUT) == 0)
+    return;
+  // The time-out belongs to the device, not to our descriptor: every other reader and the
+  // kernel's own decoders live with it, so what we found is put back when we close.
+  std::uint32_t found = 0;
+  if (calls_.Ioctl(fd_, LIRC_GET_REC_TIMEOUT, found) != 0)
+    return;  // a kernel that cannot say it: better its own than one we cannot undo
+  // Within what the driver allows; a driver that refuses keeps its own.
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  std::uint32_t timeout = kKernelReceiveTimeout;
+  if (calls_.Ioctl(fd_, LIRC_GET_MIN_TIMEOUT, low) == 0 &&
+      calls_.Ioctl(fd_, LIRC_GET_MAX_TIMEOUT, high) == 0 && low <= high)
+    timeout = std::clamp(timeout, low, high);
+  if (timeout == found || calls_.Ioctl(fd_, LIRC_SET_REC_TIMEOUT, timeout) != 0)
+    return;
+  foundTimeout_ = found;
+  setTimeout_ = timeout;
+}
+
+void PulseIrDevice::RestoreReceiveTimeout() {
+  if (!setTimeout_ || fd_ < 0)
+    return;
+  // Another program that set its own since (ir-keytable, a second reader of ours that found
+  // ours) keeps it; only ours is taken back.
+  std::uint32_t now = 0;
+  if (calls_.Ioctl(fd_, LIRC_GET_REC_TIMEOUT, now) == 0 && now == *setTimeout_)
+    calls_.Ioctl(fd_, LIRC_SET_REC_TIMEOUT, foundTimeout_);
+  setTimeout_.reset();
 }
 
 void PulseIrDevice::OpenCapture(const std::string& path) {
@@ -220,6 +245,7 @@ void PulseIrDevice::OpenCapture(const std::string& path) {
 }
 
 void PulseIrDevice::Close() {
+  RestoreReceiveTimeout();
   if (fd_ >= 0)
     calls_.Close(fd_);
   fd_ = -1;
@@ -235,6 +261,7 @@ void PulseIrDevice::PrepareReception() {
     throw IrDeviceError("The preparation of the infrared device was aborted");
   if (source_ == PulseSource::kKernel && (features_ & LIRC_CAN_REC_MODE2) == 0)
     throw IrDeviceError(openPath_ + ": this device cannot receive raw pulses (mode2)");
+  SetReceiveTimeout();
   if (!ledNoted_) {
     ledNoted_ = true;
     Log("No LED on " + openPath_ + ": the " + KindText(source_) + " has none to flash");

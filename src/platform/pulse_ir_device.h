@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,13 +60,16 @@ class PulseIrDevice final : public IIrDevice {
 
   // How long a receive waits without any sample before it reports nothing, ms.
   static constexpr int kIdleReceiveLimit = 10000;
-  // The receive time-out asked of a kernel device: the longest quiet inside a frame of any
-  // remote, so the time-out sample ends a frame as soon as it can have ended.
+  // The receive time-out asked of a kernel device while we receive: the longest quiet inside
+  // a frame of any remote, so the time-out sample ends a frame as soon as it can have ended.
   static constexpr std::uint32_t kKernelReceiveTimeout = 20000;
 
  private:
   void OpenKernel(const std::string& path);
   void OpenCapture(const std::string& path);
+  // Our receive time-out on the device for as long as we receive, and the one found put back.
+  void SetReceiveTimeout();
+  void RestoreReceiveTimeout();
   // Raises IrDeviceError for an open() that failed with `error`.
   [[noreturn]] void OpenFailed(const std::string& path, int error) const;
   // Reads what the descriptor has into the conversion: samples came, none were there yet, the
@@ -73,8 +77,8 @@ class PulseIrDevice final : public IIrDevice {
   enum class ReadResult { kData, kNothing, kEnd, kGone };
   ReadResult ReadSamples(std::string& reason);
   // The device's LIRC_CAN_* features: those of the opening, or asked of the device for a
-  // moment when it is closed; none when it cannot be asked.
-  std::uint32_t Features() const;
+  // moment when it is closed; none when it does not answer, nothing when it cannot be opened.
+  std::optional<std::uint32_t> Features() const;
   void Log(std::string_view message);
 
   PulseSource source_;
@@ -89,6 +93,8 @@ class PulseIrDevice final : public IIrDevice {
   bool inputEnded_ = false;
   bool ledNoted_ = false;
   std::uint32_t features_ = 0;
+  std::uint32_t foundTimeout_ = 0;
+  std::optional<std::uint32_t> setTimeout_;  // ours while it is on the device
   std::vector<std::uint8_t> carry_;
   LivePressConverter converter_;
   std::atomic<bool> abortRequested_{false};

@@ -23,6 +23,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using testing::NecPress;
+using ::testing::Not;
 
 constexpr std::uint64_t kButtonA = 0x00FF;
 constexpr std::uint64_t kButtonB = 0x807F;
@@ -174,6 +175,18 @@ TEST_F(CliCaptureTest, SendAndFlashLedOnARecordingAreRefused) {
   EXPECT_THAT(flash.output, HasSubstr("no LED"));
   const testing::ProgramOutcome devices = Cli({"devices", "--tsv"});
   EXPECT_EQ(devices.exitCode, 0) << devices.output;
+}
+
+// A kernel IR device that is not there is no device without a transmitter: the opening's reason
+// and exit code 1, as for a port that cannot be opened.
+TEST_F(CliCaptureTest, SendToAMissingKernelDeviceSaysWhyItCannotBeOpened) {
+  const std::string file = Write("a.mode2", corpus::WriteMode2Text(NecPress(kButtonA, 1)));
+  ASSERT_EQ(Cli({"learn", "0", "--capture", file}).exitCode, 0);
+  const std::string missing = (std::filesystem::path(file).parent_path() / "lirc9").string();
+  const testing::ProgramOutcome send = Cli({"send", "0", "--device", missing});
+  EXPECT_EQ(send.exitCode, 1);
+  EXPECT_THAT(send.output, HasSubstr(missing + ": no such device"));
+  EXPECT_THAT(send.output, Not(HasSubstr("cannot transmit")));
 }
 
 // The row of a record by its tab-separated fields in `list --tsv`: category, caption and the

@@ -101,25 +101,54 @@ TEST_F(PulseIrDeviceTest, QuietWaitsEndAPressWithoutATimeoutSample) {
   EXPECT_LT(calls.PollWaits.front(), PulseIrDevice::kIdleReceiveLimit);
 }
 
-TEST_F(PulseIrDeviceTest, OpeningSetsMode2AndATimeOutWithinTheDriversRange) {
-  calls.Features = kReceiver;
+// The receive time-out is the device's, shared with every other program: ours (within the
+// driver's range) only from the reception's start to the closing, and what was there before
+// put back then, unless another program has set its own meanwhile.
+TEST_F(PulseIrDeviceTest, TheReceiveTimeOutIsOursOnlyWhileWeReceive) {
+  calls.Features = kTransceiver;
   calls.MinTimeout = 50000;
+  calls.RecTimeout = 60000;
   const auto device = Make();
   device->Open();
-  const auto set = [&](unsigned long request) -> std::optional<std::uint32_t> {
-    for (const auto& [r, value] : calls.Ioctls)
-      if (r == request)
-        return value;
-    return std::nullopt;
-  };
-  EXPECT_EQ(set(LIRC_SET_REC_MODE), LIRC_MODE_MODE2);
-  EXPECT_EQ(set(LIRC_SET_REC_TIMEOUT), 50000U);
-
+  EXPECT_EQ(calls.RecTimeout, 60000U) << "an opening to send does not change it";
+  const auto modeSet =
+      std::find(calls.Ioctls.begin(), calls.Ioctls.end(),
+                std::pair<unsigned long, std::uint32_t>{LIRC_SET_REC_MODE, LIRC_MODE_MODE2});
+  EXPECT_NE(modeSet, calls.Ioctls.end());
+  device->PrepareReception();
+  EXPECT_EQ(calls.RecTimeout, 50000U);
   device->Close();
+  EXPECT_EQ(calls.RecTimeout, 60000U);
+
+  device->Open();
+  device->PrepareReception();
+  calls.RecTimeout = 90000;  // ir-keytable, while we wait
+  device->Close();
+  EXPECT_EQ(calls.RecTimeout, 90000U);
+
+  // Two readers of ours on one device, closed in either order, leave the first one's find.
+  for (const bool firstClosesFirst : {true, false}) {
+    SCOPED_TRACE(firstClosesFirst);
+    calls.RecTimeout = 125000;
+    const auto first = Make();
+    const auto second = Make();
+    first->Open();
+    first->PrepareReception();
+    second->Open();
+    second->PrepareReception();
+    (firstClosesFirst ? first : second)->Close();
+    (firstClosesFirst ? second : first)->Close();
+    EXPECT_EQ(calls.RecTimeout, 125000U);
+  }
+
+  // A driver without the ability is left alone.
   calls.Ioctls.clear();
   calls.Features = LIRC_CAN_REC_MODE2;
   device->Open();
-  EXPECT_FALSE(set(LIRC_SET_REC_TIMEOUT));
+  device->PrepareReception();
+  device->Close();
+  EXPECT_TRUE(std::none_of(calls.Ioctls.begin(), calls.Ioctls.end(),
+                           [](const auto& call) { return call.first == LIRC_SET_REC_TIMEOUT; }));
 }
 
 struct OpenFailure {
@@ -370,6 +399,19 @@ TEST_F(PulseIrDeviceTest, AReceiverOnlyDeviceCannotTransmit) {
   calls.Features = kReceiver;
   EXPECT_FALSE(Make()->Capabilities().CanTransmit);
   EXPECT_FALSE(Make(PulseSource::kCaptureFile)->Capabilities().CanTransmit);
+}
+
+// A device that cannot even be looked at is not called one without a transmitter: sending
+// goes on to the opening, whose error says what is wrong.
+TEST_F(PulseIrDeviceTest, ADeviceThatCannotBeOpenedIsLeftToItsOpeningToExplain) {
+  calls.Features = kReceiver;
+  for (const int error : {ENOENT, EACCES}) {
+    SCOPED_TRACE(error);
+    calls.OpenErrors[kPath] = error;
+    const auto device = Make();
+    EXPECT_TRUE(device->Capabilities().CanTransmit);
+    EXPECT_THROW(device->Open(), IrDeviceError);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,12 @@ int ScriptedIrFileCalls::Ioctl(int, unsigned long request, std::uint32_t& value)
     case LIRC_GET_MAX_TIMEOUT:
       value = MaxTimeout;
       return 0;
+    case LIRC_GET_REC_TIMEOUT:
+      value = RecTimeout;
+      return 0;
+    case LIRC_SET_REC_TIMEOUT:
+      RecTimeout = value;
+      return 0;
     default:
       return 0;
   }

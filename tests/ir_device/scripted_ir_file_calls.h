@@ -36,6 +36,8 @@ class ScriptedIrFileCalls final : public IIrFileCalls {
   std::uint32_t Features = 0;
   std::uint32_t MinTimeout = 1000;
   std::uint32_t MaxTimeout = 1250000;
+  // The device's receive time-out, which every reader shares: the kernel's default.
+  std::uint32_t RecTimeout = 125000;
   std::map<unsigned long, int> IoctlErrors;
   std::deque<ReadStep> Reads;
   // How much of each write the device takes (all when negative), or an errno to fail with.

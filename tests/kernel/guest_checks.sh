@@ -1,0 +1,188 @@
+# The kernel IR device against a real kernel (run inside the test kernel by kernel_rig.py):
+# rc-loopback's /dev/lirc0, ir-ctl's presses made by the kernel's own encoders, the kernel's own
+# decoders as the judge of what the program sends.
+. /work/guest_common.sh
+
+# A few codes of each protocol in one table: a press must match its own row among all of them.
+# RC-6 6A-20 and Sony 20 share a code, the pair a decoder can take for each other. The full
+# sweep of every protocol is scripts/kernel-ir-sweep.sh.
+CASES="nec:0x0408 nec:0x0409 necx:0x12340a rc5:0x0110 rc6_mce:0x800f040c sony12:0x010015
+jvc:0x0312 sanyo:0x0a1234 rc6_6a_20:0x0a0515 sony20:0x0a0515 rc5x_20:0x0a0c15 imon:0x288195b7
+sharp:0x0a1b"
+RC5_ROW=3
+RC6_MCE_ROW=4
+
+load_receiver
+check devices-present $? "no /dev/lirc0 from rc-loopback"
+start_judge
+# A time-out of our own choosing that every program must leave as it found it.
+ir-ctl -d $DEV -t 77000 >/dev/null 2>&1
+timeout_now() { ir-ctl -d $DEV --features | sed -n 's/.*Receiving timeout \([0-9]*\).*/\1/p'; }
+
+# --- devices: the node with its driver and abilities
+$CLI devices --tsv >/tmp/devices.out 2>&1
+grep -q "^/dev/lirc0	kernel IR device	rc-loopback	receive, send$" /tmp/devices.out
+check devices-lists-node $? "$(cat /tmp/devices.out)"
+
+# --- learn from one press, match their own row only, send decoded by the kernel as the same
+# shellcheck disable=SC2086
+write_table $CASES
+row=0
+for case in $CASES; do
+  protocol=${case%%:*}
+  code=${case#*:}
+  learn_row $row "$case" >/dev/null 2>&1
+  check "learn:$case" $? "$(tail -n 3 /tmp/learn.err)"
+  row=$((row + 1))
+done
+after_learning=$(timeout_now)
+[ "$after_learning" = 77000 ]
+check timeout-restored-after-learn $? "left at ${after_learning} us, found 77000"
+
+row=0
+for case in $CASES; do
+  # The same press recorded beside as the kernel's binary samples, for the program's own
+  # reading of its protocol (ir-ctl -r would switch the loopback to its learning receiver).
+  cat $DEV >/tmp/press.bin &
+  recorder=$!
+  rows=$(find_rows ir-ctl -d $DEV -S "$case")
+  [ "$rows" = "$row " ]
+  check "match:$case" $? "matched rows '${rows}', want '$row'"
+  kill $recorder
+  wait $recorder 2>/dev/null
+  if name=$(program_protocol "${case%%:*}"); then
+    $CLI capture /tmp/press.bin --explain >/tmp/explain.out 2>&1
+    grep -q "protocol: $name," /tmp/explain.out
+    check "decode:$case" $? "want $name: $(grep -E '^ *(protocol|format):' /tmp/explain.out | head -n 2 | tr '\n' ' ')"
+  fi
+
+  lines=$(wc -l <$JUDGE)
+  rows=$(find_rows $CLI send $row --device $DEV)
+  sent=$?
+  judged "$lines" "${case%%:*}" "${case#*:}"
+  check "send:$case" $? "send said '$(cat /tmp/sender.out)'; the kernel decoded: $(tail -n +$((lines + 1)) $JUDGE | grep protocol | tr '\n' ' ')"
+  [ "$rows" = "$row " ]
+  check "send-found:$case" $? "a second program's find matched '${rows}', want '$row'"
+  row=$((row + 1))
+done
+
+# --- toggle variants: the same button pressed again matches the same row
+rows=$(find_rows ir-ctl -d $DEV --send=/work/rc5-toggle.txt)
+[ "$rows" = "$RC5_ROW " ]
+check toggle:rc5 $? "matched '${rows}', want $RC5_ROW; $(cat /tmp/sender.out)"
+rows=$(find_rows ir-ctl -d $DEV -S rc6_mce:0x800f840c)
+[ "$rows" = "$RC6_MCE_ROW " ]
+check toggle:rc6_mce $? "matched '${rows}', want $RC6_MCE_ROW; $(cat /tmp/sender.out)"
+
+# --- a held button runs once; the time-out is ours while we receive and found again after
+$CLI listen --device $DEV >/tmp/listen.out 2>&1 &
+listener=$!
+wait_for /tmp/listen.out "Receive Start" 20
+during=$(timeout_now)
+[ "$during" -lt 77000 ]
+check timeout-ours-while-listening $? "${during} us while listening"
+ir-ctl -d $DEV -S nec:0x0408 -S nec:0x0408 -S nec:0x0408 -S nec:0x0408 -g 40000
+sleep 1
+ir-ctl -d $DEV -S sony12:0x010015 -S sony12:0x010015 -S sony12:0x010015 -g 30000
+sleep 1
+successes=$(grep -c "Receive Success" /tmp/listen.out)
+[ "$successes" = 2 ]
+check held-runs-once $? "$successes receptions of two held buttons: $(grep -E "Receive (Success|Through)" /tmp/listen.out | cut -c21- | uniq -c | tr '\n' ' ')"
+# Another program changes the time-out while we wait: reception goes on, and its value stays.
+ir-ctl -d $DEV -t 90000 >/dev/null 2>&1
+before=$(grep -c "Receive Success" /tmp/listen.out)
+ir-ctl -d $DEV -S jvc:0x0313
+sleep 1
+[ "$(grep -c "Receive Success" /tmp/listen.out)" -gt "$before" ]
+check receives-after-foreign-timeout $? "$(tail -n 5 /tmp/listen.out)"
+
+# SIGNAL stops the listener in order (exit 0); one still there after ten seconds is killed and
+# fails. How long it took is printed as a figure, not judged.
+stop_listener() {
+  start=$(now_ms)
+  kill -"$1" $listener
+  (sleep 10 && kill -KILL $listener 2>/dev/null) &
+  watchdog=$!
+  wait $listener
+  status=$?
+  took=$(($(now_ms) - start))
+  kill $watchdog 2>/dev/null
+  echo "figure: listen stopped by SIG$1 in ${took} ms (guest time)"
+  [ $status = 0 ]
+  check "stops-on-sig$1" $? "exit $status after ${took} ms"
+}
+
+# --- the module removed and loaded again while listen runs
+rmmod rc-loopback
+sleep 1.5
+insmod /modules/rc-loopback.ko
+wait_node
+before=$(grep -c "Receive Success" /tmp/listen.out)
+tries=40
+while [ $tries -gt 0 ]; do
+  ir-ctl -d $DEV -S jvc:0x0313 >/dev/null 2>&1
+  sleep 0.3
+  [ "$(grep -c "Receive Success" /tmp/listen.out)" -gt "$before" ] && break
+  tries=$((tries - 1))
+done
+[ $tries -gt 0 ]
+check recovers-after-module-reload $? "$(tail -n 8 /tmp/listen.out)"
+grep -q "Receive Error: /dev/lirc0: No such device" /tmp/listen.out
+check module-removal-told $? "$(grep -v "Receive Through" /tmp/listen.out | tail -n 8 | tr '\n' ' ')"
+# While the module is away, each try to open the node says why it failed.
+grep -q "lirc0: no such device" /tmp/listen.out
+check module-absence-told $? "$(grep -v "Receive Through" /tmp/listen.out | sort -u -k3 | tr '\n' ' ')"
+stop_listener TERM
+# The reloaded module starts from the kernel's default; whatever it is, we leave it.
+found=$(timeout_now)
+$CLI listen --device $DEV >/tmp/listen.out 2>&1 &
+listener=$!
+wait_for /tmp/listen.out "Receive Start" 20
+stop_listener INT
+left=$(timeout_now)
+[ "$left" = "$found" ]
+check timeout-restored-after-listen $? "left at ${left} us, found ${found}"
+
+# --- the node under other names: a udev-style link and a node of our own
+ln -s lirc0 /dev/remote-ir
+major=$(sed -n 's/^ *\([0-9]*\) lirc$/\1/p' /proc/devices)
+mknod /tmp/ir-node c "$major" 0
+for node in /dev/remote-ir /tmp/ir-node; do
+  $CLI send 0 --device $node >/tmp/send.out 2>&1
+  grep -q "^Sent row 0" /tmp/send.out
+  check "send-other-name:$node" $? "$(cat /tmp/send.out)"
+  rows=$(FIND_DEVICE=$node find_rows ir-ctl -d $DEV -S nec:0x0408)
+  [ "$rows" = "0 " ]
+  check "find-other-name:$node" $? "matched '${rows}': $(tail -n 3 /tmp/find.err)"
+done
+
+# --- a missing node and one denied to the user: the reason, and the exit code the help gives
+$CLI send 0 --device /dev/lirc7 >/tmp/send.out 2>&1
+status=$?
+[ $status = 1 ] && grep -q "no such device" /tmp/send.out
+check send-missing $? "exit $status: $(cat /tmp/send.out)"
+chgrp video $DEV
+chmod 660 $DEV
+cp /tmp/velmora.ini /tmp/tester.ini
+chown tester /tmp/tester.ini
+as_tester() { su tester -c "exec velmora-remote-cli --settings /tmp/tester.ini --language en $*"; }
+as_tester send 0 --device $DEV >/tmp/send.out 2>&1
+status=$?
+[ $status = 1 ] && grep -q "permission denied (the device belongs to group 'video'" /tmp/send.out
+check send-denied $? "exit $status: $(cat /tmp/send.out)"
+# find and listen tell the same reasons
+$CLI find --timeout 2 --device /dev/lirc7 >/tmp/find.out 2>&1
+grep -q "no such device" /tmp/find.out
+check find-missing $? "$(cat /tmp/find.out)"
+as_tester find --timeout 2 --device $DEV >/tmp/find.out 2>&1
+grep -q "permission denied" /tmp/find.out
+check find-denied $? "$(cat /tmp/find.out)"
+su tester -c "echo \$\$ >/tmp/tester.pid; exec velmora-remote-cli --settings /tmp/tester.ini \
+  --language en listen --device $DEV" >/tmp/listen.out 2>&1 &
+sleep 2.5
+kill -INT "$(cat /tmp/tester.pid)"
+wait $!
+grep -q "permission denied" /tmp/listen.out
+check listen-denied $? "$(sort -u -k3 /tmp/listen.out | head -n 4 | tr '\n' ' ')"
+
+kill $JUDGE_PID
