@@ -11,6 +11,7 @@
 #include "infrared/capture_conversion.h"
 #include "infrared/capture_parser.h"
 #include "infrared/press_conversion.h"
+#include "infrared/press_splitter.h"
 #include "ir_corpus/capture_writer.h"
 #include "ir_corpus/corpus_evaluation.h"
 #include "ir_corpus/receiver_model.h"
@@ -107,6 +108,31 @@ void BM_LivePress(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LivePress)->Unit(benchmark::kMicrosecond);
+
+// A press of N pulses 4 ms apart, the most a press may hold before it is dropped: every space
+// is long enough to be judged as a frame's end, so the estimate of that end is made N times
+// over a frame that keeps growing. Its cost per duration must stay flat as N grows.
+void BM_SplitLongSpacedPress(benchmark::State& state) {
+  std::vector<PulseSample> samples;
+  for (std::int64_t i = 0; i < state.range(0) / 2; ++i) {
+    samples.push_back({PulseKind::kPulse, 560});
+    samples.push_back({PulseKind::kSpace, 4000});
+  }
+  samples.push_back({PulseKind::kPulse, 560});
+  samples.push_back({PulseKind::kTimeout, 125000});
+  for (auto _ : state) {
+    PressSplitter splitter;
+    std::vector<IrPress> presses;
+    splitter.Feed(samples, presses);
+    splitter.Finish(presses);
+    benchmark::DoNotOptimize(presses);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(samples.size()));
+}
+BENCHMARK(BM_SplitLongSpacedPress)
+    ->RangeMultiplier(4)
+    ->Range(512, 8188)
+    ->Unit(benchmark::kMicrosecond);
 
 void PrintTable(const char* title, const Evaluation& result) {
   std::printf("\n%s: %zu rows\n", title, result.Rows);

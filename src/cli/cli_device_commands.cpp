@@ -103,7 +103,8 @@ extern const CliCommand kCliFlashLed{
     "setting N, or the device the SerialDevice setting names; --device PATH overrides both\n"
     "(a serial device or the pseudo-terminal of velmora-irdevice-sim).\n"
     "Exits with 1 and the system's reason when the port cannot be opened (missing, in use,\n"
-    "not a terminal) or the device vanishes during the test; with 2, as a refused command,\n"
+    "not a terminal, a terminal in use), nothing answers the request (no device attached)\n"
+    "or the device vanishes during the test; with 2, as a refused command,\n"
     "when the device has no LED (a kernel IR receiver /dev/lircN, a FIFO of its samples or a\n"
     "recording).\n",
     RunFlashLed};

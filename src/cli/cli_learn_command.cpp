@@ -98,7 +98,9 @@ extern const CliCommand kCliLearn{
     "--capture FILE learns from a recording of the remote (see capture) instead: its presses\n"
     "are received one after another as from a device, the first one learned (the first N with\n"
     "--count). A recording that cannot be read, or holds too few presses, is refused with exit\n"
-    "code 2 (naming the file and line) and nothing is stored.\n",
+    "code 2 (naming the file and line) and nothing is stored; so is a path that is no\n"
+    "recording (a device, a folder, a FIFO), in the words of capture. A device that cannot be\n"
+    "opened at the start ends learning at once with exit code 2 and the reason.\n",
     RunLearn,
     SettingsUse::kSave};
 

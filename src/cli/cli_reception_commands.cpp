@@ -101,6 +101,9 @@ extern const CliCommand kCliListen{
     "The device may be a kernel IR receiver (/dev/lircN), a FIFO of its samples, or a\n"
     "recording (see capture): reception then ends, with exit code 0, at the recording's end;\n"
     "a recording that cannot be read is refused with exit code 2, naming its file and line.\n"
+    "A device that cannot be opened at the start (missing, not permitted, a terminal in use,\n"
+    "not a device) is refused with exit code 2 and the reason; one that fails later is opened\n"
+    "again every second, the reason logged once.\n"
     "While it runs it holds the settings file: a command that would save the file (set,\n"
     "learn, scan, another listen or the desktop program) is refused until it ends; commands\n"
     "that only read the file work as always.\n",
@@ -116,7 +119,8 @@ extern const CliCommand kCliFind{
     "Nothing is run. --timeout (default 60) gives up after that many seconds without a signal;\n"
     "--verbose prints the log lines on standard error. Exit code 0 with hits, 1 without.\n"
     "--device may name a recording (see capture): its first press is the signal; exit code 2\n"
-    "when it holds none or cannot be read (naming its file and line).\n",
+    "when it holds none or cannot be read (naming its file and line), or when the device\n"
+    "cannot be opened (with the reason).\n",
     RunFind};
 
 }  // namespace velmora
