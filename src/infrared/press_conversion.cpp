@@ -18,6 +18,9 @@ constexpr std::size_t kMaxUnknownLengths = 7;
 // pulses, and its buttons differ in how long they are). Such a frame must be read by a format.
 constexpr std::size_t kMinUnknownPulses = 8;
 constexpr std::uint32_t kMinLengthGap = 80;
+// Two lengths closer than this a receiver's scatter may put a duration of one in the other's
+// group at a later press, which would make it another button's.
+constexpr std::uint32_t kMinLengthDistance = 250;
 constexpr double kMinRelativeGap = 0.3;
 constexpr double kMaxRelativeSpread = 0.5;
 constexpr std::uint32_t kMaxSpread = 300;
@@ -43,7 +46,8 @@ bool ClearlyApart(const std::vector<DurationCluster>& clusters) {
       continue;
     const DurationCluster& below = clusters[i - 1];
     const std::uint32_t gap = c.Low - below.High;
-    if (gap < kMinLengthGap || gap < kMinRelativeGap * (c.Mean - below.Mean))
+    if (gap < kMinLengthGap || gap < kMinRelativeGap * (c.Mean - below.Mean) ||
+        c.Mean - below.Mean < kMinLengthDistance)
       return false;
   }
   return true;

@@ -22,7 +22,7 @@ struct Limits {
   double MinLearnedShare;         // of buttons
   std::size_t MaxIdenticalPairs;  // pairs of different signals with byte-identical blocks
 };
-constexpr Limits kToday = {0.93, 2, 0.949, 0};
+constexpr Limits kToday = {0.96, 2, 0.919, 0};
 constexpr Limits kGoal = {0.995, 0, 0.99, 0};
 constexpr Limits kLimits = kToday;
 
