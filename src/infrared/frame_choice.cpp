@@ -34,6 +34,19 @@ bool SentAgain(std::span<const std::uint32_t> a, std::span<const std::uint32_t> 
   return true;
 }
 
+// Frames that lie on one grid, as long in units, whose levels differ in a bit or two: one
+// frame sent with a flag or toggle set, not another part of the message.
+bool VariantOf(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
+  const std::optional<DecodedFrame> x = DecodeUnitGrid(a);
+  const std::optional<DecodedFrame> y = DecodeUnitGrid(b);
+  if (!x || !y || x->Bits.size() != y->Bits.size())
+    return false;
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < x->Bits.size(); ++i)
+    differ += x->Bits[i] != y->Bits[i] ? 1 : 0;
+  return differ <= 4;
+}
+
 }  // namespace
 
 FrameClass ClassifyFrame(std::span<const std::uint32_t> durations) {
@@ -137,7 +150,8 @@ bool FrameChooser::InMessage(std::span<const std::uint32_t> durations) const {
   return std::any_of(messageFrames_.begin(), messageFrames_.end(), [&](const MessageFrame& frame) {
     if (code && frame.Code && code->front() == frame.Code->front())
       return *code == *frame.Code;
-    return SentAgain(frame.Durations, durations);
+    return SentAgain(frame.Durations, durations) ||
+           (!code && !frame.Code && VariantOf(frame.Durations, durations));
   });
 }
 

@@ -300,6 +300,15 @@ std::optional<DecodedFrame> DecodePulseWidth(std::span<const std::uint32_t> fram
   const double space = Mean(common);
   if (!ClearOfScatter(common, space, pulses, *lengths))
     return std::nullopt;
+  // Pulses of one and two units and "separators" of two units of space are a code of half-bit
+  // levels (biphase at another unit), which the unit grid reads: read here, its frames would
+  // read so at one press and on the grid at the next, as their spaces of two units number up to
+  // three or more.
+  const auto twice = [](double a, double b) { return a > 1.7 * b && a < 2.3 * b; };
+  if (twice(lengths->Long, lengths->Short) &&
+      std::any_of(separators.begin(), separators.end(),
+                  [&](std::uint32_t s) { return twice(s, space); }))
+    return std::nullopt;
   const double bias = (lengths->Short - space) / 2;
   out.Unit = Unbiased(space, -bias);
   out.Timing = {out.Leader ? Unbiased(frame[0], bias) : 0,
