@@ -120,6 +120,29 @@ TEST(PressMessage, FramesBehindTwoLeadersAreReadAndSentWhole) {
   }
 }
 
+// A receiver that missed a press's first sending (it began at the second) gives the learned
+// block: the sendings that follow the first read alike, and a sending with a flag set (a level
+// or two apart) is none of the message's parts.
+TEST(PressMessage, APressFromItsSecondSendingOnGivesTheLearnedBlock) {
+  const std::vector<RealPress> presses = ReadRealPresses("second_sending.ir");
+  ASSERT_EQ(presses.size(), 3U);
+  for (const RealPress& press : presses) {
+    SCOPED_TRACE(press.Name);
+    std::size_t second = 1;
+    while (second < press.Durations.size() && press.Durations[second] < 20000)
+      second += 2;
+    ASSERT_LT(second + 1, press.Durations.size());
+    const std::vector<std::uint32_t> rest(
+        press.Durations.begin() + static_cast<std::ptrdiff_t>(second) + 1, press.Durations.end());
+    const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
+    const std::vector<RemoteDataBlock> later = BlocksOf(Samples(rest));
+    ASSERT_EQ(learned.size(), 1U);
+    ASSERT_EQ(later.size(), 1U);
+    EXPECT_TRUE(
+        std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes, learned[0].begin()));
+  }
+}
+
 class QuickPresses : public ::testing::Test {
  protected:
   std::vector<std::uint32_t> Frame(std::size_t code) const {
