@@ -233,7 +233,8 @@ std::optional<DecodedFrame> DecodePulseDistance(std::span<const std::uint32_t> f
   }
   std::optional<std::vector<std::uint8_t>> bits =
       ReadTwoLengths(bitSpaces, *lengths, kMaxDeviation);
-  if (!bits)
+  // Spaces of three lengths or more (a code of two bits a symbol) read as two would lose a bit.
+  if (!bits || ClusterDurations(bitSpaces).size() > 2)
     return std::nullopt;
   out.Bits = std::move(*bits);
   const double pulse = Mean(pulses);
@@ -284,7 +285,7 @@ std::optional<DecodedFrame> DecodePulseWidth(std::span<const std::uint32_t> fram
   if (!separator)
     return std::nullopt;
   std::optional<std::vector<std::uint8_t>> bits = ReadTwoLengths(pulses, *lengths, kMaxDeviation);
-  if (!bits)
+  if (!bits || ClusterDurations(pulses).size() > 2)
     return std::nullopt;
   out.Bits = std::move(*bits);
   std::vector<std::uint32_t> common;
