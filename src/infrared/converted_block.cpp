@@ -85,7 +85,8 @@ std::vector<std::uint8_t> IdentityOf(const FrameContent& content) {
     const DecodedFrame& decoded = *content.Decoded;
     out.push_back(static_cast<std::uint8_t>(decoded.Protocol));
     out.push_back(static_cast<std::uint8_t>((decoded.Leader ? 1 : 0) | (decoded.Echoed ? 2 : 0) |
-                                            (decoded.SecondLeader ? 4 : 0)));
+                                            (decoded.SecondLeader ? 4 : 0) |
+                                            (decoded.Complementary ? 8 : 0)));
     PutWord(out, decoded.Separators.size());
     for (std::uint16_t s : decoded.Separators)
       PutWord(out, s);
@@ -157,8 +158,9 @@ RemoteDataBlock MakeConvertedBlock(const FrameContent& content) {
   bool cut = false;
   if (content.Decoded) {
     const DecodedFrame& decoded = *content.Decoded;
-    block[kFlags] = static_cast<std::uint8_t>((decoded.Leader ? 1 : 0) | (decoded.Echoed ? 2 : 0) |
-                                              (decoded.SecondLeader ? 4 : 0));
+    block[kFlags] =
+        static_cast<std::uint8_t>((decoded.Leader ? 1 : 0) | (decoded.Echoed ? 2 : 0) |
+                                  (decoded.SecondLeader ? 4 : 0) | (decoded.Complementary ? 8 : 0));
     const std::size_t separators = std::min(decoded.Separators.size(), kMaxSeparators);
     cut = separators < decoded.Separators.size();
     block[kSeparatorCount] = static_cast<std::uint8_t>(separators);
@@ -235,6 +237,7 @@ std::optional<SnappedFrame> ConvertedFrameOf(const RemoteDataBlock& block) {
   decoded.Leader = (block[kFlags] & 1U) != 0;
   decoded.Echoed = (block[kFlags] & 2U) != 0;
   decoded.SecondLeader = (block[kFlags] & 4U) != 0;
+  decoded.Complementary = (block[kFlags] & 8U) != 0;
   decoded.Unit = unit;
   decoded.Timing = lengths.empty() && unit != 0 ? std::vector<std::uint32_t>{unit} : lengths;
   for (std::size_t i = 0; i < block[kSeparatorCount]; ++i)

@@ -43,16 +43,17 @@ std::vector<std::uint8_t> IdentityOf(const FrameContent& content);
 //
 //   bytes 0..87    the fingerprint: 704 bits drawn from MD5 digests of the identity (of every
 //                  frame of the press's message), with bit 0 set and bit 1 clear. Presses of one
-//                  button give the same bits; different buttons differ in about half of them. Only these bytes lie in the default
-//                  comparisons (the bit comparison from bit 1, the cosine comparison from bit
-//                  0, 700 positions each).
+//                  button give the same bits; different buttons differ in about half of them. Only
+//                  these bytes lie in the default comparisons (the bit comparison from bit 1, the
+//                  cosine comparison from bit 0, 700 positions each).
 //   bytes 88..91   "IR", layout 2, the format (IrProtocol; bit 7: the frame was cut short to
 //                  fit, or the message has later frames that the block does not hold).
 //   bytes 92..107  the carrier, the number of timing bytes, then up to 14 of them: the unit,
 //                  and each length in whole quarter units of it (timing_grid.h).
 //   bytes 108..127 the make-up: flags (1: a leader, 2: Sharp's echo is sent, 4: a second
-//                  leader), number of pulse lengths (unknown formats), separators (up to 8, two
-//                  bytes each), the number of bits or durations (two bytes).
+//                  leader, 8: bits of one length), number of pulse lengths (unknown formats),
+//                  separators (up to 8, two bytes each), the number of bits or durations (two
+//                  bytes).
 //   bytes 128..231 the bits, most significant first; for an unknown format the index of each
 //                  duration's length, as many bits each as the larger table needs.
 //   bytes 232..235 the first four bytes of the MD5 digest of bytes 0..231 with the carrier and

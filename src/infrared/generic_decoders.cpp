@@ -188,6 +188,47 @@ void RefineUnit(std::span<const std::uint32_t> frame, DecodedFrame& out) {
     out.Unit = static_cast<std::uint32_t>(std::lround(unit));
 }
 
+// Whether every bit of a pulse width code lasts alike, pulse and space together: the space after
+// a short pulse as much longer as the pulse is shorter.
+bool Complementary(const std::vector<std::uint32_t>& pulses,
+                   const std::vector<std::uint32_t>& spaces) {
+  if (spaces.size() + 1 != pulses.size() || spaces.size() < kMinBits - 1)
+    return false;
+  std::vector<std::uint32_t> periods;
+  for (std::size_t i = 0; i < spaces.size(); ++i)
+    periods.push_back(pulses[i] + spaces[i]);
+  return OneLength(periods) && TwoGroups(spaces);
+}
+
+// The timing of a complementary pulse width code: both pulses, the bit's period less each.
+std::optional<DecodedFrame> ComplementaryTiming(std::span<const std::uint32_t> frame,
+                                                const std::vector<std::uint32_t>& pulses,
+                                                const std::vector<std::uint32_t>& spaces,
+                                                const TwoLengths& lengths, DecodedFrame out) {
+  std::vector<std::uint32_t> periods;
+  for (std::size_t i = 0; i < spaces.size(); ++i)
+    periods.push_back(pulses[i] + spaces[i]);
+  const double period = Mean(periods);
+  Scatter scatter;
+  scatter.Add(periods, period);
+  scatter.Add(pulses, lengths);
+  if (!scatter.Clear(lengths.Long - lengths.Short))
+    return std::nullopt;
+  // The bias cannot be told from the lengths (a longer pulse is a shorter space): sent as seen.
+  out.Unit = Unbiased(period - lengths.Long, 0);
+  out.Timing = {out.Leader ? Unbiased(frame[0], 0) : 0,
+                out.Leader ? Unbiased(frame[1], 0) : 0,
+                Unbiased(lengths.Short, 0),
+                Unbiased(lengths.Long, 0),
+                Unbiased(period - lengths.Long, 0),
+                0,
+                Unbiased(period - lengths.Short, 0)};
+  RefineUnit(frame, out);
+  out.Summary = std::to_string(out.Bits.size()) + " bits of one length" +
+                (out.Leader ? " after a leader" : "");
+  return out;
+}
+
 }  // namespace
 
 std::optional<DecodedFrame> DecodePulseDistance(std::span<const std::uint32_t> frame) {
@@ -280,10 +321,14 @@ std::optional<DecodedFrame> DecodePulseWidth(std::span<const std::uint32_t> fram
   const std::optional<TwoLengths> lengths = SplitTwoLengths(pulses, kMinBitRatio, kMaxDeviation);
   if (!lengths)
     return std::nullopt;
-  const std::optional<std::uint32_t> separator = SeparatorThreshold(
+  std::optional<std::uint32_t> separator = SeparatorThreshold(
       spaces, [](const std::vector<std::uint32_t>& common) { return OneLength(common); });
-  if (!separator)
-    return std::nullopt;
+  if (!separator) {
+    if (!Complementary(pulses, spaces))
+      return std::nullopt;
+    out.Complementary = true;
+    separator = UINT32_MAX;
+  }
   std::optional<std::vector<std::uint8_t>> bits = ReadTwoLengths(pulses, *lengths, kMaxDeviation);
   if (!bits || ClusterDurations(pulses).size() > 2)
     return std::nullopt;
@@ -298,6 +343,8 @@ std::optional<DecodedFrame> DecodePulseWidth(std::span<const std::uint32_t> fram
       common.push_back(spaces[i]);
     }
   }
+  if (out.Complementary)
+    return ComplementaryTiming(frame, pulses, spaces, *lengths, std::move(out));
   const double space = Mean(common);
   if (!ClearOfScatter(common, space, pulses, *lengths))
     return std::nullopt;
@@ -427,10 +474,16 @@ std::vector<std::uint32_t> RenderGeneric(const DecodedFrame& frame) {
         out.push_back(t[0]);
         out.push_back(t[1]);
       }
+      if (frame.Complementary && t.size() < 7)
+        return {};
       for (std::size_t k = 0; k < frame.Bits.size(); ++k) {
         out.push_back(frame.Bits[k] != 0 ? t[3] : t[2]);
-        if (k + 1 < frame.Bits.size())
-          out.push_back(separatorsAt(k + 1) > 0 ? t[5] : t[4]);
+        if (k + 1 < frame.Bits.size()) {
+          if (frame.Complementary)
+            out.push_back(frame.Bits[k] != 0 ? t[4] : t[6]);
+          else
+            out.push_back(separatorsAt(k + 1) > 0 ? t[5] : t[4]);
+        }
       }
       break;
     case IrProtocol::kUnitGrid:

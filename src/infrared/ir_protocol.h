@@ -53,6 +53,9 @@ struct DecodedFrame {
   std::vector<std::uint16_t> Separators;
   // The generic formats: a second leader follows the first (its pulse and space last in Timing).
   bool SecondLeader = false;
+  // A pulse width code whose every bit lasts alike: the space after a short pulse is as much
+  // longer as the pulse is shorter (its length last in Timing).
+  bool Complementary = false;
   // Sharp: the press held the frame's echo, and sending sends it too.
   bool Echoed = false;
   // The lengths to send the bits with, µs: fixed by a named protocol; for the generic formats

@@ -163,5 +163,39 @@ TEST(LookAlikeProtocols, Rc5xIsOneFrameReadAndSentWhole) {
   EXPECT_EQ(blocks.size(), sent.size());
 }
 
+// A fan's code of 12 bits, each 1.7 ms from pulse to pulse, a long pulse a 1: read as a pulse
+// width code whose every bit lasts alike, the same at every press of a scattering receiver
+// (on a grid of one unit it read at 419 µs at one press and at 280 µs at the next).
+TEST(LookAlikeProtocols, BitsOfOneLengthReadAlikeAtEveryPress) {
+  const std::vector<std::uint8_t> code = {1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1};
+  std::vector<std::uint32_t> frame;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    frame.push_back(code[i] != 0 ? 1270 : 420);
+    if (i + 1 < code.size())
+      frame.push_back(code[i] != 0 ? 420 : 1270);
+  }
+  std::vector<std::uint32_t> press = frame;
+  for (int again = 0; again < 2; ++again) {
+    press.push_back(7200);
+    press.insert(press.end(), frame.begin(), frame.end());
+  }
+  std::mt19937_64 random(4);
+  std::set<std::vector<std::uint8_t>> fingerprints;
+  for (int k = 0; k < 30; ++k) {
+    const double bias = -40.0 + 40.0 * (k % 4);
+    const CaptureConversion converted =
+        ConvertCapture(corpus::WriteMode2Text(Samples(Received(press, bias, 25, random))));
+    ASSERT_EQ(converted.Blocks.size(), 1U) << k;
+    const std::optional<DecodedFrame> read = DecodeFrame(converted.Presses[0].Frames[0].Durations);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->Protocol, IrProtocol::kPulseWidth);
+    EXPECT_TRUE(read->Complementary);
+    EXPECT_EQ(read->Bits, code);
+    fingerprints.emplace(converted.Blocks[0].begin(),
+                         converted.Blocks[0].begin() + kFingerprintBytes);
+  }
+  EXPECT_EQ(fingerprints.size(), 1U);
+}
+
 }  // namespace
 }  // namespace velmora
