@@ -143,6 +143,24 @@ TEST(PressMessage, APressFromItsSecondSendingOnGivesTheLearnedBlock) {
   }
 }
 
+// An air conditioner's frame and its inverse 5 ms later, each behind a leader of 4.4 ms: two
+// frames of one message, not one frame no reader takes.
+TEST(PressMessage, AFrameAndItsInverseAfterAShortPauseAreTwoFrames) {
+  const std::vector<RealPress> presses = ReadRealPresses("frame_and_inverse.ir");
+  ASSERT_EQ(presses.size(), 3U);
+  std::map<RemoteDataBlock, std::string> seen;
+  for (const RealPress& press : presses) {
+    SCOPED_TRACE(press.Name);
+    const CaptureConversion converted =
+        ConvertCapture(corpus::WriteMode2Text(Samples(press.Durations)));
+    ASSERT_EQ(converted.Blocks.size(), 1U);
+    EXPECT_EQ(converted.Presses[0].Frames.size(), 2U);
+    EXPECT_EQ(converted.Presses[0].Message.size(), 2U);
+    const auto [where, fresh] = seen.emplace(converted.Blocks[0], press.Name);
+    EXPECT_TRUE(fresh) << "the same block as " << where->second;
+  }
+}
+
 class QuickPresses : public ::testing::Test {
  protected:
   std::vector<std::uint32_t> Frame(std::size_t code) const {

@@ -197,5 +197,35 @@ TEST(LookAlikeProtocols, BitsOfOneLengthReadAlikeAtEveryPress) {
   EXPECT_EQ(fingerprints.size(), 1U);
 }
 
+// RC-6 frames of Windows Media Center remotes (mode 6, 32 bits) read as RC-6, their own code,
+// under receivers of a bias from -100 to +200 µs and an edge scatter of σ 40 µs.
+TEST(LookAlikeProtocols, Rc6ReadsUnderAScatteringBiasedReceiver) {
+  std::mt19937_64 random(12);
+  std::size_t read = 0;
+  std::size_t presses = 0;
+  for (const std::uint32_t code : {0x800F040CU, 0x800F0422U, 0x800F841EU, 0x800F0411U}) {
+    DecodedFrame frame;
+    frame.Protocol = IrProtocol::kRc6;
+    frame.Bits = {1, 1, 1, 0, 0};
+    for (const std::uint8_t bit : BitsOf(code, 32))
+      frame.Bits.push_back(bit);
+    const std::vector<std::uint32_t> sent = RenderDecoded(frame);
+    for (double bias : {-100.0, -35.0, 0.0, 60.0, 110.0, 200.0}) {
+      for (int k = 0; k < 25; ++k, ++presses) {
+        const std::optional<DecodedFrame> got = DecodeNamed(Received(sent, bias, 40, random));
+        if (!got)
+          continue;
+        ASSERT_EQ(got->Protocol, IrProtocol::kRc6) << std::hex << code << " bias " << bias;
+        ASSERT_EQ(got->Bits.size(), frame.Bits.size());
+        EXPECT_TRUE(std::equal(got->Bits.begin() + 5, got->Bits.end(), frame.Bits.begin() + 5))
+            << std::hex << code << " bias " << bias;
+        ++read;
+      }
+    }
+  }
+  // Not one in two hundred lost.
+  EXPECT_GE(read * 200, presses * 199) << read << " of " << presses;
+}
+
 }  // namespace
 }  // namespace velmora
