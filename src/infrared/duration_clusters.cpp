@@ -1,6 +1,7 @@
 #include "infrared/duration_clusters.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -27,7 +28,20 @@ void Split(const std::vector<std::uint32_t>& sorted, std::size_t from, std::size
     const double high = mean(step, to);
     const bool ratio = high >= low * kClusterRatio && widest >= kClusterRatioMinGap;
     const bool wide = widest > kClusterMinGap && widest > sorted[step - 1] * kClusterRelativeGap;
-    if (ratio || wide) {
+    // A step that stands out of both sides' own scatter parts two lengths however near their
+    // ratio: lengths a few hundred µs apart (2 and 3 units of 290 µs) would otherwise part at
+    // one press and not at the next, as the scatter moves their means.
+    const auto deviation = [&](std::size_t a, std::size_t b, double m) {
+      double squares = 0;
+      for (std::size_t i = a; i < b; ++i)
+        squares += (sorted[i] - m) * (sorted[i] - m);
+      return std::sqrt(squares / static_cast<double>(b - a));
+    };
+    const bool clear =
+        step - from >= 2 && to - step >= 2 && widest >= kClusterRatioMinGap &&
+        widest >= kClusterClearGap * std::max({deviation(from, step, low),
+                                               deviation(step, to, high), kClusterScatterFloor});
+    if (ratio || wide || clear) {
       Split(sorted, from, step, out);
       Split(sorted, step, to, out);
       return;

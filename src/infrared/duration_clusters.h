@@ -26,6 +26,10 @@ inline constexpr double kClusterRatio = 1.35;
 inline constexpr std::uint32_t kClusterRatioMinGap = 150;
 inline constexpr std::uint32_t kClusterMinGap = 400;
 inline constexpr double kClusterRelativeGap = 0.12;
+// Or when the step is kClusterRatioMinGap wide and kClusterClearGap times the scatter of each
+// side (at least kClusterScatterFloor µs), each side of two durations or more.
+inline constexpr double kClusterClearGap = 4;
+inline constexpr double kClusterScatterFloor = 30;
 
 std::vector<DurationCluster> ClusterDurations(std::span<const std::uint32_t> values);
 
