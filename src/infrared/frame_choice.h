@@ -50,6 +50,9 @@ class FrameChooser {
   const std::vector<std::size_t>& Message() const { return message_; }
   // Nothing more joins the message.
   bool MessageComplete() const { return complete_; }
+  // The message is a frame of a protocol whose every button sends one code (RC-5, RC-6, Sony,
+  // RECS80): complete with its frame, and another code of it is another press.
+  bool OneCode() const { return oneCode_; }
   // Whether a frame is a sending again of one in the message: the same code when both read as
   // one (toggles aside), else as many durations, each alike.
   bool InMessage(std::span<const std::uint32_t> durations) const;
@@ -75,6 +78,7 @@ class FrameChooser {
   std::vector<std::size_t> message_;
   std::vector<MessageFrame> messageFrames_;
   bool complete_ = false;
+  bool oneCode_ = false;
 };
 
 // A quiet this long after a frame ends its press's message: longer than the pause between the

@@ -163,8 +163,8 @@ void PressSplitter::Decide(std::uint64_t silence, bool timeout, std::vector<IrPr
 }
 
 bool PressSplitter::StartsAnotherPress() const {
-  return chooser_.MessageComplete() && !tooLong_ && ClassifyFrame(frame_) == FrameClass::kNamed &&
-         !chooser_.InMessage(frame_);
+  return (chooser_.MessageComplete() || chooser_.OneCode()) && !tooLong_ &&
+         ClassifyFrame(frame_) == FrameClass::kNamed && !chooser_.InMessage(frame_);
 }
 
 void PressSplitter::EndFrame(std::uint64_t silence, std::vector<IrPress>& done) {

@@ -250,6 +250,43 @@ TEST_F(QuickPresses, AnotherCodeAfterTheMessageGapIsAnotherPress) {
   }
 }
 
+// A protocol whose every button sends one code (Sony here; RC-5, RC-6 alike): another code
+// right after a press is another press, however soon, and a receiver gives a press as soon as
+// its frame has ended.
+TEST_F(QuickPresses, AnotherCodeOfAOneCodeProtocolIsAnotherPressAtOnce) {
+  const corpus::LircRemote& sony = testing::TestRemote("sony");
+  const auto stream = [&](std::initializer_list<std::size_t> codes) {
+    std::vector<PulseSample> out{{PulseKind::kSpace, 500000}};
+    for (const std::size_t code : codes) {
+      if (out.size() > 1)
+        out.push_back({PulseKind::kSpace, 20000});
+      const std::vector<std::uint32_t> frame =
+          corpus::EncodeLircFrame(sony, sony.Codes[code].Code, 0).Durations;
+      for (std::size_t i = 0; i < frame.size(); ++i)
+        out.push_back({i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, frame[i]});
+    }
+    out.push_back({PulseKind::kTimeout, 125000});
+    return out;
+  };
+  const RemoteDataBlock a = Single(stream({0}));
+  const RemoteDataBlock b = Single(stream({1}));
+  ASSERT_NE(a, b);
+  const std::vector<RemoteDataBlock> expected = {a, b};
+  EXPECT_EQ(BlocksOf(stream({0, 0, 1, 1})), expected);
+  EXPECT_EQ(LiveBlocks(stream({0, 0, 1, 1})), expected);
+
+  SplitLimits limits;
+  limits.Live = true;
+  PressSplitter splitter(limits);
+  std::vector<IrPress> presses;
+  std::vector<PulseSample> one = stream({0});
+  one.pop_back();
+  for (const PulseSample& sample : one)
+    splitter.Feed(sample, presses);
+  splitter.Quiet(*splitter.QuietWanted(), presses);
+  EXPECT_EQ(presses.size(), 1U);
+}
+
 // A recording that stops while a frame is sent again: the cut frame changes nothing.
 TEST_F(QuickPresses, ASendingAgainCutShortIsPassedOver) {
   const std::vector<std::uint32_t> frame = Frame(2);
