@@ -200,11 +200,22 @@ std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame) {
     return std::nullopt;
   // A pulse and its space together, free of the receiver's bias, last 1 or 2 ms: another
   // remote's code of 15 bits keeps other periods.
+  // And its pulse is a third of a 0's period, where codes of pulses as long as their short
+  // spaces (NEC's timing without its leader) have them half.
+  std::uint64_t pulseSum = 0;
+  std::uint64_t zeroSum = 0;
   for (std::size_t i = 0; i < kBits; ++i) {
     const std::uint32_t period = pulses[i] + spaces[i];
     if ((*read)[i] != 0 ? !Within(period, 1650, 2500) : !Within(period, 780, 1300))
       return std::nullopt;
+    pulseSum += pulses[i];
+    if ((*read)[i] == 0)
+      zeroSum += period;
   }
+  const std::size_t zeros =
+      static_cast<std::size_t>(std::count(read->begin(), read->end(), std::uint8_t{0}));
+  if (zeros > 0 && pulseSum * zeros * 100 > zeroSum * kBits * 42)
+    return std::nullopt;
   DecodedFrame out;
   out.Protocol = IrProtocol::kSharp;
   out.Bits = std::move(*read);
