@@ -13,6 +13,9 @@ namespace {
 // Without them a frame's lengths might fall together into fewer groups and leave too little
 // to tell its button from another.
 constexpr std::size_t kMaxUnknownLengths = 7;
+// Of both kinds together, at most as many as a block keeps beside the unit (converted_block.h):
+// a frame of more could not be drawn or sent again.
+constexpr std::size_t kMaxBlockLengths = 13;
 // A frame of an unknown format is known only by which length each duration has, not by the
 // lengths: a short one shares that with too many others (a code sent a level a unit has three
 // pulses, and its buttons differ in how long they are). Such a frame must be read by a format.
@@ -87,7 +90,8 @@ std::optional<std::vector<std::uint8_t>> LaterFrameIdentity(
 
 bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out) {
   if ((durations.size() + 1) / 2 < kMinUnknownPulses || !ClearlyApart(out.PulseClusters) ||
-      !(out.SpaceClusters.empty() || ClearlyApart(out.SpaceClusters)))
+      !(out.SpaceClusters.empty() || ClearlyApart(out.SpaceClusters)) ||
+      out.PulseClusters.size() + out.SpaceClusters.size() > kMaxBlockLengths)
     return false;
   const double pulse = out.PulseClusters.front().Mean;
   const double space = out.SpaceClusters.front().Mean;
@@ -164,6 +168,11 @@ std::string RefusalOf(const IrPress& press) {
   if ((durations.size() + 1) / 2 < kMinUnknownPulses)
     return "a frame of " + pulses +
            " pulses in no format known here: too short to be told from other buttons'";
+  const std::size_t lengths =
+      ClusterDurations(PulsesOf(durations)).size() + ClusterDurations(SpacesOf(durations)).size();
+  if (lengths > kMaxBlockLengths && lengths <= 2 * kMaxUnknownLengths)
+    return "a frame of " + std::to_string(lengths) + " lengths of pulse and space, more than a " +
+           "signal keeps (" + std::to_string(kMaxBlockLengths) + ")";
   return "a frame of " + pulses +
          " pulses in no format known here whose lengths do not fall clearly into a few";
 }

@@ -140,10 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
 // stands.
 TEST_F(CliCaptureTest, ExplainSaysWhyAPressGivesNoBlock) {
   struct Case {
-    const char* Recording;
+    std::string Recording;
     const char* Says;
   };
+  // Seven lengths of pulse and seven of space, each clearly apart: more than a block keeps.
+  std::string manyLengths;
+  const std::uint32_t pulses[] = {300, 700, 1200, 1800, 2500, 3300, 4200};
+  const std::uint32_t spaces[] = {400, 900, 1500, 2200, 3000, 3900, 4900};
+  for (std::size_t i = 0; i < 16; ++i) {
+    manyLengths += "pulse " + std::to_string(pulses[i % 7]) + "\n";
+    if (i < 15)
+      manyLengths += "space " + std::to_string(spaces[i * 3 % 7]) + "\n";
+  }
   const Case cases[] = {
+      {manyLengths + "timeout 125000\n", "a frame of 14 lengths of pulse and space"},
       {"space 100000\npulse 300\nspace 100000\npulse 250\ntimeout 125000\n",
        "every frame is too short to be a button's"},
       // An NEC leader with bits too scattered to read.
