@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# The package split tried for real on a new Debian 12, by hand (it downloads about 1 GB and
-# builds for a while, so CI runs only the simulation, tests/scripts/dependency_sets_test.py):
-# debootstrap makes a minimal systemd system in a folder, and in it
+# The README's two commands tried for real on a new Debian 12, by hand (it downloads about 1 GB
+# and builds and tests for a while, so CI runs only the simulation,
+# tests/scripts/dependency_sets_test.py): debootstrap makes a Debian system (the default
+# variant, plus git) in a folder, and in it
 #   1. install-deps.sh, then the demonstration's programs are built exactly as demo.sh builds
 #      them, and no test package is installed;
 #   2. install-test-deps.sh, then the build is configured as test.sh configures it: every test
-#      package is found, and nothing of the demonstration's build is to be compiled again.
+#      package is found, and nothing of the demonstration's build is to be compiled again;
+#   3. with --tests, test.sh itself, the README's second command, to its test summary.
 # After each step: no process runs in the new system, no unit or init script was added or
-# enabled, no policy-rc.d was left behind. Run as root; the folder is removed at the end.
-# Usage: bash scripts/check-deps-debootstrap.sh [FOLDER] [MIRROR]
+# enabled, no policy-rc.d was left behind. Each step's time is reported. Run as root; the folder
+# is removed at the end.
+#   --from SYSTEM   copy SYSTEM, a folder debootstrap made earlier (the same way), instead
+#                   of running debootstrap: every try starts from the same fresh system
+#   --cpus LIST     run the steps on these processors only (taskset's list, e.g. 0,1)
+# Usage: bash scripts/check-deps-debootstrap.sh [--from SYSTEM] [--cpus LIST] [--tests]
+#                                                [FOLDER] [MIRROR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+from='' cpus='' tests=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --from) from=$2; shift 2 ;;
+    --cpus) cpus=$2; shift 2 ;;
+    --tests) tests=1; shift ;;
+    *) break ;;
+  esac
+done
 root=${1:-$(mktemp -d /var/tmp/velmora-debian-XXXXXX)}
 mirror=${2:-http://deb.debian.org/debian}
 [ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 2; }
@@ -27,16 +43,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== debootstrap into $root"
-debootstrap --variant=minbase --include=systemd-sysv,ca-certificates bookworm "$root" "$mirror" \
-  >"$root.debootstrap.log" 2>&1 || { tail -n 30 "$root.debootstrap.log" >&2; exit 1; }
-for fs in proc sys dev dev/pts; do
+if [ -n "$from" ]; then
+  echo "== $from copied to $root"
+  cp -a "$from/." "$root/"
+else
+  echo "== debootstrap into $root"
+  debootstrap --include=git,systemd-sysv,ca-certificates bookworm "$root" "$mirror" \
+    >"$root.debootstrap.log" 2>&1 || { tail -n 30 "$root.debootstrap.log" >&2; exit 1; }
+fi
+for fs in proc sys dev dev/pts dev/shm; do
   mount --bind "/$fs" "$root/$fs"
   mounted+=("$root/$fs")
 done
 mkdir -p "$root/src"
 git -C "$here" archive HEAD | tar -x -C "$root/src"
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+pin=()
+[ -z "$cpus" ] || pin=(taskset -c "$cpus")
+in_root() {
+  "${pin[@]}" chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"
+}
+TIMEFORMAT='   %R s wall, %U s user, %S s system'
 
 failures=0
 fail() {
@@ -84,7 +110,7 @@ check_installation() {  # name of the step
 
 snapshot >"$root.before"
 echo "== install-deps.sh"
-in_root bash /src/scripts/install-deps.sh
+time in_root bash /src/scripts/install-deps.sh
 check_installation install-deps.sh
 installed=$(in_root dpkg-query -W -f='${Package}\n' | sort)
 for p in $(bash "$here/scripts/install-test-deps.sh" --list); do
@@ -92,15 +118,15 @@ for p in $(bash "$here/scripts/install-test-deps.sh" --list); do
   grep -qx "$p" <<<"$installed" && fail "install-deps.sh installed the test package $p"
 done
 
-echo "== the demonstration's build (as demo.sh builds it)"
-TIMEFORMAT='   %R s wall, %U s user, %S s system'
-time in_root bash -c 'cd /src && bash scripts/configure.sh build >/tmp/configure.log &&
-  cmake --build build -j "$(nproc)" --target velmora-remote velmora-recorder-sim \
-    velmora-irdevice-sim velmora-viewer-sim >/tmp/build.log' ||
-  fail "the demonstration does not build with install-deps.sh's packages: $(tail -n 20 "$root/tmp/configure.log" "$root/tmp/build.log" 2>/dev/null)"
+echo "== the demonstration's configuration and build (as demo.sh makes them)"
+time in_root bash -c 'cd /src && bash scripts/configure.sh build >/tmp/configure.log' ||
+  fail "the demonstration's build cannot be configured: $(tail -n 20 "$root/tmp/configure.log")"
+time in_root bash -c 'cd /src && cmake --build build -j "$(nproc)" --target velmora-remote \
+    velmora-recorder-sim velmora-irdevice-sim velmora-viewer-sim >/tmp/build.log' ||
+  fail "the demonstration does not build with install-deps.sh's packages: $(tail -n 20 "$root/tmp/build.log")"
 
 echo "== install-test-deps.sh"
-in_root bash /src/scripts/install-test-deps.sh
+time in_root bash /src/scripts/install-test-deps.sh
 check_installation install-test-deps.sh
 in_root bash -c 'cd /src && VELMORA_REQUIRE_TEST_PACKAGES=1 bash scripts/configure.sh build \
   >/tmp/configure.log' ||
@@ -110,6 +136,14 @@ again=$(in_root ninja -C /src/build -n velmora-remote velmora-recorder-sim velmo
   velmora-viewer-sim | tail -n 1)
 [ "$again" = "ninja: no work to do." ] ||
   fail "test.sh's configuration would build the demonstration's programs again: $again"
+
+if [ "$tests" -eq 1 ]; then
+  echo "== test.sh"
+  time in_root bash -c 'cd /src && bash scripts/test.sh >/tmp/test.log 2>&1' ||
+    fail "test.sh failed: $(grep -A 40 'tests passed' "$root/tmp/test.log" || tail -n 40 "$root/tmp/test.log")"
+  grep -E '^(test\.sh|[0-9]+% tests passed|Total Test time)' "$root/tmp/test.log" || true
+  [ -z "$(processes_inside)" ] || fail "test.sh left processes running: $(processes_inside)"
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failures" >&2
