@@ -29,6 +29,15 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   if (parsed.Has("capture") && device.empty())
     throw CliError("--capture needs a FILE");
   CheckCaptureDevice(device);
+  // A recording too short for --count would only end in a time-out's message.
+  if (parsed.Has("capture")) {
+    const std::size_t presses = ReadCapture(device).Blocks.size();
+    if (presses < static_cast<std::size_t>(count))
+      throw CliError(device + " holds only " + std::to_string(presses) + " press" +
+                     (presses == 1 ? "" : "es") + " with a full frame; --count " +
+                     std::to_string(count) + " needs " + std::to_string(count) +
+                     "; nothing was changed");
+  }
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   const std::string caption = Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption);
 
