@@ -9,8 +9,9 @@
 #      package is found, and nothing of the demonstration's build is to be compiled again;
 #   3. with --tests, test.sh itself, the README's second command, to its test summary.
 # After each step: no process runs in the new system, no unit or init script was added or
-# enabled, no policy-rc.d was left behind. Each step's time is reported. Run as root; the folder
-# is removed at the end.
+# enabled, no policy-rc.d was left behind; after the tests no file is left in /tmp either.
+# Each step's time is reported, its output kept in a folder under /var/tmp. Run as root; the
+# new system's folder is removed at the end.
 #   --from SYSTEM   copy SYSTEM, a folder debootstrap made earlier (the same way), instead
 #                   of running debootstrap: every try starts from the same fresh system
 #   --cpus LIST     run the steps on these processors only (taskset's list, e.g. 0,1)
@@ -32,6 +33,7 @@ mirror=${2:-http://deb.debian.org/debian}
 [ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 2; }
 bash "$here/scripts/install-packages.sh" debootstrap
 
+logs=$(mktemp -d /var/tmp/velmora-debian-logs-XXXXXX)
 mounted=()
 cleanup() {
   local i
@@ -40,6 +42,8 @@ cleanup() {
   done
   rm -rf --one-file-system "$root"
   rm -f "$root.before" "$root.after" "$root.debootstrap.log"
+  # What the steps wrote, for a look after a failure.
+  [ ! -d "$logs" ] || echo "the steps' output: $logs"
 }
 trap cleanup EXIT
 
@@ -97,8 +101,12 @@ check_installation() {  # name of the step
   while read -r path; do
     [ -n "$path" ] || continue
     what=/$path
-    case $path in  # an init script's link stands for the script
+    case $path in
+      # an init script's link stands for the script, a unit's enabling link for the unit
       etc/rc?.d/*) what=/etc/init.d/$(basename "$(readlink "$root/$path")") ;;
+      etc/systemd/system/*.wants/*) what=/lib/systemd/system/$(basename "$path") ;;
+      # /lib is /usr/lib on a merged system: the accepted list names /lib
+      usr/lib/*) what=/${path#usr/} ;;
     esac
     grep -qxF "$what" <<<"$accepted" || added+=("$path")
   done < <(comm -13 "$root.before" "$root.after")
@@ -110,7 +118,8 @@ check_installation() {  # name of the step
 
 snapshot >"$root.before"
 echo "== install-deps.sh"
-time in_root bash /src/scripts/install-deps.sh
+time in_root bash /src/scripts/install-deps.sh >"$logs/install-deps.log" 2>&1 ||
+  { tail -n 30 "$logs/install-deps.log" >&2; exit 1; }
 check_installation install-deps.sh
 installed=$(in_root dpkg-query -W -f='${Package}\n' | sort)
 for p in $(bash "$here/scripts/install-test-deps.sh" --list); do
@@ -126,7 +135,8 @@ time in_root bash -c 'cd /src && cmake --build build -j "$(nproc)" --target velm
   fail "the demonstration does not build with install-deps.sh's packages: $(tail -n 20 "$root/tmp/build.log")"
 
 echo "== install-test-deps.sh"
-time in_root bash /src/scripts/install-test-deps.sh
+time in_root bash /src/scripts/install-test-deps.sh >"$logs/install-test-deps.log" 2>&1 ||
+  { tail -n 30 "$logs/install-test-deps.log" >&2; exit 1; }
 check_installation install-test-deps.sh
 in_root bash -c 'cd /src && VELMORA_REQUIRE_TEST_PACKAGES=1 bash scripts/configure.sh build \
   >/tmp/configure.log' ||
@@ -139,10 +149,13 @@ again=$(in_root ninja -C /src/build -n velmora-remote velmora-recorder-sim velmo
 
 if [ "$tests" -eq 1 ]; then
   echo "== test.sh"
-  time in_root bash -c 'cd /src && bash scripts/test.sh >/tmp/test.log 2>&1' ||
-    fail "test.sh failed: $(grep -A 40 'tests passed' "$root/tmp/test.log" || tail -n 40 "$root/tmp/test.log")"
-  grep -E '^(test\.sh|[0-9]+% tests passed|Total Test time)' "$root/tmp/test.log" || true
+  leftovers_before=$(ls -A "$root/tmp")
+  time in_root bash -c 'cd /src && bash scripts/test.sh' >"$logs/test.log" 2>&1 ||
+    fail "test.sh failed: $(grep -A 40 'tests passed' "$logs/test.log" || tail -n 40 "$logs/test.log")"
+  grep -E '^(test\.sh|[0-9]+% tests passed|Total Test time)' "$logs/test.log" || true
   [ -z "$(processes_inside)" ] || fail "test.sh left processes running: $(processes_inside)"
+  left=$(comm -13 <(echo "$leftovers_before") <(ls -A "$root/tmp"))
+  [ -z "$left" ] || fail "the tests left files in /tmp: $(echo $left)"
 fi
 
 if [ "$failures" -ne 0 ]; then
