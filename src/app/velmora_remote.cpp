@@ -130,6 +130,9 @@ int main(int argc, char** argv) {
   } else {
     options.SettingsFile = SettingsOverride(argc, argv);
     settingsPath = velmora::SettingsFilePath(options.SettingsFile);
+    // The program holds the file while it runs (a lock file beside it), so it writes there
+    // in any case; and the instance socket is named after the folder's real path.
+    velmora::MakeSettingsFolder(settingsPath);
   }
   // One program per settings file: a later start brings the running one to the front. A
   // demonstration has a settings file of its own.
