@@ -88,6 +88,11 @@ int main(int argc, char** argv) {
   // pixels. The windows are small; sending their pixels costs nothing worth that.
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
     qputenv("QT_XCB_NO_MITSHM", "1");
+  // Without a session bus, libdbus starts one for the X display at Qt's first use of D-Bus
+  // (accessibility, the tray, the theme), and that bus outlives the program. A demonstration
+  // leaves nothing running: it goes without one, at an address that can never be served.
+  if (AskedForDemo(argc, argv) && qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
   const velmora::DesktopEnvironment desktop = velmora::ReadDesktopEnvironment(argc, argv);
   const velmora::DisplayChoice display = velmora::ChooseDisplay(desktop);
   if (!display.Refusal.empty()) {
