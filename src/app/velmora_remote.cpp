@@ -1,5 +1,6 @@
 // velmora-remote: the desktop program.
 #include <QApplication>
+#include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -44,7 +45,8 @@ bool AskedForDemo(int argc, char** argv) {
 }
 
 // The main window, the virtual remote and the guide of the demonstration side by side, as
-// far as the screen allows; the guide goes under the remote when it does not.
+// far as the screen allows (the guide's lines wrapped narrower where that makes it fit); the
+// guide goes under the remote when it does not.
 void PlaceSideBySide(QWidget& window, QWidget& remote, QWidget& guide) {
   constexpr int kGap = 12;
   remote.adjustSize();
@@ -52,6 +54,9 @@ void PlaceSideBySide(QWidget& window, QWidget& remote, QWidget& guide) {
   const QScreen* screen = window.screen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
   const QSize main = window.frameGeometry().size();
+  const int besides = area.width() - main.width() - remote.width() - 2 * kGap;
+  if (guide.width() > besides && besides >= guide.minimumWidth() && guide.layout())
+    guide.resize(besides, guide.layout()->totalHeightForWidth(besides));
   const int inRow = main.width() + remote.width() + guide.width() + 2 * kGap;
   const bool oneRow = inRow <= area.width();
   const int width = oneRow ? inRow : main.width() + kGap + std::max(remote.width(), guide.width());
