@@ -60,7 +60,8 @@ for fs in proc sys dev dev/pts dev/shm; do
   mounted+=("$root/$fs")
 done
 mkdir -p "$root/src"
-git -C "$here" archive HEAD | tar -x -C "$root/src"
+# Modes as a clone under the usual umask gives them (git archive's own umask is 002).
+git -C "$here" -c tar.umask=0022 archive HEAD | tar -x -C "$root/src"
 pin=()
 [ -z "$cpus" ] || pin=(taskset -c "$cpus")
 in_root() {
@@ -150,11 +151,15 @@ again=$(in_root ninja -C /src/build -n velmora-remote velmora-recorder-sim velmo
 if [ "$tests" -eq 1 ]; then
   echo "== test.sh"
   leftovers_before=$(ls -A "$root/tmp")
-  time in_root bash -c 'cd /src && bash scripts/test.sh' >"$logs/test.log" 2>&1 ||
+  # As from a login's terminal: a runtime folder of the user's own (XDG_RUNTIME_DIR).
+  mkdir -m 700 -p "$root/run/user/0"
+  time in_root env XDG_RUNTIME_DIR=/run/user/0 bash -c 'cd /src && bash scripts/test.sh' \
+    >"$logs/test.log" 2>&1 ||
     fail "test.sh failed: $(grep -A 40 'tests passed' "$logs/test.log" || tail -n 40 "$logs/test.log")"
   grep -E '^(test\.sh|[0-9]+% tests passed|Total Test time)' "$logs/test.log" || true
   [ -z "$(processes_inside)" ] || fail "test.sh left processes running: $(processes_inside)"
-  left=$(comm -13 <(echo "$leftovers_before") <(ls -A "$root/tmp"))
+  # /tmp/.X11-unix is the X servers' (x11-common makes it at every boot).
+  left=$(comm -13 <(echo "$leftovers_before") <(ls -A "$root/tmp" | grep -vx .X11-unix))
   [ -z "$left" ] || fail "the tests left files in /tmp: $(echo $left)"
 fi
 
