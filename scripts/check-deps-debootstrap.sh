@@ -7,7 +7,8 @@
 #      them, and no test package is installed;
 #   2. install-test-deps.sh, then the build is configured as test.sh configures it: every test
 #      package is found, and nothing of the demonstration's build is to be compiled again;
-#   3. with --tests, test.sh itself, the README's second command, to its test summary.
+#   3. with --tests, test.sh itself, the README's second command, to its test summary;
+#      with --tests-alone only test.sh, on the fresh system (the second command alone).
 # After each step: no process runs in the new system, no unit or init script was added or
 # enabled, no policy-rc.d was left behind; after the tests no file is left in /tmp either.
 # Each step's time is reported, its output kept in a folder under /var/tmp. Run as root; the
@@ -15,16 +16,17 @@
 #   --from SYSTEM   copy SYSTEM, a folder debootstrap made earlier (the same way), instead
 #                   of running debootstrap: every try starts from the same fresh system
 #   --cpus LIST     run the steps on these processors only (taskset's list, e.g. 0,1)
-# Usage: bash scripts/check-deps-debootstrap.sh [--from SYSTEM] [--cpus LIST] [--tests]
-#                                                [FOLDER] [MIRROR]
+# Usage: bash scripts/check-deps-debootstrap.sh [--from SYSTEM] [--cpus LIST]
+#                                                [--tests | --tests-alone] [FOLDER] [MIRROR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-from='' cpus='' tests=0
+from='' cpus='' tests=0 alone=0
 while [ $# -gt 0 ]; do
   case $1 in
     --from) from=$2; shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
     --tests) tests=1; shift ;;
+    --tests-alone) tests=1 alone=1; shift ;;
     *) break ;;
   esac
 done
@@ -117,39 +119,42 @@ check_installation() {  # name of the step
   mv "$root.after" "$root.before"
 }
 
-snapshot >"$root.before"
-echo "== install-deps.sh"
-time in_root bash /src/scripts/install-deps.sh >"$logs/install-deps.log" 2>&1 ||
-  { tail -n 30 "$logs/install-deps.log" >&2; exit 1; }
-check_installation install-deps.sh
-installed=$(in_root dpkg-query -W -f='${Package}\n' | sort)
-for p in $(bash "$here/scripts/install-test-deps.sh" --list); do
-  [ "$p" = python3 ] && continue  # qt6-base-dev brings it (dependency_sets_test.py)
-  grep -qx "$p" <<<"$installed" && fail "install-deps.sh installed the test package $p"
-done
+if [ "$alone" -eq 0 ]; then
+  snapshot >"$root.before"
+  echo "== install-deps.sh"
+  time in_root bash /src/scripts/install-deps.sh >"$logs/install-deps.log" 2>&1 ||
+    { tail -n 30 "$logs/install-deps.log" >&2; exit 1; }
+  check_installation install-deps.sh
+  installed=$(in_root dpkg-query -W -f='${Package}\n' | sort)
+  for p in $(bash "$here/scripts/install-test-deps.sh" --list); do
+    [ "$p" = python3 ] && continue  # qt6-base-dev brings it (dependency_sets_test.py)
+    grep -qx "$p" <<<"$installed" && fail "install-deps.sh installed the test package $p"
+  done
 
-echo "== the demonstration's configuration and build (as demo.sh makes them)"
-time in_root bash -c 'cd /src && bash scripts/configure.sh build >/tmp/configure.log' ||
-  fail "the demonstration's build cannot be configured: $(tail -n 20 "$root/tmp/configure.log")"
-time in_root bash -c 'cd /src && cmake --build build -j "$(nproc)" --target velmora-remote \
-    velmora-recorder-sim velmora-irdevice-sim velmora-viewer-sim >/tmp/build.log' ||
-  fail "the demonstration does not build with install-deps.sh's packages: $(tail -n 20 "$root/tmp/build.log")"
+  echo "== the demonstration's configuration and build (as demo.sh makes them)"
+  time in_root bash -c 'cd /src && bash scripts/configure.sh build >/tmp/configure.log' ||
+    fail "the demonstration's build cannot be configured: $(tail -n 20 "$root/tmp/configure.log")"
+  time in_root bash -c 'cd /src && cmake --build build -j "$(nproc)" --target velmora-remote \
+      velmora-recorder-sim velmora-irdevice-sim velmora-viewer-sim >/tmp/build.log' ||
+    fail "the demonstration does not build with install-deps.sh's packages: $(tail -n 20 "$root/tmp/build.log")"
 
-echo "== install-test-deps.sh"
-time in_root bash /src/scripts/install-test-deps.sh >"$logs/install-test-deps.log" 2>&1 ||
-  { tail -n 30 "$logs/install-test-deps.log" >&2; exit 1; }
-check_installation install-test-deps.sh
-in_root bash -c 'cd /src && VELMORA_REQUIRE_TEST_PACKAGES=1 bash scripts/configure.sh build \
-  >/tmp/configure.log' ||
-  fail "the tests' packages are not all found: $(tail -n 20 "$root/tmp/configure.log")"
-# test.sh continues the demonstration's build: nothing of it is compiled again.
-again=$(in_root ninja -C /src/build -n velmora-remote velmora-recorder-sim velmora-irdevice-sim \
-  velmora-viewer-sim | tail -n 1)
-[ "$again" = "ninja: no work to do." ] ||
-  fail "test.sh's configuration would build the demonstration's programs again: $again"
+  echo "== install-test-deps.sh"
+  time in_root bash /src/scripts/install-test-deps.sh >"$logs/install-test-deps.log" 2>&1 ||
+    { tail -n 30 "$logs/install-test-deps.log" >&2; exit 1; }
+  check_installation install-test-deps.sh
+  in_root bash -c 'cd /src && VELMORA_REQUIRE_TEST_PACKAGES=1 bash scripts/configure.sh build \
+    >/tmp/configure.log' ||
+    fail "the tests' packages are not all found: $(tail -n 20 "$root/tmp/configure.log")"
+  # test.sh continues the demonstration's build: nothing of it is compiled again.
+  again=$(in_root ninja -C /src/build -n velmora-remote velmora-recorder-sim velmora-irdevice-sim \
+    velmora-viewer-sim | tail -n 1)
+  [ "$again" = "ninja: no work to do." ] ||
+    fail "test.sh's configuration would build the demonstration's programs again: $again"
+fi
 
 if [ "$tests" -eq 1 ]; then
   echo "== test.sh"
+  [ "$alone" -eq 0 ] || snapshot >"$root.before"
   leftovers_before=$(ls -A "$root/tmp")
   # As from a login's terminal: a runtime folder of the user's own (XDG_RUNTIME_DIR).
   mkdir -m 700 -p "$root/run/user/0"
@@ -157,6 +162,7 @@ if [ "$tests" -eq 1 ]; then
     >"$logs/test.log" 2>&1 ||
     fail "test.sh failed: $(grep -A 40 'tests passed' "$logs/test.log" || tail -n 40 "$logs/test.log")"
   grep -E '^(test\.sh|[0-9]+% tests passed|Total Test time)' "$logs/test.log" || true
+  [ "$alone" -eq 0 ] || check_installation test.sh
   [ -z "$(processes_inside)" ] || fail "test.sh left processes running: $(processes_inside)"
   # /tmp/.X11-unix is the X servers' (x11-common makes it at every boot).
   left=$(comm -13 <(echo "$leftovers_before") <(ls -A "$root/tmp" | grep -vx .X11-unix))
