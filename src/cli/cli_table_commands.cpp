@@ -45,7 +45,7 @@ int RunList(CliContext& context, const std::vector<std::string>& args) {
                      Cp932ToUtf8(c.Memo)});
   }
   // Wide enough for every caption a scan brings; a longer text is cut rather than pushing the
-  // columns after it out of line.
+  // columns after it out of line (the memo, last, is shown whole).
   constexpr int kMaxColumnWidth = 40;
   out << AlignedColumns(table, kMaxColumnWidth);
   out << rows.size() << " commands\n";

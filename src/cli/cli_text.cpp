@@ -66,7 +66,8 @@ std::string AlignedColumns(const std::vector<std::vector<std::string>>& rows, in
     for (std::size_t column = 0; column < row.size(); ++column) {
       if (column > 0)
         line += "  ";
-      line += FitToWidth(row[column], widths[column]);
+      // Nothing comes after the last column to be pushed out of line: it is never cut.
+      line += column + 1 == row.size() ? row[column] : FitToWidth(row[column], widths[column]);
     }
     line.erase(line.find_last_not_of(' ') + 1);
     out += line + '\n';

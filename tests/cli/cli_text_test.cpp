@@ -49,7 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"a", "memo", ""}, {"bb", "", ""}},
                   40,
                   "a   memo\n"
-                  "bb\n"}),
+                  "bb\n"},
+        // Nor cut: a long memo at the end pushes nothing out of line.
+        TableCase{"LastColumnNeverCut",
+                  {{"a", "あいうえおかきくけこ"}, {"b", "x"}},
+                  5,
+                  "a  あいうえおかきくけこ\n"
+                  "b  x\n"}),
     [](const ::testing::TestParamInfo<TableCase>& param) { return param.param.name; });
 
 }  // namespace
