@@ -38,3 +38,26 @@ endif()
 # The version the programs print for --version: the project's.
 add_library(velmora_version INTERFACE)
 target_compile_definitions(velmora_version INTERFACE VELMORA_VERSION="${PROJECT_VERSION}")
+
+# Precompiled headers: Qt's and GoogleTest's headers are most of the time a window's or a
+# test's source takes to compile. Through a precompiled header GCC 12 reports the known false
+# alarms of its middle-end warnings inside the standard library's own inline code (a
+# std::string built with operator+), which the system header keeps quiet otherwise; those
+# warnings are off where a header is precompiled (a build with
+# -DVELMORA_PRECOMPILED_HEADERS=OFF has them all).
+option(VELMORA_PRECOMPILED_HEADERS "Precompile the Qt and GoogleTest headers" ON)
+# velmora_precompile(TARGET HEADER...) or velmora_precompile(TARGET REUSE_FROM OTHER)
+function(velmora_precompile target)
+  if(NOT VELMORA_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(ARGV1 STREQUAL "REUSE_FROM")
+    target_precompile_headers(${target} REUSE_FROM ${ARGV2})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread -Wno-restrict)
+  endif()
+endfunction()

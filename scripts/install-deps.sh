@@ -22,6 +22,8 @@ packages=(
   fonts-noto-cjk
   # installation: manual pages from --help
   help2man
+  # the README's look at the recorder simulator's state page
+  curl
 )
 
 if [ "${1-}" = --list ]; then

@@ -9,6 +9,10 @@ set -euo pipefail
 packages=(
   # test and benchmark libraries
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the locale sources the log clock's tests compile locales from (localedef alone has none)
+  locales
+  # the italic face the popup font dialog's test chooses
+  fonts-dejavu-extra
   # X server and key strokes for the window tests
   xvfb xdotool
   # an independent Basic/Digest server: the binary and modules (apache2-bin; not apache2, which

@@ -1,5 +1,6 @@
 // velmora-remote: the desktop program.
 #include <QApplication>
+#include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -44,7 +45,8 @@ bool AskedForDemo(int argc, char** argv) {
 }
 
 // The main window, the virtual remote and the guide of the demonstration side by side, as
-// far as the screen allows; the guide goes under the remote when it does not.
+// far as the screen allows (the guide's lines wrapped narrower where that makes it fit); the
+// guide goes under the remote when it does not.
 void PlaceSideBySide(QWidget& window, QWidget& remote, QWidget& guide) {
   constexpr int kGap = 12;
   remote.adjustSize();
@@ -52,6 +54,9 @@ void PlaceSideBySide(QWidget& window, QWidget& remote, QWidget& guide) {
   const QScreen* screen = window.screen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
   const QSize main = window.frameGeometry().size();
+  const int besides = area.width() - main.width() - remote.width() - 2 * kGap;
+  if (guide.width() > besides && besides >= guide.minimumWidth() && guide.layout())
+    guide.resize(besides, guide.layout()->totalHeightForWidth(besides));
   const int inRow = main.width() + remote.width() + guide.width() + 2 * kGap;
   const bool oneRow = inRow <= area.width();
   const int width = oneRow ? inRow : main.width() + kGap + std::max(remote.width(), guide.width());
@@ -88,6 +93,11 @@ int main(int argc, char** argv) {
   // pixels. The windows are small; sending their pixels costs nothing worth that.
   if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
     qputenv("QT_XCB_NO_MITSHM", "1");
+  // Without a session bus, libdbus starts one for the X display at Qt's first use of D-Bus
+  // (accessibility, the tray, the theme), and that bus outlives the program. A demonstration
+  // leaves nothing running: it goes without one, at an address that can never be served.
+  if (AskedForDemo(argc, argv) && qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus");
   const velmora::DesktopEnvironment desktop = velmora::ReadDesktopEnvironment(argc, argv);
   const velmora::DisplayChoice display = velmora::ChooseDisplay(desktop);
   if (!display.Refusal.empty()) {
@@ -130,6 +140,9 @@ int main(int argc, char** argv) {
   } else {
     options.SettingsFile = SettingsOverride(argc, argv);
     settingsPath = velmora::SettingsFilePath(options.SettingsFile);
+    // The program holds the file while it runs (a lock file beside it), so it writes there
+    // in any case; and the instance socket is named after the folder's real path.
+    velmora::MakeSettingsFolder(settingsPath);
   }
   // One program per settings file: a later start brings the running one to the front. A
   // demonstration has a settings file of its own.

@@ -33,11 +33,18 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
         "--capture needs a FILE: learning reads the recording as a device, not from "
         "standard input");
   // Whatever the path names, a recording or not: refused as capture refuses it, at once, and
-  // not taken for a device to wait on.
-  if (parsed.Has("capture"))
-    ReadCapture(device);
-  else
+  // not taken for a device to wait on; a recording too short for --count would only end in a
+  // time-out's message.
+  if (parsed.Has("capture")) {
+    const std::size_t presses = ReadCapture(device).Blocks.size();
+    if (presses < static_cast<std::size_t>(count))
+      throw CliError(device + " holds only " + std::to_string(presses) + " press" +
+                     (presses == 1 ? "" : "es") + " with a full frame; --count " +
+                     std::to_string(count) + " needs " + std::to_string(count) +
+                     "; nothing was changed");
+  } else {
     CheckCaptureDevice(device);
+  }
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   const std::string caption = Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption);
 

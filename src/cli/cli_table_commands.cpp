@@ -1,5 +1,7 @@
 // list and show: the command table as text.
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
@@ -33,18 +35,19 @@ int RunList(CliContext& context, const std::vector<std::string>& args) {
     }
     return 0;
   }
-  out << FitToWidth("Row", 5) << FitToWidth("Kind", 13) << FitToWidth("Caption", 26)
-      << FitToWidth("Command", 18) << FitToWidth("Sub", 6) << FitToWidth("Tuner", 16)
-      << "Signal  Memo\n";
+  std::vector<std::vector<std::string>> table{
+      {"Row", "Kind", "Caption", "Command", "Sub", "Tuner", "Signal", "Memo"}};
   for (std::size_t row = 0; row < rows.size(); ++row) {
     const TVelmoraCommands& c = rows[row];
-    const bool learned = c.HasLearnedSignal();
-    out << FitToWidth(std::to_string(row), 5) << FitToWidth(KindText(c.Category), 13)
-        << FitToWidth(Cp932ToUtf8(c.Caption), 25) << ' ' << FitToWidth(Cp932ToUtf8(c.Command), 17)
-        << ' ' << FitToWidth(std::to_string(c.Subscription), 6)
-        << FitToWidth(Cp932ToUtf8(c.BeforeCommandCaption), 15) << ' '
-        << (learned ? "learned " : "-       ") << Cp932ToUtf8(c.Memo) << '\n';
+    table.push_back({std::to_string(row), KindText(c.Category), Cp932ToUtf8(c.Caption),
+                     Cp932ToUtf8(c.Command), std::to_string(c.Subscription),
+                     Cp932ToUtf8(c.BeforeCommandCaption), c.HasLearnedSignal() ? "learned" : "-",
+                     Cp932ToUtf8(c.Memo)});
   }
+  // Wide enough for every caption a scan brings; a longer text is cut rather than pushing the
+  // columns after it out of line (the memo, last, is shown whole).
+  constexpr int kMaxColumnWidth = 40;
+  out << AlignedColumns(table, kMaxColumnWidth);
   out << rows.size() << " commands\n";
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "cli/cli_text.h"
 
+#include <algorithm>
+
 #include "platform/cp932_codec.h"
 
 namespace velmora {
@@ -48,6 +50,28 @@ std::string FitToWidth(std::string_view utf8, int width) {
     used += w;
   }
   out.append(static_cast<std::size_t>(width - used), ' ');
+  return out;
+}
+
+std::string AlignedColumns(const std::vector<std::vector<std::string>>& rows, int maxWidth) {
+  std::vector<int> widths;
+  for (const std::vector<std::string>& row : rows) {
+    widths.resize(std::max(widths.size(), row.size()), 0);
+    for (std::size_t column = 0; column < row.size(); ++column)
+      widths[column] = std::max(widths[column], std::min(DisplayWidth(row[column]), maxWidth));
+  }
+  std::string out;
+  for (const std::vector<std::string>& row : rows) {
+    std::string line;
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      if (column > 0)
+        line += "  ";
+      // Nothing comes after the last column to be pushed out of line: it is never cut.
+      line += column + 1 == row.size() ? row[column] : FitToWidth(row[column], widths[column]);
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + '\n';
+  }
   return out;
 }
 

@@ -78,6 +78,7 @@ IrDeviceCapabilities PulseIrDevice::Capabilities() const {
   can.CanTransmit = (Features().value_or(LIRC_CAN_SEND_PULSE) & LIRC_CAN_SEND_PULSE) != 0;
   can.Channels = can.CanTransmit ? 1 : 0;
   can.CanFlashLed = false;
+  can.ComPort = false;
   return can;
 }
 
@@ -262,7 +263,8 @@ void PulseIrDevice::PrepareReception() {
   if (source_ == PulseSource::kKernel && (features_ & LIRC_CAN_REC_MODE2) == 0)
     throw IrDeviceError(openPath_ + ": this device cannot receive raw pulses (mode2)");
   SetReceiveTimeout();
-  if (!ledNoted_) {
+  // A recording or a sample stream stands in for a receiver: an LED was never to be had.
+  if (source_ == PulseSource::kKernel && !ledNoted_) {
     ledNoted_ = true;
     Log("No LED on " + openPath_ + ": the " + KindText(source_) + " has none to flash");
   }

@@ -100,6 +100,7 @@ SettingsInUseError::SettingsInUseError(SettingsLockHolder holder)
 
 SettingsFileLock::SettingsFileLock(const std::string& settingsPath, std::string_view program)
     : lockPath_(SettingsLockFilePath(settingsPath)) {
+  MakeSettingsFolder(settingsPath);
   const int fd = OpenLockFile(lockPath_, SettingsFileTarget(settingsPath));
   int result = 0;
   do {

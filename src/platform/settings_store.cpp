@@ -253,17 +253,29 @@ void RemoveInterruptedSaves(const std::string& path) {
   closedir(dir);
 }
 
+namespace {
+
+std::string ConfigFolder() {
+  // A relative XDG_CONFIG_HOME is invalid and is ignored, as the base directory rules say.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string config = xdg && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.config";
+  return config + "/" + std::string(kConfigFolderName);
+}
+
+}  // namespace
+
 std::string SettingsFilePathFor(const std::string& executableFolder) {
   if (!executableFolder.empty() && !IsInstalledProgramFolder(executableFolder) &&
       access(executableFolder.c_str(), W_OK) == 0) {
     return executableFolder + "/" + std::string(kFileName);
   }
-  // A relative XDG_CONFIG_HOME is invalid and is ignored, as the base directory rules say.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const std::string config = xdg && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.config";
-  const std::string folder = config + "/" + std::string(kConfigFolderName);
-  MakeFolders(folder);
-  return folder + "/" + std::string(kFileName);
+  return ConfigFolder() + "/" + std::string(kFileName);
+}
+
+void MakeSettingsFolder(const std::string& path) {
+  const std::string folder = ConfigFolder();
+  if (ParentFolder(path) == folder)
+    MakeFolders(folder);
 }
 
 std::string SettingsFilePath(const std::string& override) {
@@ -319,6 +331,7 @@ void WriteSettingsFile(const std::string& path, const std::string& image) {
 }
 
 void WriteSettingsFile(const std::string& path, const SettingsImageSource& source) {
+  MakeSettingsFolder(path);
   const std::string target = SettingsFileTarget(path);
   struct stat old {};
   const bool replacing = stat(target.c_str(), &old) == 0;

@@ -28,11 +28,16 @@ class SettingsReadError : public std::runtime_error {
 // executables' folder when that folder is writable and no installation's (an installed
 // program's data folder holds applications/velmora-remote.desktop), else
 // $XDG_CONFIG_HOME/velmora-remote/velmora-remote.ini (~/.config when XDG_CONFIG_HOME is unset).
-// The folder under $XDG_CONFIG_HOME is created when it is missing.
+// Nothing is made here: a command that only reads leaves no folder behind.
 std::string SettingsFilePath(const std::string& override = {});
 
 // The same rule with `executableFolder` standing for the program's folder.
 std::string SettingsFilePathFor(const std::string& executableFolder);
+
+// Makes the folder under $XDG_CONFIG_HOME when `path` is the settings file there and the
+// folder is missing; any other path is left alone (a missing folder the user named is an
+// error when the file is written). A write or a lock of the file does it first.
+void MakeSettingsFolder(const std::string& path);
 
 // No settings file comes near this size; a larger "file" is a mistake (a disk image, a device)
 // that must not be read into memory.

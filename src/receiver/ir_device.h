@@ -32,6 +32,10 @@ struct IrDeviceCapabilities {
   bool CanTransmit = false;
   int Channels = 0;  // transmit channels 0 to Channels - 1 (the user counts from 1)
   bool CanFlashLed = false;
+  // A serial receiver is a COM port to its users, and its log says "Open COM" and every
+  // wait of the pass-over after a signal, as the receiver's own program always has; other
+  // devices are named by their path and log the pass-over once.
+  bool ComPort = true;
 };
 
 // How a receive ended.

@@ -1,6 +1,7 @@
 #include "receiver/receive_loop.h"
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "common/core_texts.h"
@@ -206,7 +207,8 @@ void ReceiveLoop::OpenPort() {
   openError_.clear();
   Post(Event(Kind::kPortOpened));
   state_.PortOpen = true;
-  LogLine("Open COM");
+  comPort_ = device_.Capabilities().ComPort;
+  LogLine(comPort_ ? std::string("Open COM") : "Open " + device_.Path());
 }
 
 void ReceiveLoop::DropPort() {
@@ -258,7 +260,10 @@ bool ReceiveLoop::ThroughCycle() {
   // Compared as integers: a negative through time never holds.
   if (static_cast<std::int64_t>(elapsed) > through)
     return false;
-  LogLine("Receive Through");
+  if (comPort_)
+    LogLine("Receive Through");
+  else if (!throughLamp_)
+    LogLine("Receive Through " + std::to_string(through) + " ms");
   if (!throughLamp_) {
     ReceiveEvent event = Event(Kind::kPassingOver);
     event.Interval = through;

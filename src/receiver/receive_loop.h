@@ -110,6 +110,7 @@ class ReceiveLoop {
   // for the current through time.
   std::uint32_t lastSignal_ = 0;
   bool throughLamp_ = false;
+  bool comPort_ = true;  // the open device's IrDeviceCapabilities::ComPort
   // The device said it has nothing more; it stays closed until the button is released.
   bool inputEnded_ = false;
   // Why the last opening failed, until one succeeds.

@@ -4,10 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/desktop_program.h"
 
@@ -99,6 +104,48 @@ TEST_F(DemoProgramTest, AKilledDemonstrationsFolderIsRemovedByTheNextOne) {
   // Its own folder goes when it ends in order.
   EXPECT_TRUE(EndedWithZero(second->Stop()));
   EXPECT_TRUE(DemoFolders(PathOf("tmp")).empty());
+}
+
+// The processes whose environment names `display`: whatever was started for that session,
+// by pid and command line.
+std::vector<std::pair<pid_t, std::string>> ProcessesOfDisplay(const std::string& display) {
+  std::vector<std::pair<pid_t, std::string>> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::ifstream environ(entry.path() / "environ", std::ios::binary);
+    const std::string variables((std::istreambuf_iterator<char>(environ)),
+                                std::istreambuf_iterator<char>());
+    if (("\0" + variables).find(std::string("\0DISPLAY=") + display + '\0') == std::string::npos)
+      continue;
+    std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+    std::string command((std::istreambuf_iterator<char>(cmdline)),
+                        std::istreambuf_iterator<char>());
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    found.emplace_back(std::stoi(name), command);
+  }
+  return found;
+}
+
+// Without a session bus, libdbus would start one for the X display on Qt's first use of it
+// (dbus-launch --autolaunch), and that bus outlives the program: a demonstration leaves
+// nothing of its session running.
+TEST_F(DemoProgramTest, LeavesNoProcessOfItsSessionRunning) {
+  const auto demo = Start({"--demo"});
+  ASSERT_NE(WaitForMainWindow(), 0U) << "the demonstration shows no window";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(EndedWithZero(demo->Stop()));
+  auto left = ProcessesOfDisplay(xvfb_.DisplayName());
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (!left.empty() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    left = ProcessesOfDisplay(xvfb_.DisplayName());
+  }
+  for (const auto& [pid, command] : left) {
+    ADD_FAILURE() << "left running: " << pid << " " << command;
+    kill(pid, SIGTERM);
+  }
 }
 
 }  // namespace

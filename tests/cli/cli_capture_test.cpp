@@ -87,6 +87,17 @@ TEST_F(CliCaptureTest, CapturePrintsOneBlockPerPress) {
   EXPECT_THAT(explained.output, HasSubstr("NEC"));
 }
 
+// More signals asked for than the recording holds: said at once, not as a time-out.
+TEST_F(CliCaptureTest, LearningMorePressesThanTheRecordingHoldsSaysHowManyItHolds) {
+  const std::string file = Write("one.mode2", corpus::WriteMode2Text(NecPress(kButtonA, 1)));
+  const std::string before = ReadFile(settings_);
+  const testing::ProgramOutcome outcome = Cli({"learn", "0", "--capture", file, "--count", "2"});
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_THAT(outcome.output, HasSubstr(file + " holds only 1 press with a full frame"));
+  EXPECT_THAT(outcome.output, Not(HasSubstr("within")));
+  EXPECT_EQ(ReadFile(settings_), before);
+}
+
 struct BadRecording {
   const char* Name;
   std::string Bytes;

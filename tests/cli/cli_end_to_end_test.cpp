@@ -17,6 +17,7 @@
 #include "support/child_process.h"
 #include "support/irdevice_sim_process.h"
 #include "support/recorder_sim_process.h"
+#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
@@ -24,6 +25,7 @@ namespace {
 using testing::ChildProcess;
 using testing::IrDeviceSimProcess;
 using testing::RecorderSimProcess;
+using testing::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLineTimeoutMs = 20000;
@@ -31,16 +33,10 @@ constexpr int kLineTimeoutMs = 20000;
 class CliEndToEndTest : public ::testing::Test {
  protected:
   CliEndToEndTest()
-      : folder_(std::filesystem::path(::testing::TempDir()) / "cli_end_to_end"),
-        recorder_(RecorderArgs()) {
-    settings_ = (folder_ / "velmora-remote.ini").string();
-    std::filesystem::remove(settings_);
-  }
+      : settings_(folder_.PathOf("velmora-remote.ini")), recorder_(RecorderArgs(folder_)) {}
 
-  static std::vector<std::string> RecorderArgs() {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "cli_end_to_end";
-    std::filesystem::create_directories(folder);
-    const std::string config = (folder / "recorder.txt").string();
+  static std::vector<std::string> RecorderArgs(const TempFolder& folder) {
+    const std::string config = folder.PathOf("recorder.txt");
     std::ofstream(config) << "tuner Alpha\nchannel A1\nchannel A2\ntuner Beta\nchannel B1\n";
     return {"--config", config, "--viewed", "none"};
   }
@@ -97,7 +93,7 @@ class CliEndToEndTest : public ::testing::Test {
     return false;
   }
 
-  std::filesystem::path folder_;
+  TempFolder folder_{"velmora-cli-end-to-end"};
   std::string settings_;
   RecorderSimProcess recorder_;
   IrDeviceSimProcess device_{{"--quiet"}};

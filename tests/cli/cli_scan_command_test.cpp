@@ -1,8 +1,6 @@
 // velmora-remote-cli scan against velmora-recorder-sim.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,23 +12,17 @@
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "support/run_process.h"
+#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::RecorderSimProcess;
 using testing::RunProcess;
+using testing::TempFolder;
 
 class CliScanCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    settingsPath_ =
-        (fs::temp_directory_path() / ("velmora-cli-scan-" + std::to_string(getpid()) + ".ini"))
-            .string();
-  }
-  void TearDown() override { fs::remove(settingsPath_); }
-
   void WriteSettings(const std::string& address, bool resetCommands = false) {
     Settings settings;
     settings.App.ControlAddress = address;
@@ -56,7 +48,9 @@ class CliScanCommand : public ::testing::Test {
     return RunProcess(args);
   }
 
-  std::string settingsPath_;
+  // The folder takes the lock file beside the settings file too.
+  TempFolder folder_{"velmora-cli-scan"};
+  std::string settingsPath_ = folder_.PathOf("velmora-remote.ini");
 };
 
 TEST_F(CliScanCommand, ScansPrintsTheSummaryAndSaves) {

@@ -364,13 +364,26 @@ class Desktop:
                 return app
         return None
 
-    def find(self, root, role=None, name=None, depth=50, predicate=None):
-        """The first accessible below `root` with `role` and `name`, or None."""
-        for found in self.find_all(root, role, name, depth, predicate):
-            return found
+    def walk_again_if_gone(self, walk, attempts=5):
+        """`walk()`, started again when it met an object that went while it was walked (a
+        message box closing, a row replaced): the bus answers for such an object with an error
+        instead of its role or children."""
+        from gi.repository import GLib
+        for attempt in range(attempts):
+            try:
+                return walk()
+            except GLib.GError:
+                if attempt == attempts - 1:
+                    raise
+                time.sleep(0.05)
         return None
 
-    def find_all(self, root, role=None, name=None, depth=50, predicate=None):
+    def find(self, root, role=None, name=None, depth=50, predicate=None):
+        """The first accessible below `root` with `role` and `name`, or None."""
+        return self.walk_again_if_gone(
+            lambda: next(self.walk(root, role, name, depth, predicate), None))
+
+    def walk(self, root, role, name, depth, predicate):
         if root is None or depth < 0:
             return
         for child in root:
@@ -382,7 +395,7 @@ class Desktop:
                 yield child
             # A table's cells are reached through its table interface.
             if child.getRole() != self.pyatspi.ROLE_TABLE:
-                yield from self.find_all(child, role, name, depth - 1, predicate)
+                yield from self.walk(child, role, name, depth - 1, predicate)
 
     def control(self, role, name, root=None):
         return wait_for("%s %r" % (role, name),
@@ -403,10 +416,8 @@ class Desktop:
     def top_level(self, predicate):
         """A window of the program (a dialog, a message box) that `predicate` accepts."""
         self.app.clear_cache()
-        for window in self.app:
-            if window is not None and predicate(window):
-                return window
-        return None
+        return self.walk_again_if_gone(lambda: next(
+            (window for window in self.app if window is not None and predicate(window)), None))
 
     # --- Input and screen -----------------------------------------------------------
 

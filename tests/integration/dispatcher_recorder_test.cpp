@@ -12,6 +12,7 @@
 #include "support/fakes/no_desktop.h"
 #include "support/fakes/owner_thread_dispatcher.h"
 #include "support/recorder_sim_process.h"
+#include "support/temp_folder.h"
 #include "web/command_scan.h"
 #include "web/http_access.h"
 
@@ -23,6 +24,7 @@ using ::testing::ElementsAreArray;
 using testing::NoDesktop;
 using testing::OwnerThreadDispatcher;
 using testing::RecorderSimProcess;
+using testing::TempFolder;
 
 class PopupTexts : public INotifier {
  public:
@@ -51,7 +53,7 @@ constexpr const char* kRecorder =
 class DispatcherRecorderTest : public ::testing::Test {
  protected:
   DispatcherRecorderTest()
-      : sim_(Args()),
+      : sim_(Args(folder_)),
         http_(transport_, credentials_),
         dispatcher_({http_, table_, state_, desktop_, desktop_, desktop_, popups_,
                      [this] { return settings_; },
@@ -62,8 +64,8 @@ class DispatcherRecorderTest : public ::testing::Test {
     sim_.ClearLog();
   }
 
-  static std::vector<std::string> Args() {
-    const std::string config = ::testing::TempDir() + "/dispatcher_recorder.txt";
+  static std::vector<std::string> Args(const TempFolder& folder) {
+    const std::string config = folder.PathOf("recorder.txt");
     FILE* file = std::fopen(config.c_str(), "w");
     std::fputs(kRecorder, file);
     std::fclose(file);
@@ -94,6 +96,7 @@ class DispatcherRecorderTest : public ::testing::Test {
     return pages;
   }
 
+  TempFolder folder_{"velmora-dispatcher-recorder"};
   RecorderSimProcess sim_;
   CurlHttpTransport transport_;
   NoCredentials credentials_;

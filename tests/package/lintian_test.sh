@@ -6,7 +6,10 @@
 set -euo pipefail
 debs=("$1"/velmora-remote_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "no package in $1" >&2; exit 1; }
+# lintian leaves caches in the temporary folder: one of the test's own, removed after it.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
 started=$(date +%s)
-lintian --fail-on error,warning --display-level '>=info' --show-overrides --tag-display-limit 0 \
+TMPDIR=$tmp lintian --fail-on error,warning --display-level '>=info' --show-overrides --tag-display-limit 0 \
   "${debs[0]}"
 echo "lintian: no errors, no warnings ($(($(date +%s) - started)) s)"

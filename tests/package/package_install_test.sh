@@ -128,6 +128,11 @@ got=$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/velmora-remote --version 2>&1) 
 [ "$got" = "velmora-remote $version" ] || fail "velmora-remote --version printed '$got'"
 /usr/bin/velmora-remote-cli --help >"$work/help.txt" 2>&1 || fail "velmora-remote-cli --help failed"
 grep -q '^Usage: velmora-remote-cli' "$work/help.txt" || fail "velmora-remote-cli --help printed no usage"
+# A command that only reads makes no settings folder, which would outlive the package's purge.
+mkdir -m 700 "$work/reader"
+env -u XDG_CONFIG_HOME HOME="$work/reader" /usr/bin/velmora-remote-cli list >"$work/list.txt" 2>&1 ||
+  fail "velmora-remote-cli list failed: $(cat "$work/list.txt")"
+[ ! -e "$work/reader/.config" ] || fail "velmora-remote-cli list made $work/reader/.config"
 
 # bash-completion loads the completion when the program's name is first completed.
 registered=$(bash -c '. /usr/share/bash-completion/bash_completion

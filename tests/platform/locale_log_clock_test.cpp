@@ -46,7 +46,7 @@ TEST(LocaleLogClockTest, LocaleThatIsNotInstalledFallsBackToC) {
 }
 
 // A locale compiled into a folder of its own (the machine may have none installed), found
-// through LOCPATH; skipped where the locale sources or localedef are missing.
+// through LOCPATH; skipped where the locale sources (Debian's locales) or localedef are missing.
 class CompiledLocaleTest : public ::testing::Test {
  protected:
   ~CompiledLocaleTest() override {
@@ -64,9 +64,11 @@ class CompiledLocaleTest : public ::testing::Test {
     folder_ = pattern;
     const std::string command = "localedef -i " + input + " -f " + charmap + " '" + folder_ + "/" +
                                 name + "' >/dev/null 2>&1";
-    // localedef warns with exit code 1 and still writes the locale.
+    // localedef warns with exit code 1 and still writes the locale; without the locale
+    // sources it fails and may still leave the locale's folder behind, empty.
     const int status = std::system(command.c_str());
-    if (status == -1 || !std::filesystem::exists(folder_ + "/" + name))
+    if (status == -1 || !std::filesystem::exists(folder_ + "/" + name + "/LC_TIME") ||
+        !std::filesystem::exists(folder_ + "/" + name + "/LC_NUMERIC"))
       return false;
     setenv("LOCPATH", folder_.c_str(), 1);
     return true;

@@ -15,6 +15,7 @@
 
 #include "common/core_texts.h"
 #include "platform/cp932_codec.h"
+#include "platform/settings_file_lock.h"
 #include "support/scoped_env.h"
 
 namespace velmora {
@@ -316,11 +317,22 @@ TEST_F(SettingsStoreTest, TheFileLivesBesideTheProgramWhenThatFolderIsWritable) 
   EXPECT_EQ(SettingsFilePathFor(folder_.string()), PathOf("velmora-remote.ini"));
 }
 
-TEST_F(SettingsStoreTest, OtherwiseUnderXdgConfigHomeWhoseFolderIsCreated) {
+// The folder comes with the first write or lock, not with a command that only reads (it would
+// stay behind after the package is purged).
+TEST_F(SettingsStoreTest, OtherwiseUnderXdgConfigHomeWhoseFolderAWriteMakes) {
   const ScopedEnv xdg("XDG_CONFIG_HOME", PathOf("config").c_str());
-  EXPECT_EQ(SettingsFilePathFor(PathOf("not-there")),
-            PathOf("config/velmora-remote/velmora-remote.ini"));
+  const std::string path = SettingsFilePathFor(PathOf("not-there"));
+  EXPECT_EQ(path, PathOf("config/velmora-remote/velmora-remote.ini"));
+  EXPECT_FALSE(fs::exists(PathOf("config")));
+  WriteSettingsFile(path, "[@AppData]\r\n");
+  EXPECT_EQ(ReadSettingsFile(path), "[@AppData]\r\n");
+
+  fs::remove_all(PathOf("config"));
+  { const SettingsFileLock lock(path, "test"); }
   EXPECT_TRUE(fs::is_directory(PathOf("config/velmora-remote")));
+  // A folder the user named is never made: its absence is the user's mistake to hear of.
+  EXPECT_THROW(WriteSettingsFile(PathOf("elsewhere/velmora-remote.ini"), "x"), SettingsWriteError);
+  EXPECT_FALSE(fs::exists(PathOf("elsewhere")));
 }
 
 TEST_F(SettingsStoreTest, OrUnderDotConfigInTheHomeFolder) {
@@ -330,7 +342,7 @@ TEST_F(SettingsStoreTest, OrUnderDotConfigInTheHomeFolder) {
     EXPECT_EQ(SettingsFilePathFor(""), PathOf(".config/velmora-remote/velmora-remote.ini"))
         << (xdg ? xdg : "(unset)");
   }
-  EXPECT_TRUE(fs::is_directory(PathOf(".config/velmora-remote")));
+  EXPECT_FALSE(fs::exists(PathOf(".config")));
 }
 
 TEST_F(SettingsStoreTest, AnInstalledProgramsFolderIsPassedOverEvenWhenWritable) {

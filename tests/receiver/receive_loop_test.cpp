@@ -302,6 +302,22 @@ INSTANTIATE_TEST_SUITE_P(Ticks, ThroughTimeTest,
                                   (testInfo.param.wraps ? "_Wraps" : "");
                          });
 
+// A recording or a kernel device is no COM port: it is named by its path, and the pass-over
+// after a signal is one line with its length instead of one a step.
+TEST_F(ReceiveLoopTest, ADeviceThatIsNoComPortIsNamedAndLogsThePassOverOnce) {
+  device.Can.ComPort = false;
+  device.QueueSignal(Signal(1), 500);
+  device.QueueSignal(Signal(2), 500);
+
+  RunUntilLogged("Receive Success", 2);
+
+  EXPECT_EQ(host.Count("Log Open /dev/scripted"), 1);
+  EXPECT_EQ(host.Count("Log Open COM"), 0);
+  EXPECT_EQ(host.Count("Log Receive Through 200 ms"), 1);
+  EXPECT_EQ(host.Count("Log Receive Through"), 0);
+  EXPECT_EQ(host.Count("PassingOver 200"), 1);
+}
+
 TEST_F(ReceiveLoopTest, LearningTwiceKeepsTheSecondSignal) {
   const CommandPtr target = Record("Power");
   table.Append(target);

@@ -36,6 +36,13 @@ class DemoGuideTest : public QObject {
     QCOMPARE(opened, QList<QUrl>{QUrl(address)});
     QVERIFY(guide.BrowserNote()->isVisible());
     QVERIFY(guide.BrowserNote()->text().contains(QStringLiteral("ブラウザを起動できませんでした")));
+    // The window grew for the note: every label has the height its lines need.
+    QApplication::processEvents();
+    for (const QLabel* label : guide.findChildren<QLabel*>()) {
+      if (label->isVisible() && label->wordWrap())
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(label->text().left(40)));
+    }
 
     browserStarts = true;
     guide.OpenRecorderStatePage();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -35,6 +37,7 @@
 #include "support/fakes/test_signals.h"
 #include "support/run_process.h"
 #include "ui/common/command_line_switch.h"
+#include "ui/common/ui_text.h"
 #include "ui/dialogs/access_options_dialog.h"
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/desktop_session.h"
@@ -396,6 +399,30 @@ class MainWindowTest : public QObject {
     window_->ShowAtStart();
     QTRY_COMPARE(window_->isMinimized(), minimised);
     QVERIFY(window_->isVisible());  // a window without a tray icon can always be reached
+  }
+
+  // At a first start (no size stored) the window shows every column of a scanned table, its
+  // header and the captions a scan brings whole, and the top panel is as high as its
+  // controls: no empty band above the list.
+  void TheDefaultSizeShowsEveryColumnAndNoEmptyBand() {
+    const QString captions[] = {QStringLiteral("リモコン受信テスト"),
+                                QStringLiteral("あおぞらチャンネル")};
+    Start({}, {Record(4, *ToCp932(captions[0]), "Command"),
+               Record(3, *ToCp932(captions[1]), "cnt?z=61035")});
+    CommandListView& list = List(*window_);
+    QHeaderView& header = *list.horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < header.count(); ++column) {
+      QVERIFY2(header.sectionSizeHint(column) <= list.columnWidth(column),
+               qPrintable(QString::number(column)));
+      columns += list.columnWidth(column);
+    }
+    QVERIFY2(columns <= list.viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(list.viewport()->width())));
+    for (const QString& caption : captions)
+      QVERIFY(list.fontMetrics().horizontalAdvance(caption) < list.columnWidth(kColumnCaption));
+    TopPanel& top = Top(*window_);
+    QCOMPARE(top.height(), top.layout()->sizeHint().height());
   }
 
   void ReadsSettingsIntoTheControlsAndCollectsThemOnClosing() {

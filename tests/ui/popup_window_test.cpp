@@ -1,6 +1,7 @@
 #include "ui/windows/popup_window.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <thread>
 
@@ -260,6 +262,13 @@ class MyPopupTest : public QObject {
   }
 
   void TheFontDialogChangesTheFontButNotItsColour() {
+    // The dialog offers only the faces installed: without an italic one there is no italic
+    // to choose (Debian's fonts-dejavu-extra has it).
+    const QString family = QStringLiteral("DejaVu Serif");
+    const QStringList styles = QFontDatabase::styles(family);
+    if (std::none_of(styles.begin(), styles.end(),
+                     [&](const QString& style) { return QFontDatabase::italic(family, style); }))
+      QSKIP("no italic face of DejaVu Serif is installed");
     Fixture f;
     PopupSettings settings;
     settings.FontColor = 0x000000FF;
@@ -271,12 +280,12 @@ class MyPopupTest : public QObject {
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->currentFont().family(), QFontInfo(f.popup.MessageFont()).family());
-    QFont chosen(QStringLiteral("DejaVu Serif"));
+    QFont chosen(family);
     chosen.setPointSize(20);
     chosen.setItalic(true);
     dialog->setCurrentFont(chosen);
     dialog->accept();
-    QCOMPARE(f.popup.MessageFont().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(f.popup.MessageFont().family(), family);
     QCOMPARE(f.popup.MessageFont().pointSize(), 20);
     QVERIFY(f.popup.MessageFont().italic());
     QCOMPARE(f.popup.MessageColor(), QColor(255, 0, 0));

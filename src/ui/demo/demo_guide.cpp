@@ -84,6 +84,11 @@ void DemoGuide::OpenRecorderStatePage() {
   browserNote_->setText(
       tr("ブラウザを起動できませんでした。上のアドレスをコピーしてブラウザで開いてください。"));
   browserNote_->show();
+  // The note's lines come on top of the steps': the window grows rather than squeeze them.
+  layout()->activate();
+  const int needed = layout()->totalHeightForWidth(width());
+  if (needed > height())
+    resize(width(), needed);
 }
 
 void DemoGuide::NotePress(const QString& name) {

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include "command_table/command_category.h"
 #include "ui/common/core_message.h"
@@ -20,6 +21,12 @@ constexpr std::array<int, 7> kDesignWidths = {110, 50, 100, 100, 100, 50, 100};
 constexpr double kDesignFontPixels = 11.0;
 // The first column's two images (state and kind) and the margins around them and the text.
 constexpr int kCategoryDecorationPixels = 2 * 16 + 16;
+// The caption column shows whole what a scan fills in: a recorder's channel names
+// ("あおぞらチャンネル") and the fixed commands' captions ("リモコン受信テスト").
+constexpr int kCaptionColumn = 2;
+constexpr int kCaptionCharacters = 9;
+// A cell's text margins on both sides.
+constexpr int kCellMarginPixels = 12;
 }  // namespace
 
 CommandListView::CommandListView(QWidget* parent) : WatermarkTableView(parent) {
@@ -74,6 +81,21 @@ void CommandListView::ApplyColumnWidths() {
       kindName = std::max(kindName, fontMetrics().horizontalAdvance(CoreMessage(traits->ShownAs)));
   }
   setColumnWidth(0, std::max(columnWidth(0), kindName + kCategoryDecorationPixels));
+  const QFontMetrics metrics = fontMetrics();
+  setColumnWidth(kCaptionColumn,
+                 std::max(columnWidth(kCaptionColumn),
+                          metrics.horizontalAdvance(QString(kCaptionCharacters, QChar(0x3042))) +
+                              kCellMarginPixels));
+}
+
+QSize CommandListView::sizeHint() const {
+  // Wide enough for every column; as high as any view.
+  int columns = 0;
+  for (int column = 0; column < horizontalHeader()->count(); ++column)
+    columns += columnWidth(column);
+  const int frame = 2 * frameWidth();
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return {columns + frame + scrollBar, WatermarkTableView::sizeHint().height()};
 }
 
 int CommandListView::SelectedRow() const {

@@ -22,6 +22,8 @@ class CommandListView final : public WatermarkTableView {
   void SelectRow(int row);
   // The design widths of the columns (pixels at 96 dpi), scaled with the font.
   void ApplyColumnWidths();
+  // As wide as all the columns together.
+  QSize sizeHint() const override;
 
  signals:
   void LearningKeyPressed(int row);

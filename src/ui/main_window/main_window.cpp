@@ -171,9 +171,9 @@ void TForm1::ApplySettings() {
   popupMenu_->TMOpenClick();
   appearance_->Apply(AppearanceOf(app));
 
-  // Size and place: as stored when stored, else the design size centred on the screen; within
-  // the screens either way.
-  const QSize design(DesignPx(this, kDesignClientSize.width()),
+  // Size and place: as stored when stored, else the design size, wide enough for every
+  // column of the list, centred on the screen; within the screens either way.
+  const QSize design(std::max(DesignPx(this, kDesignClientSize.width()), sizeHint().width()),
                      DesignPx(this, kDesignClientSize.height()));
   RestoreWindowGeometry(this,
                         app.Window_Width > 0 && app.Window_Height > 0

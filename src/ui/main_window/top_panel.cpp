@@ -18,8 +18,6 @@
 namespace velmora {
 
 namespace {
-constexpr int kDesignHeight = 109;
-
 // A thin sunken frame around a lamp, so that a white lamp still shows on a light panel; the
 // lamp itself keeps its exact colour over its whole area.
 QWidget* Framed(QWidget* lamp) {
@@ -101,11 +99,6 @@ TopPanel::TopPanel(QWidget* parent) : QFrame(parent) {
   status->addWidget(receiverOptions_);
   grid->addLayout(status, 2, 0, 1, 2);
   grid->setRowStretch(3, 1);
-}
-
-QSize TopPanel::sizeHint() const {
-  const QSize hint = QFrame::sizeHint();
-  return {hint.width(), std::max(hint.height(), DesignPx(this, kDesignHeight))};
 }
 
 void TopPanel::SetColour(const QColor& colour) {

@@ -42,7 +42,6 @@ class TopPanel final : public QFrame {
   // A null picture hides it.
   void SetPicture(const QPixmap& picture);
   const QPixmap& Picture() const { return picture_; }
-  QSize sizeHint() const override;
 
  signals:
   void DoubleClicked();
