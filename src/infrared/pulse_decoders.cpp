@@ -200,8 +200,8 @@ std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame) {
     return std::nullopt;
   // A pulse and its space together, free of the receiver's bias, last 1 or 2 ms: another
   // remote's code of 15 bits keeps other periods.
-  // And its pulse is a third of a 0's period, where codes of pulses as long as their short
-  // spaces (NEC's timing without its leader) have them half.
+  // And its pulse is a third of a 0's period (under half with a receiver's bias of up to
+  // 180 µs), where codes of pulses as long as their short spaces have them half or more.
   std::uint64_t pulseSum = 0;
   std::uint64_t zeroSum = 0;
   for (std::size_t i = 0; i < kBits; ++i) {
@@ -214,7 +214,7 @@ std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame) {
   }
   const std::size_t zeros =
       static_cast<std::size_t>(std::count(read->begin(), read->end(), std::uint8_t{0}));
-  if (zeros > 0 && pulseSum * zeros * 100 > zeroSum * kBits * 42)
+  if (zeros > 0 && pulseSum * zeros * 100 > zeroSum * kBits * 50)
     return std::nullopt;
   DecodedFrame out;
   out.Protocol = IrProtocol::kSharp;
