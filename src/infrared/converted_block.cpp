@@ -68,6 +68,14 @@ void PutWord(std::vector<std::uint8_t>& out, std::size_t value) {
   out.push_back(static_cast<std::uint8_t>(value & 0xFF));
 }
 
+// The number of pulses in levels, unit by unit: runs of 1.
+std::size_t PulsesIn(const std::vector<std::uint8_t>& levels) {
+  std::size_t pulses = 0;
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    pulses += levels[i] != 0 && (i == 0 || levels[i - 1] == 0) ? 1 : 0;
+  return pulses;
+}
+
 std::vector<std::uint8_t> ClearedBits(const DecodedFrame& decoded) {
   std::vector<std::uint8_t> bits = decoded.Bits;
   for (std::size_t toggle : decoded.Toggles) {
@@ -93,6 +101,15 @@ std::vector<std::uint8_t> IdentityOf(const FrameContent& content) {
     PutWord(out, decoded.Bits.size());
     const std::vector<std::uint8_t> bits = ClearedBits(decoded);
     out.insert(out.end(), bits.begin(), bits.end());
+    // Levels of a frame of three pulses or fewer are shared by many remotes (a pulse, a space,
+    // a pulse alike long): such a frame is told apart by its unit too, to an octave.
+    if (decoded.Protocol == IrProtocol::kUnitGrid && decoded.Unit > 0 &&
+        std::count(bits.begin(), bits.end(), std::uint8_t{1}) > 0 && PulsesIn(bits) <= 3) {
+      std::uint8_t octave = 0;
+      for (std::uint32_t unit = decoded.Unit; unit >= 500 && octave < 15; unit /= 2)
+        ++octave;
+      out.push_back(static_cast<std::uint8_t>(0xF0 | octave));
+    }
   } else {
     out.push_back(static_cast<std::uint8_t>(IrProtocol::kUnknown));
     out.push_back(static_cast<std::uint8_t>(content.PulseLengths.size()));

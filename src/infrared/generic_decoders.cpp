@@ -41,7 +41,7 @@ constexpr double kMinGridUnit = 250;
 // A receiver lengthens or shortens pulses by less than this share of a unit; a grid that needs
 // more is no reading of the frame. Of two grids a frame lies on, the best is taken only when its
 // farthest edge lies this many times closer to its line than the other's.
-constexpr double kMaxGridBias = 0.25;
+constexpr double kMaxGridBias = 0.45;
 constexpr double kClearlyBetter = 1.5;
 // Units tried around the guess, as shares of it.
 constexpr double kGridScanFrom = 0.7;

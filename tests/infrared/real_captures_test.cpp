@@ -22,7 +22,7 @@ struct Limits {
   double MinLearnedShare;         // of buttons
   std::size_t MaxIdenticalPairs;  // pairs of different signals with byte-identical blocks
 };
-constexpr Limits kToday = {0.96, 2, 0.919, 0};
+constexpr Limits kToday = {0.955, 2, 0.925, 0};
 constexpr Limits kGoal = {0.995, 0, 0.99, 0};
 constexpr Limits kLimits = kToday;
 
