@@ -135,7 +135,8 @@ std::optional<DecodedFrame> DecodeAeha(std::span<const std::uint32_t> frame) {
   const std::vector<std::uint32_t> pulses = PulsesOf(frame.subspan(2));
   const std::vector<std::uint32_t> spaces = SpacesOf(frame.subspan(2));
   const auto u = static_cast<std::uint32_t>(leaderUnit);
-  if (!AllWithin(pulses, u / 4, u * 2) || !AllWithin(spaces, 20, u * 9 / 2))
+  // Every pulse is one unit: a receiver lengthens it by up to half a unit and more.
+  if (!AllWithin(pulses, u / 4, u * 3) || !AllWithin(spaces, 20, u * 9 / 2))
     return std::nullopt;
   const double bias = (frame[0] - 8 * leaderUnit);
   const std::optional<std::vector<std::uint8_t>> read =
