@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "infrared/protocol_table.h"
 #include "infrared/timing_grid.h"
 #include "matching/md5.h"
 
@@ -246,8 +247,8 @@ std::optional<SnappedFrame> ConvertedFrameOf(const RemoteDataBlock& block) {
     }
     return frame;
   }
-  if (static_cast<std::uint8_t>(frame.Protocol) > static_cast<std::uint8_t>(kLastProtocol) ||
-      count > kPayloadBits || block[kSeparatorCount] > kMaxSeparators)
+  if (HandlerOf(frame.Protocol) == nullptr || count > kPayloadBits ||
+      block[kSeparatorCount] > kMaxSeparators)
     return std::nullopt;
   DecodedFrame decoded;
   decoded.Protocol = frame.Protocol;

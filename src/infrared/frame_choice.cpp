@@ -78,9 +78,7 @@ std::optional<std::size_t> FrameChooser::Add(std::span<const std::uint32_t> dura
   if (kind == FrameClass::kNamed) {
     chosen_ = index;
     Keep(index, durations);
-    const IrProtocol protocol = static_cast<IrProtocol>(messageFrames_.front().Code->front());
-    oneCode_ = protocol == IrProtocol::kRc5 || protocol == IrProtocol::kRc6 ||
-               protocol == IrProtocol::kSony || protocol == IrProtocol::kRecs80;
+    oneCode_ = OneCodeAPress(static_cast<IrProtocol>(messageFrames_.front().Code->front()));
     complete_ = oneCode_;
     return chosen_;
   }

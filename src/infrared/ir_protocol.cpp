@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "infrared/frame_renderers.h"
+#include "infrared/protocol_table.h"
 
 namespace velmora {
 namespace {
@@ -17,72 +17,28 @@ constexpr double kMinSeparation = 6;
 }  // namespace
 
 const char* IrProtocolName(IrProtocol protocol) {
-  switch (protocol) {
-    case IrProtocol::kNec:
-      return "NEC";
-    case IrProtocol::kRc5:
-      return "RC-5";
-    case IrProtocol::kRc6:
-      return "RC-6";
-    case IrProtocol::kSony:
-      return "Sony SIRC";
-    case IrProtocol::kAeha:
-      return "AEHA";
-    case IrProtocol::kRecs80:
-      return "RECS80";
-    case IrProtocol::kPulseDistance:
-      return "pulse distance";
-    case IrProtocol::kPulseWidth:
-      return "pulse width";
-    case IrProtocol::kUnitGrid:
-      return "unit grid";
-    case IrProtocol::kSharp:
-      return "Sharp";
-    case IrProtocol::kUnknown:
-      break;
-  }
-  return "unknown";
+  const ProtocolHandler* handler = HandlerOf(protocol);
+  return handler != nullptr ? handler->Name : "unknown";
 }
 
 bool IsNamedProtocol(IrProtocol protocol) {
-  switch (protocol) {
-    case IrProtocol::kUnknown:
-    case IrProtocol::kPulseDistance:
-    case IrProtocol::kPulseWidth:
-    case IrProtocol::kUnitGrid:
-      return false;
-    default:
-      return protocol <= kLastProtocol;
-  }
+  const ProtocolHandler* handler = HandlerOf(protocol);
+  return handler != nullptr && handler->Named;
 }
 
 std::uint32_t NominalCarrier(IrProtocol protocol) {
-  switch (protocol) {
-    case IrProtocol::kSony:
-      return 40000;
-    case IrProtocol::kRc5:
-    case IrProtocol::kRc6:
-      return 36000;
-    default:
-      return 38000;
-  }
+  const ProtocolHandler* handler = HandlerOf(protocol);
+  return handler != nullptr ? handler->CarrierHz : 38000;
 }
 
 std::uint32_t LongestInnerSpace(IrProtocol protocol) {
-  switch (protocol) {
-    case IrProtocol::kNec:
-      return 6'000;  // the leader's 4.5 ms
-    case IrProtocol::kRecs80:
-      return 10'000;  // a 1 bit's 7.6 ms
-    case IrProtocol::kSony:
-    case IrProtocol::kRc5:
-    case IrProtocol::kRc6:
-    case IrProtocol::kAeha:
-    case IrProtocol::kSharp:
-      return 3'000;
-    default:
-      return 0;
-  }
+  const ProtocolHandler* handler = HandlerOf(protocol);
+  return handler != nullptr ? handler->LongestInnerSpace : 0;
+}
+
+bool OneCodeAPress(IrProtocol protocol) {
+  const ProtocolHandler* handler = HandlerOf(protocol);
+  return handler != nullptr && handler->OneCodeAPress;
 }
 
 std::optional<TwoLengths> SplitTwoLengths(std::vector<std::uint32_t> values, double minRatio,
@@ -170,9 +126,10 @@ std::string HexText(std::uint32_t value, int digits) {
 }
 
 std::optional<DecodedFrame> DecodeNamed(std::span<const std::uint32_t> frame) {
-  for (auto* decode :
-       {DecodeNec, DecodeSony, DecodeAeha, DecodeRecs80, DecodeRc6, DecodeRc5, DecodeSharp}) {
-    if (auto decoded = decode(frame))
+  for (const ProtocolHandler& handler : ProtocolHandlers()) {
+    if (!handler.Named)
+      continue;
+    if (auto decoded = handler.Decode(frame))
       return decoded;
   }
   return std::nullopt;
@@ -181,32 +138,18 @@ std::optional<DecodedFrame> DecodeNamed(std::span<const std::uint32_t> frame) {
 std::optional<DecodedFrame> DecodeFrame(std::span<const std::uint32_t> frame) {
   if (auto named = DecodeNamed(frame))
     return named;
-  for (auto* decode : {DecodePulseDistance, DecodePulseWidth, DecodeUnitGrid}) {
-    if (auto decoded = decode(frame))
+  for (const ProtocolHandler& handler : ProtocolHandlers()) {
+    if (handler.Named)
+      continue;
+    if (auto decoded = handler.Decode(frame))
       return decoded;
   }
   return std::nullopt;
 }
 
 std::vector<std::uint32_t> RenderDecoded(const DecodedFrame& frame) {
-  switch (frame.Protocol) {
-    case IrProtocol::kNec:
-    case IrProtocol::kSony:
-    case IrProtocol::kAeha:
-    case IrProtocol::kRecs80:
-    case IrProtocol::kSharp:
-      return RenderPulseCoded(frame);
-    case IrProtocol::kRc5:
-    case IrProtocol::kRc6:
-      return RenderBiphase(frame);
-    case IrProtocol::kPulseDistance:
-    case IrProtocol::kPulseWidth:
-    case IrProtocol::kUnitGrid:
-      return RenderGeneric(frame);
-    case IrProtocol::kUnknown:
-      break;
-  }
-  return {};
+  const ProtocolHandler* handler = HandlerOf(frame.Protocol);
+  return handler != nullptr ? handler->Render(frame) : std::vector<std::uint32_t>{};
 }
 
 void AppendLevel(std::vector<std::uint32_t>& durations, int level, std::uint32_t micros) {

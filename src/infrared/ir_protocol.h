@@ -12,7 +12,8 @@ namespace velmora {
 // How the conversion read a frame. Most are protocols known by name, read with their own rules
 // (their toggle bits known); kPulseDistance, kPulseWidth and kUnitGrid are read generically from
 // the frame's own lengths; kUnknown frames are known only by which of their few lengths each
-// duration has. The values are stored in converted blocks: a new protocol takes a new value.
+// duration has. The values are stored in converted blocks: a new protocol takes a new value,
+// and its row in protocol_table.cpp says everything else the conversion knows of it.
 enum class IrProtocol : std::uint8_t {
   kUnknown = 0,
   kNec = 1,
@@ -34,8 +35,6 @@ enum class IrProtocol : std::uint8_t {
   kSharp = 10,
 };
 
-// The highest value a converted block may hold.
-inline constexpr IrProtocol kLastProtocol = IrProtocol::kSharp;
 
 const char* IrProtocolName(IrProtocol protocol);
 bool IsNamedProtocol(IrProtocol protocol);
@@ -117,6 +116,10 @@ std::vector<std::uint32_t> RenderDecoded(const DecodedFrame& frame);
 // The longest space inside a frame of the protocol, with room for a receiver's distortions: a
 // quiet longer than this after a frame that the protocol reads ends the frame.
 std::uint32_t LongestInnerSpace(IrProtocol protocol);
+
+// Whether every button of the protocol sends one code, so that a press of it is complete with
+// its frame (see protocol_table.h).
+bool OneCodeAPress(IrProtocol protocol);
 
 // Appends a pulse (level 1) or a space (level 0) of `micros`, joined to the last duration
 // when that has the same level. The first duration is a pulse: a leading space is dropped.
