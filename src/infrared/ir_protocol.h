@@ -33,8 +33,9 @@ enum class IrProtocol : std::uint8_t {
   // 5 address bits, 8 command bits, an expansion and a check bit; Sharp's own remotes send the
   // frame again 40 ms later with the command, expansion and check bits inverted.
   kSharp = 10,
+  // iMON's remotes: 31 bits on a grid of 416 µs, each behind a check field.
+  kImon = 11,
 };
-
 
 const char* IrProtocolName(IrProtocol protocol);
 bool IsNamedProtocol(IrProtocol protocol);
@@ -79,6 +80,8 @@ std::optional<DecodedFrame> DecodeAeha(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeRecs80(std::span<const std::uint32_t> frame);
 // A frame of Sharp's timing, its bits as sent.
 std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame);
+std::optional<DecodedFrame> DecodeImon(std::span<const std::uint32_t> frame);
+std::vector<std::uint32_t> RenderImon(const DecodedFrame& frame);
 // Whether `echo` is the second frame Sharp's remotes send after `first`.
 bool IsSharpEcho(const DecodedFrame& first, const DecodedFrame& echo);
 std::optional<DecodedFrame> DecodeRc5(std::span<const std::uint32_t> frame);

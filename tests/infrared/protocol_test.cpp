@@ -227,5 +227,30 @@ TEST(LookAlikeProtocols, Rc6ReadsUnderAScatteringBiasedReceiver) {
   EXPECT_GE(read * 200, presses * 199) << read << " of " << presses;
 }
 
+// iMON's 31 bits behind their check fields, runs of up to 13 units of space among them: read
+// by name, alike under a receiver's bias and scatter, and sent as they came.
+TEST(LookAlikeProtocols, ImonIsReadByNameAndSentWhole) {
+  std::mt19937_64 random(8);
+  for (const std::uint32_t code : {0x288195B7U, 0x2881A5B7U, 0x28A195B7U, 0x12345678U}) {
+    SCOPED_TRACE(code);
+    DecodedFrame frame;
+    frame.Protocol = IrProtocol::kImon;
+    frame.Bits = BitsOf(code, 31);
+    const std::vector<std::uint32_t> sent = RenderDecoded(frame);
+    for (double bias : {-60.0, 0.0, 120.0}) {
+      const std::optional<DecodedFrame> read = DecodeNamed(Received(sent, bias, 25, random));
+      ASSERT_TRUE(read.has_value()) << "bias " << bias;
+      EXPECT_EQ(read->Protocol, IrProtocol::kImon);
+      EXPECT_EQ(read->Bits, frame.Bits);
+    }
+    const CaptureConversion converted =
+        ConvertCapture(corpus::WriteMode2Text(Samples(Received(sent, 40, 20, random))));
+    ASSERT_EQ(converted.Blocks.size(), 1U);
+    const std::optional<TransmitSignal> signal = SignalForSending(converted.Blocks[0]);
+    ASSERT_TRUE(signal.has_value());
+    EXPECT_EQ(signal->Durations, sent);
+  }
+}
+
 }  // namespace
 }  // namespace velmora
