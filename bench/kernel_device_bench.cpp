@@ -66,6 +66,13 @@ std::vector<PulseSample> Delivered(std::uint32_t n) {
   return samples;
 }
 
+// The device's wait for the rest of the press's message (a second part of a two-part NEC code
+// would follow within it) ends with nothing come: its time is the device's sleep, not counted.
+void EndWait(LivePressConverter& converter) {
+  if (const std::optional<int> wanted = converter.QuietWantedMilliseconds())
+    converter.Quiet(static_cast<std::uint32_t>(*wanted) * 1000U);
+}
+
 class SilentLog final : public IMatchLog {
  public:
   bool Enabled() override { return false; }
@@ -91,6 +98,7 @@ void BM_FrameEndToMatchedCommand(benchmark::State& state) {
     converter.Feed(before);
     state.ResumeTiming();
     converter.Feed(std::span(&samples.back(), 1));
+    EndWait(converter);
     const std::optional<RemoteDataBlock> block = converter.TakeBlock();
     if (!block) {
       state.SkipWithError("no block");
@@ -116,6 +124,7 @@ void BM_FrameEndToBlock(benchmark::State& state) {
     converter.Feed(before);
     state.ResumeTiming();
     converter.Feed(std::span(&samples.back(), 1));
+    EndWait(converter);
     benchmark::DoNotOptimize(converter.TakeBlock());
   }
 }
