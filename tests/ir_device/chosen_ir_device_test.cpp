@@ -1,5 +1,5 @@
 // The kind of device a path names, decided again at every opening.
-#include "platform/chosen_ir_device.h"
+#include "platform/lirc/chosen_ir_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The kernel IR devices offered to the user: found through the kernel's remote-control class
 // and /dev, each with its driver and what it can do, or why it cannot be used.
-#include "platform/ir_device_list.h"
+#include "platform/lirc/ir_device_list.h"
 
 #include <gtest/gtest.h>
 #include <linux/lirc.h>

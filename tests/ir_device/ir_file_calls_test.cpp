@@ -1,6 +1,6 @@
 // The lirc major number as the kernel's /proc/devices gives it: how a node under any name is
 // known for a kernel IR device.
-#include "platform/ir_file_calls.h"
+#include "platform/lirc/ir_file_calls.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 
 #include "ir_corpus/capture_writer.h"
 #include "ir_test_presses.h"
-#include "platform/chosen_ir_device.h"
-#include "platform/pulse_ir_device.h"
+#include "platform/lirc/chosen_ir_device.h"
+#include "platform/lirc/pulse_ir_device.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/owner_thread_dispatcher.h"
 #include "support/temp_folder.h"

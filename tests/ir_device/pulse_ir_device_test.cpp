@@ -1,7 +1,7 @@
 // The kernel IR device through a scripted seam that behaves as lirc(4) says: features and
 // modes at the opening, samples in chunks of any size, time-outs, overflow, a device that
 // vanishes, a pipe that ends, aborts, and sending in pulse mode.
-#include "platform/pulse_ir_device.h"
+#include "platform/lirc/pulse_ir_device.h"
 
 #include <gtest/gtest.h>
 #include <linux/lirc.h>

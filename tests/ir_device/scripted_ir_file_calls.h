@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ir_file_calls.h"
+#include "platform/lirc/ir_file_calls.h"
 
 namespace velmora::testing {
 

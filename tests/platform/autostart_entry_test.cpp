@@ -1,4 +1,4 @@
-#include "platform/autostart_entry.h"
+#include "platform/process/autostart_entry.h"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cp932_codec.h"
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
+#include "platform/locale/cp932_codec.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/instance_socket.h"
+#include "platform/process/instance_socket.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The log line's date and time in the user's locale.
-#include "platform/locale_log_clock.h"
+#include "platform/locale/locale_log_clock.h"
 
 #include <gtest/gtest.h>
 

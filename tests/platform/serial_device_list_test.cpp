@@ -1,4 +1,4 @@
-#include "platform/serial_device_list.h"
+#include "platform/serial/serial_device_list.h"
 
 #include <stdlib.h>
 

@@ -1,5 +1,5 @@
 // The termios serial port against a raw pseudo-terminal pair: the test holds the other side.
-#include "platform/serial_port_posix.h"
+#include "platform/serial/serial_port_posix.h"
 
 #include <fcntl.h>
 #include <poll.h>

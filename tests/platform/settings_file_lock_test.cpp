@@ -1,4 +1,4 @@
-#include "platform/settings_file_lock.h"
+#include "platform/files/settings_file_lock.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <random>
 
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 
 namespace velmora {
 namespace {
@@ -127,8 +127,8 @@ TEST_F(SettingsFileLockTest, ASecondHolderIsRefusedWithTheFirstOnesNameAndProces
 TEST_F(SettingsFileLockTest, HoldsAcrossSavesAndEndsWithItsHolder) {
   {
     const SettingsFileLock lock(path_, "velmora-remote");
-    WriteSettingsFile(path_, "one");
-    WriteSettingsFile(path_, "two");
+    WriteFileAtomically(path_, "one");
+    WriteFileAtomically(path_, "two");
     EXPECT_TRUE(Refuser(path_));
   }
   EXPECT_FALSE(Refuser(path_));
@@ -191,7 +191,7 @@ TEST_F(SettingsFileLockTest, RootAndTheServicesUserShareTheServicesFile) {
   auto serviceSaves = [&] {
     try {
       const SettingsFileLock lock(path, "velmora-remote-cli");
-      WriteSettingsFile(path, "by the service");
+      WriteFileAtomically(path, "by the service");
       return 0;
     } catch (const SettingsInUseError& e) {
       return e.Holder().Program == "root-program" ? 1 : 2;
@@ -203,7 +203,7 @@ TEST_F(SettingsFileLockTest, RootAndTheServicesUserShareTheServicesFile) {
   ASSERT_EQ(asService(serviceSaves), 0);
   {
     const SettingsFileLock lock(path, "root-program");
-    WriteSettingsFile(path, "by root");
+    WriteFileAtomically(path, "by root");
     EXPECT_EQ(asService(serviceSaves), 1);
   }
   for (const std::string& file : {path, serviceFolder + "/.velmora-remote.ini.lock"}) {
@@ -225,12 +225,12 @@ TEST_F(SettingsFileLockTest, RootAndTheServicesUserShareTheServicesFile) {
 TEST_F(SettingsFileLockTest, ASaveKilledAtAnyMomentLeavesAWholeFileAndNoTemporary) {
   const std::string before(300'000, 'o');
   const std::string images[] = {std::string(1'000'000, 'a'), std::string(700'000, 'b')};
-  WriteSettingsFile(path_, before);
+  WriteFileAtomically(path_, before);
   // How long one save takes here, so that kills fall before, inside and after saves.
   const auto start = std::chrono::steady_clock::now();
-  WriteSettingsFile(path_, images[0]);
+  WriteFileAtomically(path_, images[0]);
   const auto saveTime = std::chrono::steady_clock::now() - start;
-  WriteSettingsFile(path_, before);
+  WriteFileAtomically(path_, before);
 
   std::mt19937 random(7);
   std::uniform_int_distribution<long> delayUs(
@@ -243,7 +243,7 @@ TEST_F(SettingsFileLockTest, ASaveKilledAtAnyMomentLeavesAWholeFileAndNoTemporar
       const SettingsFileLock lock(path_, "saver");
       started.Give();
       for (int i = 0;; ++i)
-        WriteSettingsFile(path_, images[i % 2]);
+        WriteFileAtomically(path_, images[i % 2]);
       return 0;
     });
     ASSERT_TRUE(started.Wait());

@@ -1,4 +1,4 @@
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -14,8 +14,8 @@
 #include <functional>
 
 #include "common/core_texts.h"
-#include "platform/cp932_codec.h"
-#include "platform/settings_file_lock.h"
+#include "platform/files/settings_file_lock.h"
+#include "platform/locale/cp932_codec.h"
 #include "support/scoped_env.h"
 
 namespace velmora {
@@ -82,7 +82,7 @@ TEST_F(SettingsStoreTest, AMissingFileIsNothingAndAnUnreadableOneAnError) {
 
 TEST_F(SettingsStoreTest, CreatesTheFileWithPermissions0600WhateverTheUmask) {
   const mode_t old = umask(0);
-  WriteSettingsFile(PathOf("a.ini"), "[S]\r\n");
+  WriteFileAtomically(PathOf("a.ini"), "[S]\r\n");
   umask(old);
   EXPECT_EQ(ModeOf(PathOf("a.ini")), 0600U);
   EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "[S]\r\n");
@@ -92,7 +92,7 @@ TEST_F(SettingsStoreTest, CreatesTheFileWithPermissions0600WhateverTheUmask) {
 TEST_F(SettingsStoreTest, ReplacesAnOldFileAndTightensItsPermissions) {
   Put(PathOf("a.ini"), std::string(10000, 'o'));
   chmod(PathOf("a.ini").c_str(), 0644);
-  WriteSettingsFile(PathOf("a.ini"), "new");
+  WriteFileAtomically(PathOf("a.ini"), "new");
   EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "new");
   EXPECT_EQ(ModeOf(PathOf("a.ini")), 0600U);
   EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
@@ -115,7 +115,7 @@ TEST_P(SettingsLinkTest, WritesTheTargetAndKeepsTheLinks) {
     Put(PathOf("real/a.ini"), "old");
   for (const auto& [link, target] : GetParam().links)
     fs::create_symlink(target[0] == '/' ? PathOf(target + 1) : target, PathOf(link));
-  WriteSettingsFile(PathOf("link.ini"), "new");
+  WriteFileAtomically(PathOf("link.ini"), "new");
   for (const auto& [link, target] : GetParam().links)
     EXPECT_TRUE(fs::is_symlink(PathOf(link))) << link;
   EXPECT_EQ(ReadSettingsFile(PathOf("real/a.ini")), "new");
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Links, SettingsLinkTest, ::testing::ValuesIn(kLinkCases
 TEST_F(SettingsStoreTest, ALoopOfLinksIsReported) {
   fs::create_symlink(PathOf("b.ini"), PathOf("a.ini"));
   fs::create_symlink(PathOf("a.ini"), PathOf("b.ini"));
-  EXPECT_THROW(WriteSettingsFile(PathOf("a.ini"), "x"), SettingsWriteError);
+  EXPECT_THROW(WriteFileAtomically(PathOf("a.ini"), "x"), SettingsWriteError);
   EXPECT_TRUE(fs::is_symlink(PathOf("a.ini")));
 }
 
@@ -162,7 +162,7 @@ TEST_P(SettingsNotAFileTest, IsRefusedAndLeftAlone) {
     EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
   }
   if (!GetParam().writable && path.starts_with(folder_.string())) {
-    EXPECT_THROW(WriteSettingsFile(path, "new"), SettingsWriteError);
+    EXPECT_THROW(WriteFileAtomically(path, "new"), SettingsWriteError);
     EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path)));
     EXPECT_EQ(Names().size(), 1U) << "no temporary file is left";
   }
@@ -210,7 +210,7 @@ TEST_F(SettingsStoreTest, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
   constexpr uid_t kService = 65534;  // nobody
   Put(PathOf("a.ini"), "old");
   ASSERT_EQ(chown(PathOf("a.ini").c_str(), kService, kService), 0);
-  WriteSettingsFile(PathOf("a.ini"), "new");
+  WriteFileAtomically(PathOf("a.ini"), "new");
   struct stat info {};
   ASSERT_EQ(stat(PathOf("a.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, kService);
@@ -222,7 +222,7 @@ TEST_F(SettingsStoreTest, KeepsTheOwnerAndGroupOfTheFileItReplaces) {
 // The pieces of an image arrive in order, small and large, and only whole images are renamed.
 TEST_F(SettingsStoreTest, WritesAnImageHandedOverInPieces) {
   const std::string large(300'000, 'L');
-  WriteSettingsFile(PathOf("a.ini"), [&](const SettingsImageSink& sink) {
+  WriteFileAtomically(PathOf("a.ini"), [&](const FileImageSink& sink) {
     sink("[S]\r\n");
     sink(large);
     for (int i = 0; i < 100'000; ++i)
@@ -245,7 +245,7 @@ TEST_F(SettingsStoreTest, RemovesOnlyTheTemporariesOfInterruptedSavesOfThisFile)
 TEST_F(SettingsStoreTest, AMissingFolderIsReportedWithTheProgramsMessage) {
   const std::string path = PathOf("no-such-folder/a.ini");
   try {
-    WriteSettingsFile(path, "x");
+    WriteFileAtomically(path, "x");
     FAIL() << "no error";
   } catch (const SettingsWriteError& e) {
     EXPECT_EQ(e.what(), CannotCreate(path, "No such file or directory"));
@@ -255,7 +255,7 @@ TEST_F(SettingsStoreTest, AMissingFolderIsReportedWithTheProgramsMessage) {
 TEST_F(SettingsStoreTest, TheMessageNamesTheFileInCodePage932) {
   const std::string path = PathOf("\xe8\xa8\xad\xe5\xae\x9a/a.ini");  // 設定, missing
   try {
-    WriteSettingsFile(path, "x");
+    WriteFileAtomically(path, "x");
     FAIL() << "no error";
   } catch (const SettingsWriteError& e) {
     EXPECT_EQ(Cp932ToUtf8(e.what()),
@@ -275,7 +275,7 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesTheOldFileIntactAndNoTemporaryFile) 
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string message;
   try {
-    WriteSettingsFile(PathOf("a.ini"), std::string(100000, 'n'));
+    WriteFileAtomically(PathOf("a.ini"), std::string(100000, 'n'));
   } catch (const SettingsWriteError& e) {
     message = e.what();
   }
@@ -291,7 +291,7 @@ TEST_F(SettingsStoreTest, AFailedRenameLeavesWhatWasThereAndNoTemporaryFile) {
   fs::create_directory(PathOf("a.ini"));
   Put(PathOf("a.ini/keep"), "kept");
   try {
-    WriteSettingsFile(PathOf("a.ini"), "new");
+    WriteFileAtomically(PathOf("a.ini"), "new");
     FAIL() << "no error";
   } catch (const SettingsWriteError& e) {
     EXPECT_EQ(e.what(), CannotCreate(PathOf("a.ini"), "Is a directory"));
@@ -305,7 +305,7 @@ TEST_F(SettingsStoreTest, AFolderWithoutWritePermissionLeavesTheOldFileIntact) {
     GTEST_SKIP() << "root writes into any folder";
   Put(PathOf("a.ini"), "old");
   chmod(folder_.c_str(), 0500);
-  EXPECT_THROW(WriteSettingsFile(PathOf("a.ini"), "new"), SettingsWriteError);
+  EXPECT_THROW(WriteFileAtomically(PathOf("a.ini"), "new"), SettingsWriteError);
   chmod(folder_.c_str(), 0700);
   EXPECT_EQ(ReadSettingsFile(PathOf("a.ini")), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"a.ini"});
@@ -324,14 +324,15 @@ TEST_F(SettingsStoreTest, OtherwiseUnderXdgConfigHomeWhoseFolderAWriteMakes) {
   const std::string path = SettingsFilePathFor(PathOf("not-there"));
   EXPECT_EQ(path, PathOf("config/velmora-remote/velmora-remote.ini"));
   EXPECT_FALSE(fs::exists(PathOf("config")));
-  WriteSettingsFile(path, "[@AppData]\r\n");
+  WriteFileAtomically(path, "[@AppData]\r\n");
   EXPECT_EQ(ReadSettingsFile(path), "[@AppData]\r\n");
 
   fs::remove_all(PathOf("config"));
   { const SettingsFileLock lock(path, "test"); }
   EXPECT_TRUE(fs::is_directory(PathOf("config/velmora-remote")));
   // A folder the user named is never made: its absence is the user's mistake to hear of.
-  EXPECT_THROW(WriteSettingsFile(PathOf("elsewhere/velmora-remote.ini"), "x"), SettingsWriteError);
+  EXPECT_THROW(WriteFileAtomically(PathOf("elsewhere/velmora-remote.ini"), "x"),
+               SettingsWriteError);
   EXPECT_FALSE(fs::exists(PathOf("elsewhere")));
 }
 

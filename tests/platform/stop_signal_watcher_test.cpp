@@ -1,6 +1,6 @@
 // SIGINT and SIGTERM through the watcher: the callback on the watcher's thread, and no harm
 // from a signal that comes after it has gone.
-#include "platform/stop_signal_watcher.h"
+#include "platform/process/stop_signal_watcher.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/posix_program_launcher.h"
+#include "platform/process/posix_program_launcher.h"
 
 #include <dirent.h>
 #include <fcntl.h>

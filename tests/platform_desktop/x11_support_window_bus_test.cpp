@@ -1,4 +1,4 @@
-#include "platform/x11_support_window_bus.h"
+#include "platform/x11/x11_support_window_bus.h"
 
 #include <stdlib.h>
 

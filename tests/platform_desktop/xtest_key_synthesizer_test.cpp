@@ -1,4 +1,4 @@
-#include "platform/xtest_key_synthesizer.h"
+#include "platform/x11/xtest_key_synthesizer.h"
 
 #include <stdlib.h>
 
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/virtual_key_map.h"
+#include "platform/x11/virtual_key_map.h"
 #include "xvfb_server.h"
 // Last: Xlib's macros.
 #include <X11/XF86keysym.h>
