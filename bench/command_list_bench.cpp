@@ -17,7 +17,7 @@
 
 #include "command_table/command_category.h"
 #include "command_table/command_table.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 #include "session/row_presenter.h"
 #include "ui/main_window/command_list_delegate.h"
 #include "ui/main_window/command_list_view.h"

@@ -19,7 +19,7 @@
 #include "infrared/press_conversion.h"
 #include "matching/compare.h"
 #include "matching/packed_pattern.h"
-#include "platform/pulse_ir_device.h"
+#include "platform/lirc/pulse_ir_device.h"
 #include "receiver/match_pass.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_command_runner.h"

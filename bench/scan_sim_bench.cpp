@@ -2,7 +2,7 @@
 // of 1,000 channels each, fetched through the curl transport, 10,000 channel records.
 #include <benchmark/benchmark.h>
 
-#include "platform/curl_http_transport.h"
+#include "platform/http/curl_http_transport.h"
 #include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
 #include "web/http_access.h"

@@ -12,7 +12,7 @@
 
 #include "command_table/command_table.h"
 #include "command_table/settings.h"
-#include "platform/settings_file_storage.h"
+#include "platform/files/settings_file_storage.h"
 
 namespace velmora {
 

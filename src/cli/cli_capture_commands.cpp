@@ -13,9 +13,9 @@
 #include "cli/cli_context.h"
 #include "command_table/hex_codec.h"
 #include "infrared/press_explanation.h"
-#include "platform/chosen_ir_device.h"
-#include "platform/ir_device_list.h"
-#include "platform/regular_file.h"
+#include "platform/files/regular_file.h"
+#include "platform/lirc/chosen_ir_device.h"
+#include "platform/lirc/ir_device_list.h"
 
 namespace velmora {
 namespace {

@@ -6,7 +6,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_text.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 #include "receiver/log_line.h"
 #include "session/learning_check.h"
 #include "session/signal_conflicts.h"

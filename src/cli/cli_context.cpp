@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "cli/cli_language.h"
+#include "platform/files/settings_file_lock.h"
+#include "platform/files/settings_store.h"
 #include "platform/platform_services_factory.h"
-#include "platform/settings_file_lock.h"
-#include "platform/settings_store.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 namespace {

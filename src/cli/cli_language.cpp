@@ -1,7 +1,7 @@
 #include "cli/cli_language.h"
 
 #include "common/core_messages.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 

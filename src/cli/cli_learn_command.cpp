@@ -8,7 +8,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_reception.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 namespace {

@@ -9,7 +9,7 @@
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
 #include "matching/md5.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 #include "receiver/log_line.h"
 #include "receiver/match_pass.h"
 

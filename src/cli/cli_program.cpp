@@ -9,7 +9,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_language.h"
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,6 @@
 #include "cli/cli_reception.h"
 
-#include "platform/stop_signal_watcher.h"
+#include "platform/process/stop_signal_watcher.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include "cli/cli_language.h"
 #include "cli/cli_reception.h"
 #include "common/core_texts.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 namespace {

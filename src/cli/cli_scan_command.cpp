@@ -6,7 +6,7 @@
 #include "cli/cli_language.h"
 #include "cli/cli_web.h"
 #include "common/core_texts.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 #include "web/command_scan.h"
 
 namespace velmora {

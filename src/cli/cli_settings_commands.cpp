@@ -5,7 +5,7 @@
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "command_table/settings_fields.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 namespace {

@@ -9,7 +9,7 @@
 #include "cli/cli_text.h"
 #include "command_table/command_category.h"
 #include "command_table/hex_codec.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 #include "cli/cli_context.h"
 #include "cli/cli_language.h"
 #include "cli/cli_web.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 #include "web/connection_check.h"
 #include "web/web_pages.h"
 

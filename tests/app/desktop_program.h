@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform_desktop/xvfb_server.h"
+#include "platform/x11/xvfb_server.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 // Last: Xlib's macros.
-#include "platform_desktop/test_display.h"
+#include "platform/x11/test_display.h"
 
 namespace velmora::testing {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/desktop_program.h"
-#include "platform/instance_socket.h"
+#include "platform/process/instance_socket.h"
 
 namespace velmora {
 namespace {

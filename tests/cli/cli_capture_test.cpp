@@ -10,7 +10,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "../ir_device/ir_test_presses.h"
+#include "../platform/lirc/ir_test_presses.h"
 #include "ir_corpus/capture_writer.h"
 #include "matching/bit_pattern.h"
 #include "support/irdevice_sim_process.h"

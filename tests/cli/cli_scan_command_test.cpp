@@ -8,7 +8,7 @@
 #include "command_table/command_table.h"
 #include "command_table/settings.h"
 #include "command_table/settings_file.h"
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "support/run_process.h"
@@ -32,7 +32,7 @@ class CliScanCommand : public ::testing::Test {
     record->Caption = "kept";
     record->Memo = "a memo";
     table.Append(record);
-    WriteSettingsFile(settingsPath_, SaveSettings(settings, table));
+    WriteFileAtomically(settingsPath_, SaveSettings(settings, table));
   }
 
   // The table the settings file holds now.

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "command_table/settings_file.h"
-#include "platform/cp932_codec.h"
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 namespace {

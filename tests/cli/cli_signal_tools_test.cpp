@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "command_table/hex_codec.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 #include "support/child_process.h"
 #include "support/fakes/test_signals.h"
 #include "support/irdevice_sim_process.h"

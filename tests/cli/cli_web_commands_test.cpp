@@ -8,7 +8,7 @@
 #include "command_table/command_table.h"
 #include "command_table/settings.h"
 #include "command_table/settings_file.h"
-#include "platform/settings_store.h"
+#include "platform/files/settings_store.h"
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "support/run_process.h"
@@ -38,7 +38,7 @@ class CliWebCommands : public ::testing::Test {
     settings.App.AccessID = "velmora";
     settings.App.AccessPassword = password;
     CommandTable table;
-    WriteSettingsFile(settingsPath_, SaveSettings(settings, table));
+    WriteFileAtomically(settingsPath_, SaveSettings(settings, table));
   }
 
   testing::ProcessResult Cli(std::vector<std::string> args) {

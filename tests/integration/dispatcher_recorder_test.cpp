@@ -8,7 +8,7 @@
 #include "common/core_texts.h"
 #include "execution/dispatcher.h"
 #include "matching/bit_pattern.h"
-#include "platform/curl_http_transport.h"
+#include "platform/http/curl_http_transport.h"
 #include "support/fakes/no_desktop.h"
 #include "support/fakes/owner_thread_dispatcher.h"
 #include "support/recorder_sim_process.h"

@@ -6,7 +6,7 @@
 
 #include "common/core_texts.h"
 #include "execution/dispatcher.h"
-#include "platform/x11_support_window_bus.h"
+#include "platform/x11/x11_support_window_bus.h"
 #include "support/child_process.h"
 #include "support/fakes/owner_thread_dispatcher.h"
 #include "support/fakes/scripted_page_fetcher.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/serial_port_posix.h"
-#include "platform/system_clock.h"
+#include "platform/locale/system_clock.h"
+#include "platform/serial/serial_port_posix.h"
 #include "receiver/device_link.h"
 #include "support/irdevice_sim_process.h"
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "matching/md5.h"
-#include "platform/settings_file_storage.h"
+#include "platform/files/settings_file_storage.h"
 #include "session/remote_session.h"
 #include "session/row_presenter.h"
 #include "support/fakes/fake_clock.h"

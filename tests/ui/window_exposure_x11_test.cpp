@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform_desktop/xvfb_server.h"
+#include "platform/x11/xvfb_server.h"
 #include "ui/widgets/animation_box.h"
 
 namespace velmora {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "matching/md5.h"
-#include "platform/curl_http_transport.h"
+#include "platform/http/curl_http_transport.h"
 #include "support/loopback.h"
 #include "web/connection_check.h"
 #include "web/http_access.h"

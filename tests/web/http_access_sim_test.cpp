@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/cp932_codec.h"
-#include "platform/curl_http_transport.h"
+#include "platform/http/curl_http_transport.h"
+#include "platform/locale/cp932_codec.h"
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "web/connection_check.h"

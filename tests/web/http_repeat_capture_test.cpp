@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/curl_http_transport.h"
+#include "platform/http/curl_http_transport.h"
 #include "support/loopback.h"
 #include "web/http_access.h"
 #include "web/http_auth.h"

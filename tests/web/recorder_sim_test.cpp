@@ -9,8 +9,8 @@
 
 #include "command_table/command_table.h"
 #include "matching/bit_pattern.h"
-#include "platform/cp932_codec.h"
-#include "platform/curl_http_transport.h"
+#include "platform/http/curl_http_transport.h"
+#include "platform/locale/cp932_codec.h"
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "web/http_access.h"

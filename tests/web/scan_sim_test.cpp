@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932_codec.h"
-#include "platform/curl_http_transport.h"
+#include "platform/http/curl_http_transport.h"
+#include "platform/locale/cp932_codec.h"
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "web/command_scan.h"

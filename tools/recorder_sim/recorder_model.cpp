@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "matching/bit_pattern.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora::sim {
 namespace {

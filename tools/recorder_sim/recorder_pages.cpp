@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "matching/bit_pattern.h"
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 #include "web/web_pages.h"
 
 namespace velmora::sim {

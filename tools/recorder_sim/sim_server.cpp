@@ -6,7 +6,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 #include "recorder_pages.h"
 #include "web/ascii_text.h"
 #include "web/web_pages.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "platform/instance_listener.h"
+#include "platform/process/instance_listener.h"
 
 class QLocalSocket;
 class QSocketNotifier;

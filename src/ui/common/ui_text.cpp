@@ -1,6 +1,6 @@
 #include "ui/common/ui_text.h"
 
-#include "platform/cp932_codec.h"
+#include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 

@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ir_device_list.h"
+#include "platform/lirc/ir_device_list.h"
 #include "receiver/ir_device.h"
 #include "ui/common/design_metrics.h"
 #include "ui/common/program_fonts.h"

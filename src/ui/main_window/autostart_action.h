@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "platform/autostart_entry.h"
+#include "platform/process/autostart_entry.h"
 #include "ui/widgets/error_box.h"
 
 class QMenu;

@@ -12,7 +12,7 @@
 
 #include "command_table/command_table.h"
 #include "common/core_texts.h"
-#include "platform/ir_device_list.h"
+#include "platform/lirc/ir_device_list.h"
 #include "session/remote_session.h"
 #include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"

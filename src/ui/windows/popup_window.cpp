@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/system_clock.h"
+#include "platform/locale/system_clock.h"
 #include "ui/common/colour_value.h"
 #include "ui/common/design_metrics.h"
 #include "ui/common/program_fonts.h"
