@@ -246,9 +246,7 @@ ConflictReport RemoteSession::Conflicts(double marginPercent) const {
 }
 
 MatchPreview RemoteSession::PreviewMatch(const RemoteDataBlock& signal, IMatchLog& log) {
-  const auto s = settings_.Snapshot();
-  const MatchSettings settings{s->App.MatchLength, s->App.MatchThreshold, s->App.SafeMatch,
-                               SafeMatchLimit(s->App.SafeMatchThreshold)};
+  const MatchSettings settings = MatchSettingsOf(settings_.Snapshot()->App);
   DryRunner runner;
   RunMatchPass(table_, PackedPattern::From(signal), settings, runner, log);
   MatchPreview preview;
