@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "common/core_texts.h"
-#include "matching/compare.h"
 #include "matching/packed_pattern.h"
 #include "receiver/match_pass.h"
 

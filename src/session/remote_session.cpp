@@ -4,7 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "matching/compare.h"
 #include "web/vivu_html_parser.h"
 
 namespace velmora {
