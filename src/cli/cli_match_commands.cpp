@@ -8,7 +8,6 @@
 #include "command_table/hex_codec.h"
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
-#include "matching/md5.h"
 #include "platform/locale/cp932_codec.h"
 #include "receiver/log_line.h"
 #include "receiver/match_pass.h"
@@ -69,15 +68,16 @@ int RunCompare(CliContext& context, const std::vector<std::string>& args) {
   const Signal received = SignalOf(context, parsed.positionals[1]);
   const auto snapshot = context.CurrentSettings();
   const AppSettings& s = snapshot->App;
+  const MatchSettings match = MatchSettingsOf(s);
   const std::string storedBits = Bitpattern(stored.data.data(), stored.data.size());
   const std::string receivedBits = Bitpattern(received.data.data(), received.data.size());
 
   double ratio = 0;
   const bool bitMatch =
-      BitCompare(storedBits, receivedBits, ratio, s.MatchThreshold, s.MatchLength);
+      BitCompare(storedBits, receivedBits, ratio, match.MatchThreshold, match.MatchLength);
   double similarity = 0;
-  const bool cosineMatch = CosineCompare(storedBits, receivedBits, similarity,
-                                         SafeMatchLimit(s.SafeMatchThreshold), s.MatchLength);
+  const bool cosineMatch =
+      CosineCompare(storedBits, receivedBits, similarity, match.SafeMatchLimit, match.MatchLength);
   std::ostream& out = context.Out();
   out << "A: " << stored.label << "\nB: " << received.label << "\n"
       << "BitCompare:    " << Number(ratio * 100) << "% " << (bitMatch ? "match" : "dismatch")
@@ -107,7 +107,7 @@ int RunMatch(CliContext& context, const std::vector<std::string>& args) {
     throw CliError("match needs one HEX signal");
   const RemoteDataBlock block = BlockFromHex(parsed.positionals[0]);
   std::ostream& out = context.Out();
-  if (MD5Digest(block.data(), block.size()) == EmptyDataHash) {
+  if (HoldsNoSignal(block)) {
     out << "An all-zero block is no signal: reception ignores it.\n";
     return 1;
   }

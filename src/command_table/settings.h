@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "matching/match_defaults.h"
+
 namespace velmora {
 
 // Every value of the "@AppData" section, with its default. Texts are code page 932 bytes;
@@ -16,8 +18,8 @@ struct AppSettings {
   bool ExclusiveMode = false;
   bool TunerShare = true;
   bool ShowPopup = true;
-  std::int32_t MatchLength = 700;
-  double MatchThreshold = 0.993999963042977;
+  std::int32_t MatchLength = kDefaultMatchLength;
+  double MatchThreshold = kDefaultMatchThreshold;
   bool SafeMatch = true;
   double SafeMatchThreshold = 83;
   std::int32_t ResvThrough = 200;

@@ -45,9 +45,8 @@ class TVelmoraCommands {
   void UpdateDerivedTexts();
   // Replaces the remote data and recomputes what is derived from it.
   void SetRemoteData(const RemoteDataBlock& data);
-  // The one test of whether a record holds a learned signal: its remote data is not all zero
-  // (what a RemoteDataHash equal to EmptyDataHash says, without needing the hash computed).
-  bool HasLearnedSignal() const { return RemoteData != RemoteDataBlock{}; }
+  // Whether a button was learned into the record, without needing the hash computed.
+  bool HasLearnedSignal() const { return !HoldsNoSignal(RemoteData); }
 };
 
 // The text whose digest is the identity key; exposed for the scan's index and for tests.

@@ -15,8 +15,8 @@ bool BitCompare(std::string_view storedBits, std::string_view receivedBits, doub
 
 // Cosine comparison: position k against position k, "1" counting 2 and anything else 1,
 // over min(L - 1, maxBits) positions; matches when the similarity exceeds `limit`.
-bool CosineCompare(std::string_view storedBits, std::string_view receivedBits,
-                   double& similarity, double limit, int maxBits);
+bool CosineCompare(std::string_view storedBits, std::string_view receivedBits, double& similarity,
+                   double limit, int maxBits);
 
 inline constexpr double kDegreesToRadians = 0.017453292519943295769;
 inline constexpr double kRadiansToDegrees = 57.295779513082320877;

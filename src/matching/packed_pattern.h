@@ -26,6 +26,13 @@ struct PackedPattern {
   bool IsEmpty() const { return length == 0; }
 };
 
+// HoldsNoSignal of the block the pattern was packed from, read from the pattern alone (no
+// level change, and bit 0 clear), so that a pass over the table touches nothing but the packed
+// bits. An empty pattern, not computed yet, counts as holding a signal; its comparisons fail.
+inline bool HoldsNoSignal(const PackedPattern& bits) {
+  return !bits.IsEmpty() && bits.FirstChange == bits.length && (bits.words[0] >> 63) == 0;
+}
+
 // The same results as BitCompare and CosineCompare on the texts of the two patterns:
 // the same booleans, the same ratio and similarity to the last bit, the same untouched
 // output argument on early exits.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 
+#include "matching/match_defaults.h"
 #include "matching/packed_pattern.h"
 #include "matching/remote_data.h"
 
@@ -10,8 +11,8 @@ namespace velmora {
 
 // The settings under which reception takes a received signal for a learned one.
 struct ComparisonSettings {
-  int MatchLength = 700;
-  double MatchThreshold = 0.993999963042977;
+  int MatchLength = kDefaultMatchLength;
+  double MatchThreshold = kDefaultMatchThreshold;
   bool SafeMatch = true;
   double SafeMatchThreshold = 83;  // degrees
 };

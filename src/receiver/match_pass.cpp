@@ -33,15 +33,6 @@ struct Outcome {
   bool logged = false;
 };
 
-// The record holds no learned signal: its remote data is all zero, which is what a
-// RemoteDataHash equal to EmptyDataHash says, read from the packed bits that are derived
-// together with the hash (no level change, and bit 0 clear). A record whose derived data
-// has not been computed yet has an empty hash and counts as holding one, as the hash test
-// would have it; its comparisons then fail.
-bool HoldsNoSignal(const PackedPattern& bits) {
-  return !bits.IsEmpty() && bits.FirstChange == bits.length && (bits.words[0] >> 63) == 0;
-}
-
 Comparison Compare(TVelmoraCommands& record, const PackedPattern& received,
                    const MatchSettings& settings) {
   Comparison c;

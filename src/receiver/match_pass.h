@@ -3,6 +3,8 @@
 #include <string>
 
 #include "command_table/command_table.h"
+#include "matching/compare.h"
+#include "matching/match_defaults.h"
 #include "matching/packed_pattern.h"
 #include "receiver/command_runner.h"
 
@@ -10,12 +12,21 @@ namespace velmora {
 
 // The settings of one matching pass.
 struct MatchSettings {
-  int MatchLength = 700;
-  double MatchThreshold = 0.993999963042977;
+  int MatchLength = kDefaultMatchLength;
+  double MatchThreshold = kDefaultMatchThreshold;
   bool SafeMatch = true;
   // SafeMatchLimit(SafeMatchThreshold).
   double SafeMatchLimit = 0;
 };
+
+// The one way match settings come from the settings that hold them (the application
+// settings, the receive loop's, the receiver options): whichever holds MatchLength,
+// MatchThreshold, SafeMatch and SafeMatchThreshold in degrees.
+template <class Settings>
+MatchSettings MatchSettingsOf(const Settings& settings) {
+  return {settings.MatchLength, settings.MatchThreshold, settings.SafeMatch,
+          SafeMatchLimit(settings.SafeMatchThreshold)};
+}
 
 // Where a pass writes its comparison lines.
 class IMatchLog {

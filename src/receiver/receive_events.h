@@ -4,14 +4,15 @@
 #include <string>
 
 #include "command_table/command_table.h"
+#include "matching/match_defaults.h"
 
 namespace velmora {
 
 // The settings the receive loop reads, each when it is used (so a change made in the options
 // dialog applies from the next use on).
 struct ReceiveSettings {
-  std::int32_t MatchLength = 700;
-  double MatchThreshold = 0.993999963042977;
+  std::int32_t MatchLength = kDefaultMatchLength;
+  double MatchThreshold = kDefaultMatchThreshold;
   bool SafeMatch = true;
   double SafeMatchThreshold = 83;
   std::int32_t ResvThrough = 200;

@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "common/core_texts.h"
-#include "matching/compare.h"
-#include "matching/md5.h"
 #include "matching/packed_pattern.h"
 #include "receiver/match_pass.h"
 
@@ -275,7 +273,7 @@ bool ReceiveLoop::ThroughCycle() {
 }
 
 bool ReceiveLoop::ProcessReceivedBlock(const RemoteDataBlock& buffer) {
-  if (MD5Digest(buffer.data(), buffer.size()) == EmptyDataHash)
+  if (HoldsNoSignal(buffer))
     return false;
   LogLine("Receive Success");
   lastSignal_ = clock_.TickCount();
@@ -303,10 +301,7 @@ void ReceiveLoop::Match(const RemoteDataBlock& buffer) {
   Post(Event(Kind::kMatchingStarted));
   const PackedPattern received = PackedPattern::From(buffer);
   state_.HitCount = 0;
-  const ReceiveSettings settings = inputs_.CurrentReceiveSettings();
-  const MatchSettings matchSettings{settings.MatchLength, settings.MatchThreshold,
-                                    settings.SafeMatch,
-                                    SafeMatchLimit(settings.SafeMatchThreshold)};
+  const MatchSettings matchSettings = MatchSettingsOf(inputs_.CurrentReceiveSettings());
   PassLog log(*this);
   const MatchPassEnd end = RunMatchPass(table_, received, matchSettings, runner_, log);
   if (end == MatchPassEnd::kRanByCosineCompare) {

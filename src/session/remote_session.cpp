@@ -4,7 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "matching/compare.h"
 #include "web/vivu_html_parser.h"
 
 namespace velmora {
@@ -246,9 +245,7 @@ ConflictReport RemoteSession::Conflicts(double marginPercent) const {
 }
 
 MatchPreview RemoteSession::PreviewMatch(const RemoteDataBlock& signal, IMatchLog& log) {
-  const auto s = settings_.Snapshot();
-  const MatchSettings settings{s->App.MatchLength, s->App.MatchThreshold, s->App.SafeMatch,
-                               SafeMatchLimit(s->App.SafeMatchThreshold)};
+  const MatchSettings settings = MatchSettingsOf(settings_.Snapshot()->App);
   DryRunner runner;
   RunMatchPass(table_, PackedPattern::From(signal), settings, runner, log);
   MatchPreview preview;

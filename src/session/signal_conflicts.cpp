@@ -21,7 +21,7 @@ struct LearnedCommand {
 // All-zero data is no signal: reception skips such a record (its hash is EmptyDataHash), and
 // one whose derived data has not been computed yet can match nothing.
 bool HoldsLearnedSignal(const PackedPattern& bits) {
-  return !bits.IsEmpty() && !(bits.FirstChange == bits.length && (bits.words[0] >> 63) == 0);
+  return !bits.IsEmpty() && !HoldsNoSignal(bits);
 }
 
 std::vector<LearnedCommand> LearnedCommands(const CommandTable& table) {

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "command_table/command_codes.h"
 #include "common/core_texts.h"
 #include "matching/bit_pattern.h"
 #include "support/fakes/owner_thread_dispatcher.h"
@@ -39,31 +40,31 @@ class FakeBus : public ISupportWindowBus {
       return {0, SupportWindowSendStatus::kNoAnswer};
     std::int32_t result = 0;
     switch (message) {
-      case 32770:
+      case kMessageVolume:
         w.volume = std::clamp(w.volume + wParam, 0, 100);
         break;
-      case 32769:
+      case kMessageVolumeRead:
         result = w.volume;
         break;
-      case 32772:
+      case kMessageMute:
         w.mute = !w.mute;
         break;
-      case 32771:
+      case kMessageMuteRead:
         result = w.mute ? 0x101 : 0x100;
         break;  // only the low byte counts
-      case 32774:
+      case kMessageAudioMode:
         w.audio = (w.audio + 1) % 3;
         break;
-      case 32773:
+      case kMessageAudioModeRead:
         result = w.audio;
         break;
-      case 32777:
+      case kMessageScreenMode:
         if (lParam == 1)
           result = w.screen | 0x80;
         else
           w.screen = wParam;
         break;
-      case 32778:
+      case kMessageScreenModeStep:
         w.screen = (w.screen + 1) % 5;
         break;
       default:
@@ -348,16 +349,16 @@ TEST_F(DispatcherTest, SupportWindowMessagesAndWhatTheyShow) {
     std::string shown;
   };
   const Case cases[] = {
-      {"32770", +1, 32770, 10, "60/100"},
-      {"32770", -1, 32770, -10, "50/100"},
+      {"32770", +1, kMessageVolume, 10, "60/100"},
+      {"32770", -1, kMessageVolume, -10, "50/100"},
       // A hand-edited value out of range wraps around in 32 bits (0x7FFFFFFF * 10).
-      {"32770", INT32_MAX, 32770, -10, "40/100"},
-      {"32770", INT32_MIN, 32770, 0, "40/100"},
-      {"32772", 0, 32772, 0, std::string(kTextMute)},
-      {"32772", 0, 32772, 0, std::string(kTextMuteOff)},
-      {"32774", 0, 32774, 0, std::string(kTextLeftAudio)},
-      {"32777", 3, 32777, 3, std::string(kTextScreen43SideCut)},
-      {"32778", 0, 32778, 0, std::string(kTextScreen43)},
+      {"32770", INT32_MAX, kMessageVolume, -10, "40/100"},
+      {"32770", INT32_MIN, kMessageVolume, 0, "40/100"},
+      {"32772", 0, kMessageMute, 0, std::string(kTextMute)},
+      {"32772", 0, kMessageMute, 0, std::string(kTextMuteOff)},
+      {"32774", 0, kMessageAudioMode, 0, std::string(kTextLeftAudio)},
+      {"32777", 3, kMessageScreenMode, 3, std::string(kTextScreen43SideCut)},
+      {"32778", 0, kMessageScreenModeStep, 0, std::string(kTextScreen43)},
   };
   for (const Case& c : cases) {
     bus_.sent.clear();

@@ -49,17 +49,22 @@ TEST(PackedPattern, AgreesWithTheTextComparisonsOnRandomPairs) {
   for (int pair = 0; pair < 100000; ++pair) {
     // Mix fully random blocks with near copies and signals behind quiet lead-ins, so that
     // both outcomes and every alignment occur.
-    for (auto& byte : a) byte = static_cast<std::uint8_t>(random());
+    for (auto& byte : a)
+      byte = static_cast<std::uint8_t>(random());
     const int shape = pair % 4;
     if (shape == 0) {
-      for (auto& byte : b) byte = static_cast<std::uint8_t>(random());
+      for (auto& byte : b)
+        byte = static_cast<std::uint8_t>(random());
     } else {
       b = a;
       const int flips = static_cast<int>(random() % 40);
-      for (int f = 0; f < flips; ++f) b[random() % b.size()] ^= static_cast<std::uint8_t>(1U << (random() % 8));
+      for (int f = 0; f < flips; ++f)
+        b[random() % b.size()] ^= static_cast<std::uint8_t>(1U << (random() % 8));
     }
-    if (shape == 2) std::fill_n(a.begin(), random() % 120, std::uint8_t{0});
-    if (shape == 3) std::fill_n(b.begin(), random() % 120, std::uint8_t{0xFF});
+    if (shape == 2)
+      std::fill_n(a.begin(), random() % 120, std::uint8_t{0});
+    if (shape == 3)
+      std::fill_n(b.begin(), random() % 120, std::uint8_t{0xFF});
     const double threshold = pair % 10 == 0 ? 0.5 : thresholdDist(random);
     ExpectSameResults(a, b, maxBitsDist(random), threshold, "pair " + std::to_string(pair));
   }
@@ -78,9 +83,9 @@ TEST(PackedPattern, AgreesOnAdversarialPatterns) {
   RemoteDataBlock wordEdgeLate = Filled(0);
   wordEdgeLate[16] = 0x80;
 
-  const RemoteDataBlock blocks[] = {Filled(0), Filled(0xFF),  lastChange,  lastChangeOnes,
-                                    firstBit,  Filled(0x55),  alternating, wordEdge,
-                                    wordEdgeLate};
+  const RemoteDataBlock blocks[] = {Filled(0),      Filled(0xFF), lastChange,
+                                    lastChangeOnes, firstBit,     Filled(0x55),
+                                    alternating,    wordEdge,     wordEdgeLate};
   const int maxBitsCases[] = {-1, 0, 1, 2, 63, 64, 65, 700, 1918, 1919, 1920, 1921, 100000};
   const double thresholds[] = {0.0, 0.5, 0.993999963042977, 1.0};
   int index = 0;
@@ -88,8 +93,9 @@ TEST(PackedPattern, AgreesOnAdversarialPatterns) {
     for (const auto& b : blocks) {
       for (const int maxBits : maxBitsCases) {
         for (const double threshold : thresholds) {
-          ExpectSameResults(a, b, maxBits, threshold,
-                            "case " + std::to_string(index) + " maxBits " + std::to_string(maxBits));
+          ExpectSameResults(
+              a, b, maxBits, threshold,
+              "case " + std::to_string(index) + " maxBits " + std::to_string(maxBits));
         }
       }
       ++index;
@@ -108,6 +114,33 @@ TEST(PackedPattern, EmptyPatternBehavesAsTheEmptyText) {
   // Both empty: the text comparison sets 0 and finds nothing to compare.
   EXPECT_FALSE(PackedCosineCompare(empty, empty, value, 0.0, 700));
   EXPECT_EQ(value, 0.0);
+}
+
+// The pass over the table reads the packed form, reception and the commands the block: a
+// block that differs from all zero in any one bit, or only in bit 0's level, holds a signal.
+TEST(HoldsNoSignal, PackedFormAgreesWithTheBlock) {
+  struct Case {
+    const char* what;
+    std::size_t byte;
+    std::uint8_t value;
+  };
+  const Case cases[] = {
+      {"all zero", 0, 0x00},       {"first bit set", 0, 0x80},
+      {"second bit set", 0, 0x40}, {"last bit set", kRemoteDataSize - 1, 0x01},
+      {"middle byte", 120, 0x10},
+  };
+  for (const Case& c : cases) {
+    RemoteDataBlock block{};
+    block[c.byte] = c.value;
+    EXPECT_EQ(HoldsNoSignal(block), c.value == 0) << c.what;
+    EXPECT_EQ(HoldsNoSignal(PackedPattern::From(block)), HoldsNoSignal(block)) << c.what;
+  }
+  for (const std::uint8_t fill : {0x01, 0x7F, 0x80, 0xFF}) {
+    EXPECT_FALSE(HoldsNoSignal(Filled(fill)));
+    EXPECT_FALSE(HoldsNoSignal(PackedPattern::From(Filled(fill)))) << int{fill};
+  }
+  // Not computed yet: taken for a signal, which then matches nothing.
+  EXPECT_FALSE(HoldsNoSignal(PackedPattern::Empty()));
 }
 
 }  // namespace

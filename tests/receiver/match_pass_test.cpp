@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_table/settings.h"
 #include "matching/compare.h"
 #include "support/fakes/fake_command_runner.h"
 #include "support/fakes/test_signals.h"
@@ -60,7 +61,7 @@ class MatchPassTest : public ::testing::Test {
   ReceiveState state;
   FakeCommandRunner runner{table, state};
   TableReadingLog log{table};
-  MatchSettings settings{700, 0.993999963042977, true, SafeMatchLimit(83)};
+  MatchSettings settings = MatchSettingsOf(AppSettings{});  // a fresh settings file
 };
 
 TEST_F(MatchPassTest, WorksOnTheTableAsItFoundIt) {

@@ -18,6 +18,7 @@
 #include "matching/bit_pattern.h"
 #include "matching/compare.h"
 #include "matching/md5.h"
+#include "receiver/receive_loop_fixture.h"
 #include "support/case_name.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_command_runner.h"
@@ -67,34 +68,6 @@ std::string Angle(const RemoteDataBlock& stored, const RemoteDataBlock& received
                 ReceiveSettings{}.MatchLength);
   return FormatLogNumber(SimilarityAngle(similarity), ".");
 }
-
-class ReceiveLoopTest : public ::testing::Test {
- protected:
-  static constexpr std::uint32_t kStart = 100000;
-
-  // The device writes "Finish" into the log when it finishes a receive, so that the log shows
-  // where the loop lets it.
-  ReceiveLoopTest() {
-    device.Log = [this](std::string_view message) { log.Write(message); };
-  }
-  ~ReceiveLoopTest() override { host.OnLog = nullptr; }
-
-  void RunUntil(const std::function<bool()>& done) { testing::RunLoopUntil(loop, clock, ui, done); }
-  void RunUntilLogged(const std::string& message, int count = 1) {
-    RunUntil([&] { return host.Count("Log " + message) >= count; });
-  }
-
-  FakeClock clock{kStart};
-  ScriptedIrDevice device{clock};
-  CommandTable table;
-  ReceiveState state;
-  OwnerThreadDispatcher ui;
-  FakeLogClock logClock;
-  RecordingReception host{clock, state};
-  FakeCommandRunner runner{table, state};
-  LogWriter log{host, logClock, ui};
-  ReceiveLoop loop{device, clock, table, state, host, host, runner, ui, log};
-};
 
 TEST_F(ReceiveLoopTest, OpensTheDeviceReceivesAndRunsTheMatchingCommand) {
   const RemoteDataBlock x = Signal(1);
@@ -544,32 +517,6 @@ TEST_F(ReceiveLoopTest, EndOfInputClosesTheDeviceUntilTheButtonIsPressedAgain) {
   EXPECT_EQ(host.Events(), (std::vector<std::string>{"PortOpened", "MatchingStarted", "PortClosed",
                                                      "InputEnded", "PortOpened", "PortClosed"}));
   EXPECT_EQ(device.Count("Open"), 2) << "not opened again while the button stayed down";
-}
-
-TEST_F(ReceiveLoopTest, ReleasingTheButtonWhileWaitingForASignalClosesTheDevice) {
-  device.BlockWhenIdle = true;
-  std::thread user;
-  host.OnLog = [&](const std::string& message) {
-    if (message != "Open COM")
-      return;
-    user = std::thread([&] {
-      while (!device.HasBlockedReceive())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      host.ButtonDown = false;
-      loop.Abort();  // what a click that leaves the button up does
-    });
-  };
-
-  RunUntilLogged("Dummy Wait", 2);
-  user.join();
-
-  EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Open COM", "Receive Start", "Close COM",
-                                                       "Dummy Wait", "Dummy Wait"}));
-  EXPECT_FALSE(device.IsOpen());
-  EXPECT_FALSE(state.PortOpen);
-  EXPECT_EQ(host.Count("PortClosed"), 1);
-  const auto dummy = host.TicksOf("Log Dummy Wait");
-  EXPECT_EQ(dummy[1] - dummy[0], 1000U) << "the release's abort does not cut the next pause";
 }
 
 TEST_F(ReceiveLoopTest, StopWhileWaitingForASignalEndsQuietlyWithTheButtonDown) {

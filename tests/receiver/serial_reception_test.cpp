@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "receiver/receive_loop.h"
+#include "receiver/serial_reception_fixture.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_command_runner.h"
 #include "support/fakes/fake_ir_device.h"
@@ -39,60 +40,6 @@ using testing::OwnerThreadDispatcher;
 using testing::Record;
 using testing::RecordingReception;
 using testing::Signal;
-
-class SerialReceptionTest : public ::testing::Test {
- protected:
-  static constexpr std::uint32_t kStart = 100000;
-
-  SerialReceptionTest() {
-    device.Attach(port);
-    // The end-marker waiter is a real thread: a pause of the loop lets it finish its part of
-    // the exchange before virtual time goes on, so that every run takes the same ticks.
-    clock.SetOnSleep([this](int) { Settle(); });
-  }
-
-  ~SerialReceptionTest() override {
-    host.OnLog = nullptr;
-    // A waiter still running ends before the loop goes.
-    while (serial.KThdComp4().Running())
-      ui.PumpWhenPosted();
-  }
-
-  void Settle() {
-    ui.Pump();
-    if (!device.EndDelay)
-      return;  // without an end marker the waiter waits to be aborted
-    while (serial.KThdComp4().Running()) {
-      if (!ui.PumpWhenPosted())
-        break;
-    }
-  }
-
-  void RunUntil(const std::function<bool()>& done) { testing::RunLoopUntil(loop, clock, ui, done); }
-  void RunUntilLogged(const std::string& message, int count = 1) {
-    RunUntil([&] { return host.Count("Log " + message) >= count; });
-  }
-
-  FakeClock clock{kStart};
-  std::unique_ptr<FakeSerialPort> ownPort = std::make_unique<FakeSerialPort>(clock);
-  FakeSerialPort& port = *ownPort;
-  FakeIrDevice device;
-  CommandTable table;
-  ReceiveState state;
-  OwnerThreadDispatcher ui;
-  FakeLogClock logClock;
-  RecordingReception host{clock, state};
-  FakeCommandRunner runner{table, state};
-  LogWriter log{host, logClock, ui};
-  // The COMPort setting, read at every opening.
-  std::atomic<int> comPort{1};
-  SerialIrDevice serial{std::move(ownPort),
-                        [this] {
-                          return IrDeviceChoice{comPort, {}};
-                        },
-                        IrDeviceContext{clock, ui, [this](std::string_view m) { log.Write(m); }}};
-  ReceiveLoop loop{serial, clock, table, state, host, host, runner, ui, log};
-};
 
 TEST_F(SerialReceptionTest, OpensThePortReceivesAndRunsTheMatchingCommand) {
   const RemoteDataBlock x = Signal(1);
@@ -155,33 +102,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The end-marker wait (50 ms) outlasts a shorter through time.
         ThroughCase{0, 240, 0}, ThroughCase{30, 240, 0}, ThroughCase{50, 240, 1},
         ThroughCase{100, 240, 6}));
-
-TEST_F(SerialReceptionTest, ReleasingTheButtonWhileWaitingForASignalClosesThePort) {
-  std::thread user;
-  host.OnLog = [&](const std::string& message) {
-    if (message != "Open COM")
-      return;
-    // From now on a read that starves waits, as for a button nobody presses.
-    port.SetBlockWhenStarved(true);
-    user = std::thread([&] {
-      while (!port.HasBlockedRead())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      host.ButtonDown = false;
-      loop.Abort();  // what a click that leaves the button up does
-    });
-  };
-
-  RunUntilLogged("Dummy Wait", 2);
-  user.join();
-
-  EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Open COM", "Receive Start", "Close COM",
-                                                       "Dummy Wait", "Dummy Wait"}));
-  EXPECT_FALSE(port.IsOpen());
-  EXPECT_FALSE(state.PortOpen);
-  EXPECT_EQ(host.Count("PortClosed"), 1);
-  const auto dummy = host.TicksOf("Log Dummy Wait");
-  EXPECT_EQ(dummy[1] - dummy[0], 1000U);
-}
 
 TEST_F(SerialReceptionTest, EndMarkerThatNeverComesReopensThePort) {
   device.EndDelay.reset();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_table/settings.h"
+#include "matching/match_defaults.h"
 
 namespace velmora {
 
@@ -12,8 +13,8 @@ namespace velmora {
 struct ReceiveOptions {
   std::int32_t COMPort = 1;
   std::string SerialDevice;  // a device path; when not empty it names the port directly
-  std::int32_t MatchLength = 700;
-  double MatchThreshold = 0.993999963042977;
+  std::int32_t MatchLength = kDefaultMatchLength;
+  double MatchThreshold = kDefaultMatchThreshold;
   bool SafeMatch = true;
   double SafeMatchThreshold = 83;
   std::int32_t ResvThrough = 200;
