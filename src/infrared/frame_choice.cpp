@@ -20,18 +20,24 @@ std::optional<std::vector<std::uint8_t>> CodeOf(std::span<const std::uint32_t> d
   return IdentityOf(content);
 }
 
-// As RepeatsFrame, with room for the scatter of two presses' edges of a poor receiver: codes
-// whose lengths differ by less than this are none a format reads.
-bool SentAgain(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
+// As many durations, each within `floor` µs or a `share`-th of the longer of the two.
+bool AlikeDurations(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                    std::uint32_t floor, std::uint32_t share) {
   if (a.size() != b.size())
     return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::uint32_t x = a[i];
     const std::uint32_t y = b[i];
-    if ((x > y ? x - y : y - x) > std::max<std::uint32_t>(300, std::max(x, y) / 3))
+    if ((x > y ? x - y : y - x) > std::max<std::uint32_t>(floor, std::max(x, y) / share))
       return false;
   }
   return true;
+}
+
+// As RepeatsFrame, with room for the scatter of two presses' edges of a poor receiver: codes
+// whose lengths differ by less than this are none a format reads.
+bool SentAgain(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
+  return AlikeDurations(a, b, 300, 3);
 }
 
 // Frames that lie on one grid, as long in units, whose levels differ in a bit or two: one
@@ -56,16 +62,7 @@ FrameClass ClassifyFrame(std::span<const std::uint32_t> durations) {
 }
 
 bool RepeatsFrame(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
-  if (a.size() != b.size())
-    return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::uint32_t x = a[i];
-    const std::uint32_t y = b[i];
-    const std::uint32_t tolerance = std::max<std::uint32_t>(200, std::max(x, y) / 4);
-    if ((x > y ? x - y : y - x) > tolerance)
-      return false;
-  }
-  return true;
+  return AlikeDurations(a, b, 200, 4);
 }
 
 std::optional<std::size_t> FrameChooser::Add(std::span<const std::uint32_t> durations) {
