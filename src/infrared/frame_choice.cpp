@@ -9,17 +9,6 @@
 namespace velmora {
 namespace {
 
-// A frame's code as a named protocol reads it, toggles cleared. (The generic formats' readings
-// depend on how clearly a frame's lengths stand apart, which a scattered frame may change.)
-std::optional<std::vector<std::uint8_t>> CodeOf(std::span<const std::uint32_t> durations) {
-  std::optional<DecodedFrame> decoded = DecodeNamed(durations);
-  if (!decoded)
-    return std::nullopt;
-  FrameContent content;
-  content.Decoded = std::move(decoded);
-  return IdentityOf(content);
-}
-
 // As many durations, each within `floor` µs or a `share`-th of the longer of the two.
 bool AlikeDurations(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
                     std::uint32_t floor, std::uint32_t share) {
@@ -61,21 +50,41 @@ FrameClass ClassifyFrame(std::span<const std::uint32_t> durations) {
   return DecodeNamed(durations) ? FrameClass::kNamed : FrameClass::kReadable;
 }
 
+// The code is the named protocol's alone: the generic formats' readings depend on how clearly
+// a frame's lengths stand apart, which a scattered sending again may change.
+FrameChooser::Reading FrameChooser::Read(std::span<const std::uint32_t> durations) {
+  Reading reading;
+  if ((durations.size() + 1) / 2 < kMinFramePulses || IsRepeatCode(durations))
+    return reading;
+  std::optional<DecodedFrame> named = DecodeNamed(durations);
+  if (!named) {
+    reading.Kind = FrameClass::kReadable;
+    return reading;
+  }
+  reading.Kind = FrameClass::kNamed;
+  reading.Protocol = named->Protocol;
+  FrameContent content;
+  content.Decoded = std::move(named);
+  reading.Code = IdentityOf(content);
+  return reading;
+}
+
 bool RepeatsFrame(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
   return AlikeDurations(a, b, 200, 4);
 }
 
 std::optional<std::size_t> FrameChooser::Add(std::span<const std::uint32_t> durations) {
   const std::size_t index = count_++;
-  const FrameClass kind = ClassifyFrame(durations);
+  const Reading reading = Read(durations);
+  const FrameClass kind = reading.Kind;
   if (chosen_) {
-    Extend(index, durations, kind);
+    Extend(index, durations, reading);
     return chosen_;
   }
   if (kind == FrameClass::kNamed) {
     chosen_ = index;
-    Keep(index, durations);
-    oneCode_ = OneCodeAPress(static_cast<IrProtocol>(messageFrames_.front().Code->front()));
+    Keep(index, durations, reading);
+    oneCode_ = OneCodeAPress(*reading.Protocol);
     complete_ = oneCode_;
     return chosen_;
   }
@@ -90,7 +99,7 @@ std::optional<std::size_t> FrameChooser::Add(std::span<const std::uint32_t> dura
     const std::vector<std::uint32_t>& earlier = readable_[i];
     if (Eligible(i) && ((earlier.size() + 1) / 2 >= pulses || RepeatsFrame(earlier, durations))) {
       Choose(i);
-      Extend(index, durations, kind);
+      Extend(index, durations, reading);
       return chosen_;
     }
   }
@@ -102,27 +111,30 @@ std::optional<std::size_t> FrameChooser::Add(std::span<const std::uint32_t> dura
 }
 
 void FrameChooser::Choose(std::size_t readable) {
+  // Kept frames are of no named protocol (one of those is chosen at once).
   chosen_ = readableIndex_[readable];
-  Keep(*chosen_, readable_[readable]);
+  const Reading other{FrameClass::kReadable, std::nullopt, std::nullopt};
+  Keep(*chosen_, readable_[readable], other);
   // Frames that came between the chosen one and the one that decided it are part of the
   // message as far as they are readable and no sending again of it.
   for (std::size_t i = readable + 1; i < readable_.size(); ++i)
-    Extend(readableIndex_[i], readable_[i], FrameClass::kReadable);
+    Extend(readableIndex_[i], readable_[i], other);
 }
 
 void FrameChooser::Extend(std::size_t index, std::span<const std::uint32_t> durations,
-                          FrameClass kind) {
+                          const Reading& reading) {
   if (complete_)
     return;
-  if (IsRepeatCode(durations) || InMessage(durations)) {
+  if (IsRepeatCode(durations) || InMessage(durations, reading)) {
     complete_ = true;
     return;
   }
-  // Glitches and bursts too short to be a frame of the message, and frames that could be a
-  // sending again cut short by the end of a recording, are passed over.
-  // After a named protocol's frame only such frames carry more of the message (two-part codes);
-  // another is a sending again spoilt beyond reading.
+  // Passed over: glitches and bursts too short to be a frame of the message; after a named
+  // protocol's frame, any frame no named protocol reads (only such frames carry more of the
+  // message, two-part codes: another is a sending again spoilt beyond reading); and frames that
+  // could be a sending again cut short by the end of a recording.
   const std::size_t pulses = (durations.size() + 1) / 2;
+  const FrameClass kind = reading.Kind;
   if (kind == FrameClass::kNoise ||
       pulses * 2 < (messageFrames_.front().Durations.size() + 1) / 2 ||
       (messageFrames_.front().Code && kind != FrameClass::kNamed))
@@ -134,16 +146,22 @@ void FrameChooser::Extend(std::size_t index, std::span<const std::uint32_t> dura
   }
   if (message_.size() == kMaxMessageFrames)
     return;
-  Keep(index, durations);
+  Keep(index, durations, reading);
 }
 
-void FrameChooser::Keep(std::size_t index, std::span<const std::uint32_t> durations) {
+void FrameChooser::Keep(std::size_t index, std::span<const std::uint32_t> durations,
+                        const Reading& reading) {
   message_.push_back(index);
-  messageFrames_.push_back(MessageFrame{{durations.begin(), durations.end()}, CodeOf(durations)});
+  messageFrames_.push_back(MessageFrame{{durations.begin(), durations.end()}, reading.Code});
 }
 
 bool FrameChooser::InMessage(std::span<const std::uint32_t> durations) const {
-  const std::optional<std::vector<std::uint8_t>> code = CodeOf(durations);
+  return InMessage(durations, Read(durations));
+}
+
+bool FrameChooser::InMessage(std::span<const std::uint32_t> durations,
+                             const Reading& reading) const {
+  const std::optional<std::vector<std::uint8_t>>& code = reading.Code;
   // Read by one format, the codes decide; a frame that one format reads and another refuses for
   // doubt (a scattered sending again) is compared by its durations.
   return std::any_of(messageFrames_.begin(), messageFrames_.end(), [&](const MessageFrame& frame) {

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "infrared/ir_protocol.h"
+
 namespace velmora {
 
 // A frame of fewer pulses is no button's (a burst of noise). Some remotes' frames hold only
@@ -58,9 +60,19 @@ class FrameChooser {
   bool InMessage(std::span<const std::uint32_t> durations) const;
 
  private:
+  // A frame as the chooser reads it, once: noise, a named protocol's code (toggles cleared) or
+  // a frame of another format.
+  struct Reading {
+    FrameClass Kind = FrameClass::kNoise;
+    std::optional<IrProtocol> Protocol;
+    std::optional<std::vector<std::uint8_t>> Code;
+  };
+  static Reading Read(std::span<const std::uint32_t> durations);
+
   bool Eligible(std::size_t readable) const;
   void Choose(std::size_t readable);
-  void Extend(std::size_t index, std::span<const std::uint32_t> durations, FrameClass kind);
+  void Extend(std::size_t index, std::span<const std::uint32_t> durations, const Reading& reading);
+  bool InMessage(std::span<const std::uint32_t> durations, const Reading& reading) const;
 
   std::vector<std::vector<std::uint32_t>> readable_;
   std::size_t mostPulses_ = 0;
@@ -70,10 +82,10 @@ class FrameChooser {
   std::optional<std::size_t> chosen_;
   struct MessageFrame {
     std::vector<std::uint32_t> Durations;
-    // The frame's code as read, empty when no format reads it.
+    // The frame's code as read, empty when no named protocol reads it.
     std::optional<std::vector<std::uint8_t>> Code;
   };
-  void Keep(std::size_t index, std::span<const std::uint32_t> durations);
+  void Keep(std::size_t index, std::span<const std::uint32_t> durations, const Reading& reading);
 
   std::vector<std::size_t> message_;
   std::vector<MessageFrame> messageFrames_;
