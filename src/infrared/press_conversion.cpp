@@ -59,7 +59,16 @@ bool ClearlyApart(const std::vector<DurationCluster>& clusters) {
 // An unknown format's frame by which of its lengths each duration has, the lengths with the
 // receiver's bias taken out as far as it shows (the shortest pulse and space taken as sent
 // alike long).
-bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out);
+// For each duration, pulse and space in turn, the index of its length among the clusters.
+std::vector<std::uint8_t> LengthIndices(const std::vector<std::uint32_t>& durations,
+                                        const std::vector<DurationCluster>& pulses,
+                                        const std::vector<DurationCluster>& spaces) {
+  std::vector<std::uint8_t> indices;
+  for (std::size_t i = 0; i < durations.size(); ++i)
+    indices.push_back(
+        static_cast<std::uint8_t>(ClusterOf(i % 2 == 0 ? pulses : spaces, durations[i])));
+  return indices;
+}
 
 // The identity of one of the message's later frames: its code when a named protocol reads it.
 // The first frame has been read with confidence and keeps the press apart from other remotes'
@@ -69,23 +78,18 @@ bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& 
 // into a few (empty otherwise: it is then left out of the press's identity).
 std::optional<std::vector<std::uint8_t>> LaterFrameIdentity(
     const std::vector<std::uint32_t>& durations) {
-  PressAnalysis analysis;
-  analysis.Content.Decoded = DecodeNamed(durations);
-  if (!analysis.Content.Decoded) {
-    analysis.PulseClusters = ClusterDurations(PulsesOf(durations));
-    analysis.SpaceClusters = ClusterDurations(SpacesOf(durations));
-    if (analysis.PulseClusters.size() > kMaxUnknownLengths ||
-        analysis.SpaceClusters.size() > kMaxUnknownLengths)
+  FrameContent content;
+  content.Decoded = DecodeNamed(durations);
+  if (!content.Decoded) {
+    const std::vector<DurationCluster> pulses = ClusterDurations(PulsesOf(durations));
+    const std::vector<DurationCluster> spaces = ClusterDurations(SpacesOf(durations));
+    if (pulses.size() > kMaxUnknownLengths || spaces.size() > kMaxUnknownLengths)
       return std::nullopt;
-    FrameContent& content = analysis.Content;
-    content.PulseLengths.resize(analysis.PulseClusters.size());
-    content.SpaceLengths.resize(analysis.SpaceClusters.size());
-    for (std::size_t i = 0; i < durations.size(); ++i) {
-      const auto& clusters = i % 2 == 0 ? analysis.PulseClusters : analysis.SpaceClusters;
-      content.Indices.push_back(static_cast<std::uint8_t>(ClusterOf(clusters, durations[i])));
-    }
+    content.PulseLengths.resize(pulses.size());
+    content.SpaceLengths.resize(spaces.size());
+    content.Indices = LengthIndices(durations, pulses, spaces);
   }
-  return IdentityOf(analysis.Content);
+  return IdentityOf(content);
 }
 
 bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out) {
@@ -103,23 +107,31 @@ bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& 
     content.PulseLengths.push_back(static_cast<std::uint32_t>(std::max(1.0, c.Mean - bias)));
   for (const DurationCluster& c : out.SpaceClusters)
     content.SpaceLengths.push_back(static_cast<std::uint32_t>(std::max(1.0, c.Mean + bias)));
-  for (std::size_t i = 0; i < durations.size(); ++i) {
-    const auto& clusters = i % 2 == 0 ? out.PulseClusters : out.SpaceClusters;
-    content.Indices.push_back(static_cast<std::uint8_t>(ClusterOf(clusters, durations[i])));
-  }
+  content.Indices = LengthIndices(durations, out.PulseClusters, out.SpaceClusters);
   return true;
 }
 
 }  // namespace
 
-std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
-  const std::vector<std::size_t> message = MessageOf(press);
-  if (message.empty() || message.front() >= press.Frames.size())
+namespace {
+
+// The analysis, or why there is none (`refusal`, in words a user can act on).
+std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal) {
+  if (press.Frames.empty()) {
+    refusal = "the press holds no full frame";
     return std::nullopt;
-  const std::optional<std::size_t> used = message.front();
-  const std::vector<std::uint32_t>& durations = press.Frames[*used].Durations;
+  }
+  const std::vector<std::size_t> message = MessageOf(press);
+  if (message.empty() || message.front() >= press.Frames.size()) {
+    refusal =
+        "every frame is too short to be a button's (a burst of noise or a repeat code): record "
+        "the button again, holding it a little longer";
+    return std::nullopt;
+  }
+  const std::size_t used = message.front();
+  const std::vector<std::uint32_t>& durations = press.Frames[used].Durations;
   PressAnalysis out;
-  out.UsedFrame = *used;
+  out.UsedFrame = used;
   out.Message = message;
   out.PulseClusters = ClusterDurations(PulsesOf(durations));
   out.SpaceClusters = ClusterDurations(SpacesOf(durations));
@@ -128,9 +140,36 @@ std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
   // A frame that a named protocol's leader begins, that has the make-up of a pulse distance or
   // width code, or that lies on a grid of one unit loosely, was refused by its reader for doubt:
   // known only by which length each duration has, it might pass for another button's.
-  if (!out.Content.Decoded && (HasNamedLeader(durations) || LooksTwoLengthCoded(durations) ||
-                               LiesOnGridLoosely(durations) || !UnknownContent(durations, out)))
-    return std::nullopt;
+  if (!out.Content.Decoded) {
+    const std::string pulses = std::to_string((durations.size() + 1) / 2);
+    const std::size_t lengths = out.PulseClusters.size() + out.SpaceClusters.size();
+    if (HasNamedLeader(durations))
+      refusal =
+          "the frame begins as a known protocol does, but its bits are too scattered to read "
+          "with confidence: record it again nearer the receiver";
+    else if (LooksTwoLengthCoded(durations))
+      refusal =
+          "the frame is made of a pulse and two spaces (or two pulses and a space) a bit, but "
+          "too scattered or too unusual in its make-up to read with confidence";
+    else if (LiesOnGridLoosely(durations))
+      refusal =
+          "the frame's edges lie near a grid of one unit, but too far from it to read with "
+          "confidence";
+    else if (UnknownContent(durations, out))
+      refusal.clear();
+    else if ((durations.size() + 1) / 2 < kMinUnknownPulses)
+      refusal = "a frame of " + pulses +
+                " pulses in no format known here: too short to be told from other buttons'";
+    else if (lengths > kMaxBlockLengths && lengths <= 2 * kMaxUnknownLengths)
+      refusal = "a frame of " + std::to_string(lengths) +
+                " lengths of pulse and space, more than a signal keeps (" +
+                std::to_string(kMaxBlockLengths) + ")";
+    else
+      refusal = "a frame of " + pulses +
+                " pulses in no format known here whose lengths do not fall clearly into a few";
+    if (!refusal.empty())
+      return std::nullopt;
+  }
   for (std::size_t i = 1; i < message.size(); ++i) {
     if (message[i] >= press.Frames.size())
       continue;
@@ -145,36 +184,17 @@ std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
   return out;
 }
 
+}  // namespace
+
+std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
+  std::string refusal;
+  return Analyse(press, refusal);
+}
+
 std::string RefusalOf(const IrPress& press) {
-  if (AnalysePress(press))
-    return "";
-  if (press.Frames.empty())
-    return "the press holds no full frame";
-  const std::vector<std::size_t> message = MessageOf(press);
-  if (message.empty() || message.front() >= press.Frames.size())
-    return "every frame is too short to be a button's (a burst of noise or a repeat code): record "
-           "the button again, holding it a little longer";
-  const std::vector<std::uint32_t>& durations = press.Frames[message.front()].Durations;
-  const std::string pulses = std::to_string((durations.size() + 1) / 2);
-  if (HasNamedLeader(durations))
-    return "the frame begins as a known protocol does, but its bits are too scattered to read "
-           "with confidence: record it again nearer the receiver";
-  if (LooksTwoLengthCoded(durations))
-    return "the frame is made of a pulse and two spaces (or two pulses and a space) a bit, but "
-           "too scattered or too unusual in its make-up to read with confidence";
-  if (LiesOnGridLoosely(durations))
-    return "the frame's edges lie near a grid of one unit, but too far from it to read with "
-           "confidence";
-  if ((durations.size() + 1) / 2 < kMinUnknownPulses)
-    return "a frame of " + pulses +
-           " pulses in no format known here: too short to be told from other buttons'";
-  const std::size_t lengths =
-      ClusterDurations(PulsesOf(durations)).size() + ClusterDurations(SpacesOf(durations)).size();
-  if (lengths > kMaxBlockLengths && lengths <= 2 * kMaxUnknownLengths)
-    return "a frame of " + std::to_string(lengths) + " lengths of pulse and space, more than a " +
-           "signal keeps (" + std::to_string(kMaxBlockLengths) + ")";
-  return "a frame of " + pulses +
-         " pulses in no format known here whose lengths do not fall clearly into a few";
+  std::string refusal;
+  Analyse(press, refusal);
+  return refusal;
 }
 
 std::optional<RemoteDataBlock> ConvertPress(const IrPress& press) {
