@@ -1,0 +1,10 @@
+#include "remote_files/key_binding.h"
+
+namespace velmora {
+
+std::vector<BindProposal> ProposeBindings(const ImportedRemote&,
+                                          const std::vector<TVelmoraCommands>&) {
+  return {};
+}
+
+}  // namespace velmora
