@@ -19,8 +19,9 @@
 #include "infrared/press_conversion.h"
 #include "matching/compare.h"
 #include "matching/packed_pattern.h"
-#include "platform/lirc/pulse_ir_device.h"
+#include "platform/lirc/lirc_pulse_port.h"
 #include "receiver/match_pass.h"
+#include "receiver/pulse_ir_device.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_command_runner.h"
 #include "support/fakes/owner_thread_dispatcher.h"
@@ -172,7 +173,7 @@ void BM_IdleWakeUpsOnFifo(benchmark::State& state) {
   testing::FakeClock clock;
   testing::OwnerThreadDispatcher ui;
   PulseIrDevice device(
-      PulseSource::kSampleStream, calls,
+      PulseSource::kSampleStream, std::make_unique<LircPulsePort>(calls),
       [path] {
         return IrDeviceChoice{1, path};
       },

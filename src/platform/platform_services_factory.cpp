@@ -3,7 +3,7 @@
 #include "platform/files/settings_file_storage.h"
 #include "platform/http/curl_http_transport.h"
 #include "platform/lirc/chosen_ir_device.h"
-#include "platform/lirc/pulse_ir_device.h"
+#include "platform/lirc/lirc_pulse_port.h"
 #include "platform/locale/cp932_codec.h"
 #include "platform/locale/locale_log_clock.h"
 #include "platform/locale/system_clock.h"
@@ -11,6 +11,7 @@
 #include "platform/serial/serial_port_posix.h"
 #include "platform/x11/x11_support_window_bus.h"
 #include "platform/x11/xtest_key_synthesizer.h"
+#include "receiver/pulse_ir_device.h"
 #include "receiver/serial_ir_device.h"
 
 namespace velmora {
@@ -21,15 +22,17 @@ std::unique_ptr<IIrDevice> MakeIrDevice(std::function<IrDeviceChoice()> choice,
   static PosixIrFileCalls calls;
   return std::make_unique<ChosenIrDevice>(
       choice, calls, [choice, context](IrDeviceKind kind) -> std::unique_ptr<IIrDevice> {
+        const auto pulses = [&](PulseSource source) {
+          return std::make_unique<PulseIrDevice>(source, std::make_unique<LircPulsePort>(calls),
+                                                 choice, context);
+        };
         switch (kind) {
           case IrDeviceKind::kKernel:
-            return std::make_unique<PulseIrDevice>(PulseSource::kKernel, calls, choice, context);
+            return pulses(PulseSource::kKernel);
           case IrDeviceKind::kSampleStream:
-            return std::make_unique<PulseIrDevice>(PulseSource::kSampleStream, calls, choice,
-                                                   context);
+            return pulses(PulseSource::kSampleStream);
           case IrDeviceKind::kCaptureFile:
-            return std::make_unique<PulseIrDevice>(PulseSource::kCaptureFile, calls, choice,
-                                                   context);
+            return pulses(PulseSource::kCaptureFile);
           case IrDeviceKind::kSerial:
             break;
         }

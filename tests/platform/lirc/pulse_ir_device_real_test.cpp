@@ -13,7 +13,8 @@
 #include "ir_corpus/capture_writer.h"
 #include "ir_test_presses.h"
 #include "platform/lirc/chosen_ir_device.h"
-#include "platform/lirc/pulse_ir_device.h"
+#include "platform/lirc/lirc_pulse_port.h"
+#include "receiver/pulse_ir_device.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/owner_thread_dispatcher.h"
 #include "support/temp_folder.h"
@@ -28,7 +29,7 @@ class PulseIrDeviceRealTest : public ::testing::Test {
  protected:
   std::unique_ptr<PulseIrDevice> Make(PulseSource source, const std::string& path) {
     return std::make_unique<PulseIrDevice>(
-        source, calls,
+        source, std::make_unique<LircPulsePort>(calls),
         [path] {
           return IrDeviceChoice{1, path};
         },

@@ -10,35 +10,22 @@
 #include <vector>
 
 #include "infrared/live_press_converter.h"
-#include "platform/lirc/ir_file_calls.h"
 #include "receiver/ir_device.h"
+#include "receiver/pulse_port.h"
 
 namespace velmora {
-
-// Where the pulses come from.
-enum class PulseSource {
-  // A kernel IR receiver (/dev/lircN, lirc(4)): features, receive mode and time-out set by
-  // ioctl, 32-bit mode2 samples read, sending in pulse mode where the device can.
-  kKernel,
-  // A pipe or FIFO of the same 32-bit samples (the device simulator serves one): read as the
-  // kernel device is, without ioctls; the other end closing ends the input.
-  kSampleStream,
-  // A recording (a regular file: mode2 text, ir-ctl text or binary samples), read whole at the
-  // opening; its end ends the input.
-  kCaptureFile,
-};
 
 // A receiver that delivers raw pulses and spaces: every press becomes one block through the
 // live conversion (infrared/live_press_converter.h), given out as soon as the frame it is
 // about is complete; repeats of a held button are swallowed until the line has been quiet.
-// A wait blocks in poll on the device and the abort's eventfd, with a time limit only while
+// A wait blocks on the port until a sample or an abort comes, with a time limit only while
 // a press waits for a decision (or the device's own receive time-out), so an idle receiver
 // costs no wake-ups but the one every ten seconds that hands reception its "nothing".
 // The path is read from the choice at every opening.
 class PulseIrDevice final : public IIrDevice {
  public:
-  PulseIrDevice(PulseSource source, IIrFileCalls& calls, std::function<IrDeviceChoice()> choice,
-                const IrDeviceContext& context);
+  PulseIrDevice(PulseSource source, std::unique_ptr<IPulsePort> port,
+                std::function<IrDeviceChoice()> choice, const IrDeviceContext& context);
   ~PulseIrDevice() override;
   PulseIrDevice(const PulseIrDevice&) = delete;
   PulseIrDevice& operator=(const PulseIrDevice&) = delete;
@@ -47,7 +34,7 @@ class PulseIrDevice final : public IIrDevice {
   std::string Path() const override;
   bool Open() override;
   void Close() override;
-  bool IsOpen() const override { return fd_ >= 0 || captureOpen_; }
+  bool IsOpen() const override { return port_->IsOpen() || captureOpen_; }
 
   void PrepareReception() override;
   IrReceiveOutcome Receive(RemoteDataBlock& block) override;
@@ -70,29 +57,26 @@ class PulseIrDevice final : public IIrDevice {
   // Our receive time-out on the device for as long as we receive, and the one found put back.
   void SetReceiveTimeout();
   void RestoreReceiveTimeout();
-  // Raises IrDeviceError for an open() that failed with `error`.
-  [[noreturn]] void OpenFailed(const std::string& path, int error) const;
-  // Reads what the descriptor has into the conversion: samples came, none were there yet, the
+  // Raises IrDeviceError for an opening that failed.
+  [[noreturn]] void OpenFailed(const std::string& path, const PulseOpenFailure& failure) const;
+  // Reads what the port has into the conversion: samples came, none were there yet, the
   // stream ended (a FIFO's writer closed it), or the device failed (`reason` says how).
   enum class ReadResult { kData, kNothing, kEnd, kGone };
   ReadResult ReadSamples(std::string& reason);
-  // The device's LIRC_CAN_* features: those of the opening, or asked of the device for a
-  // moment when it is closed; none when it does not answer, nothing when it cannot be opened.
-  std::optional<std::uint32_t> Features() const;
+  // The device's features: those of the opening, or asked of the device for a moment when it
+  // is closed; none when it does not answer, nothing when it cannot be opened.
+  std::optional<PulseFeatures> Features() const;
   void Log(std::string_view message);
 
   PulseSource source_;
-  IIrFileCalls& calls_;
+  std::unique_ptr<IPulsePort> port_;
   std::function<IrDeviceChoice()> choice_;
   std::function<void(std::string_view)> log_;
   std::string openPath_;
-  int fd_ = -1;
-  int wakeFd_ = -1;
-  bool writable_ = false;
   bool captureOpen_ = false;
   bool inputEnded_ = false;
   bool ledNoted_ = false;
-  std::uint32_t features_ = 0;
+  PulseFeatures features_;
   std::uint32_t foundTimeout_ = 0;
   std::optional<std::uint32_t> setTimeout_;  // ours while it is on the device
   std::vector<std::uint8_t> carry_;

@@ -1,10 +1,8 @@
-#include "platform/lirc/pulse_ir_device.h"
-
-#include <linux/lirc.h>
+#include "receiver/pulse_ir_device.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "infrared/capture_parser.h"
@@ -18,10 +16,6 @@ constexpr std::size_t kReadChunk = 4096;
 constexpr std::size_t kFedSamples = 4096;
 // A recording larger than this is no remote's; it is refused rather than read.
 constexpr std::size_t kLargestCapture = 64u << 20;
-
-std::string SystemText(int error) {
-  return std::strerror(error);
-}
 
 const char* KindText(PulseSource source) {
   switch (source) {
@@ -37,15 +31,12 @@ const char* KindText(PulseSource source) {
 
 }  // namespace
 
-PulseIrDevice::PulseIrDevice(PulseSource source, IIrFileCalls& calls,
+PulseIrDevice::PulseIrDevice(PulseSource source, std::unique_ptr<IPulsePort> port,
                              std::function<IrDeviceChoice()> choice, const IrDeviceContext& context)
-    : source_(source), calls_(calls), choice_(std::move(choice)), log_(context.Log) {
-  wakeFd_ = calls_.MakeWake();
-}
+    : source_(source), port_(std::move(port)), choice_(std::move(choice)), log_(context.Log) {}
 
 PulseIrDevice::~PulseIrDevice() {
   Close();
-  calls_.Close(wakeFd_);
 }
 
 std::string PulseIrDevice::Path() const {
@@ -53,21 +44,13 @@ std::string PulseIrDevice::Path() const {
   return PortDevicePath(choice.COMPort, choice.Path);
 }
 
-std::optional<std::uint32_t> PulseIrDevice::Features() const {
+std::optional<PulseFeatures> PulseIrDevice::Features() const {
   if (source_ != PulseSource::kKernel)
-    return 0;
-  if (fd_ >= 0)
+    return PulseFeatures{};
+  if (port_->IsOpen())
     return features_;
   // Asked before an opening: a look at the device, which is closed again at once.
-  const std::string path = Path();
-  const int fd = calls_.Open(path, false);
-  if (fd < 0)
-    return std::nullopt;
-  std::uint32_t features = 0;
-  if (calls_.Ioctl(fd, LIRC_GET_FEATURES, features) != 0)
-    features = 0;
-  calls_.Close(fd);
-  return features;
+  return port_->LookAt(Path());
 }
 
 IrDeviceCapabilities PulseIrDevice::Capabilities() const {
@@ -75,36 +58,36 @@ IrDeviceCapabilities PulseIrDevice::Capabilities() const {
   can.Kind = KindText(source_);
   // A device that cannot be looked at (missing, denied) is not taken for one without a
   // transmitter: the opening that follows says why it cannot be used.
-  can.CanTransmit = (Features().value_or(LIRC_CAN_SEND_PULSE) & LIRC_CAN_SEND_PULSE) != 0;
+  const std::optional<PulseFeatures> features = Features();
+  can.CanTransmit = !features || features->SendPulses;
   can.Channels = can.CanTransmit ? 1 : 0;
   can.CanFlashLed = false;
   can.ComPort = false;
   return can;
 }
 
-void PulseIrDevice::OpenFailed(const std::string& path, int error) const {
+void PulseIrDevice::OpenFailed(const std::string& path, const PulseOpenFailure& failure) const {
   std::string message = path + ": ";
-  switch (error) {
-    case ENOENT:
+  switch (failure.Fault) {
+    case PulseOpenFault::kMissing:
       message += source_ == PulseSource::kKernel
                      ? "no such device (is the receiver plugged in? see `velmora-remote-cli "
                        "devices`)"
                      : "no such file";
       break;
-    case EACCES:
-    case EPERM: {
+    case PulseOpenFault::kDenied:
       message += "permission denied";
-      if (const std::optional<IrFileStatus> status = calls_.Stat(path)) {
-        if (!status->GroupName.empty() && status->GroupName != "root")
-          message += " (the device belongs to group '" + status->GroupName +
-                     "': add the user to it, then log in again)";
-      }
+      if (!failure.GroupName.empty() && failure.GroupName != "root")
+        message += " (the device belongs to group '" + failure.GroupName +
+                   "': add the user to it, then log in again)";
       break;
-    }
-    case EBUSY:
+    case PulseOpenFault::kBusy:
       throw IrDeviceError(message + "the device is busy (held by another program)", true);
-    default:
-      message += SystemText(error);
+    case PulseOpenFault::kNotRegularFile:
+      message += "not a regular file";
+      break;
+    case PulseOpenFault::kOther:
+      message += failure.Reason;
       break;
   }
   throw IrDeviceError(message);
@@ -126,107 +109,85 @@ bool PulseIrDevice::Open() {
 }
 
 void PulseIrDevice::OpenKernel(const std::string& path) {
-  int fd = -1;
-  writable_ = false;
-  if (source_ == PulseSource::kKernel) {
-    // Sending needs the device open for writing; a user allowed only to read still receives.
-    fd = calls_.Open(path, true);
-    writable_ = fd >= 0;
-    if (fd == -EACCES || fd == -EPERM || fd == -EROFS)
-      fd = calls_.Open(path, false);
-  } else {
-    fd = calls_.Open(path, false);
-  }
-  if (fd < 0)
-    OpenFailed(path, -fd);
+  // A user allowed only to read a kernel device still receives; sending then says why not.
+  if (const std::optional<PulseOpenFailure> failure = port_->Open(path, source_))
+    OpenFailed(path, *failure);
   converter_.Reset();
   carry_.clear();
-  features_ = 0;
+  features_ = {};
   if (source_ == PulseSource::kKernel) {
-    const int error = calls_.Ioctl(fd, LIRC_GET_FEATURES, features_);
-    if (error != 0) {
-      calls_.Close(fd);
-      throw IrDeviceError(path + ": not a kernel IR (lirc) device: " + SystemText(-error));
+    if (const PulsePortResult asked = port_->ReadFeatures(features_); !asked.Ok()) {
+      port_->Close();
+      throw IrDeviceError(path + ": not a kernel IR (lirc) device: " + *asked.Failure);
     }
-    if ((features_ & LIRC_CAN_REC_MODE2) != 0) {
-      std::uint32_t mode = LIRC_MODE_MODE2;
-      if (const int failed = calls_.Ioctl(fd, LIRC_SET_REC_MODE, mode); failed != 0) {
-        calls_.Close(fd);
-        throw IrDeviceError(path + ": cannot receive raw pulses: " + SystemText(-failed));
+    if (features_.ReceiveRaw) {
+      if (const PulsePortResult set = port_->SetRawReceiveMode(); !set.Ok()) {
+        port_->Close();
+        throw IrDeviceError(path + ": cannot receive raw pulses: " + *set.Failure);
       }
     }
   }
-  fd_ = fd;
 }
 
 void PulseIrDevice::SetReceiveTimeout() {
-  if (source_ != PulseSource::kKernel || fd_ < 0 || setTimeout_ ||
-      (features_ & LIRC_CAN_SET_REC_TIMEOUT) == 0)
+  if (source_ != PulseSource::kKernel || !port_->IsOpen() || setTimeout_ ||
+      !features_.SetReceiveTimeout)
     return;
   // The time-out belongs to the device, not to our descriptor: every other reader and the
   // kernel's own decoders live with it, so what we found is put back when we close.
-  std::uint32_t found = 0;
-  if (calls_.Ioctl(fd_, LIRC_GET_REC_TIMEOUT, found) != 0)
+  const std::optional<std::uint32_t> found = port_->ReceiveTimeout();
+  if (!found)
     return;  // a kernel that cannot say it: better its own than one we cannot undo
   // Within what the driver allows; a driver that refuses keeps its own.
-  std::uint32_t low = 0;
-  std::uint32_t high = 0;
   std::uint32_t timeout = kKernelReceiveTimeout;
-  if (calls_.Ioctl(fd_, LIRC_GET_MIN_TIMEOUT, low) == 0 &&
-      calls_.Ioctl(fd_, LIRC_GET_MAX_TIMEOUT, high) == 0 && low <= high)
-    timeout = std::clamp(timeout, low, high);
-  if (timeout == found || calls_.Ioctl(fd_, LIRC_SET_REC_TIMEOUT, timeout) != 0)
+  if (const auto range = port_->ReceiveTimeoutRange(); range && range->first <= range->second)
+    timeout = std::clamp(timeout, range->first, range->second);
+  if (timeout == *found || !port_->SetReceiveTimeout(timeout))
     return;
-  foundTimeout_ = found;
+  foundTimeout_ = *found;
   setTimeout_ = timeout;
 }
 
 void PulseIrDevice::RestoreReceiveTimeout() {
-  if (!setTimeout_ || fd_ < 0)
+  if (!setTimeout_ || !port_->IsOpen())
     return;
   // Another program that set its own since (ir-keytable, a second reader of ours that found
   // ours) keeps it; only ours is taken back.
-  std::uint32_t now = 0;
-  if (calls_.Ioctl(fd_, LIRC_GET_REC_TIMEOUT, now) == 0 && now == *setTimeout_)
-    calls_.Ioctl(fd_, LIRC_SET_REC_TIMEOUT, foundTimeout_);
+  if (port_->ReceiveTimeout() == setTimeout_)
+    port_->SetReceiveTimeout(foundTimeout_);
   setTimeout_.reset();
 }
 
 void PulseIrDevice::OpenCapture(const std::string& path) {
-  const int fd = calls_.Open(path, false);
-  if (fd < 0)
-    OpenFailed(path, -fd);
-  // Judged by what was opened: the path may have been changed since it was chosen (a link
-  // turned to a FIFO), and a FIFO would be read as a file that never ends.
-  if (const std::optional<IrFileStatus> status = calls_.StatOpen(fd);
-      !status || !status->RegularFile) {
-    calls_.Close(fd);
-    throw IrDeviceError(path + ": not a regular file");
-  }
+  // Judged by what was opened (the port refuses what is no regular file): the path may have
+  // been changed since it was chosen (a link turned to a FIFO), and a FIFO would be read as a
+  // file that never ends.
+  if (const std::optional<PulseOpenFailure> failure = port_->Open(path, source_))
+    OpenFailed(path, *failure);
   std::string bytes;
-  char chunk[kReadChunk];
+  std::uint8_t chunk[kReadChunk];
   for (;;) {
     if (abortRequested_) {
-      calls_.Close(fd);
+      port_->Close();
       throw IrDeviceError(path + ": the reading was aborted");
     }
-    // A regular file never asks to wait (EAGAIN): that is a failure, not a reason to spin.
-    const long got = calls_.Read(fd, chunk, sizeof chunk);
-    if (got == -EINTR)
+    // A regular file never asks to wait: that is a failure, not a reason to spin.
+    const PulseRead got = port_->Read(chunk, sizeof chunk);
+    if (got.Result == PulseRead::What::kInterrupted)
       continue;
-    if (got < 0) {
-      calls_.Close(fd);
-      throw IrDeviceError(path + ": " + SystemText(static_cast<int>(-got)));
+    if (got.Result == PulseRead::What::kWouldBlock || got.Result == PulseRead::What::kFailed) {
+      port_->Close();
+      throw IrDeviceError(path + ": " + got.Reason);
     }
-    if (got == 0)
+    if (got.Result == PulseRead::What::kEnd)
       break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
+    bytes.append(reinterpret_cast<const char*>(chunk), got.Count);
     if (bytes.size() > kLargestCapture) {
-      calls_.Close(fd);
+      port_->Close();
       throw IrDeviceError(path + ": larger than any recording of a remote (over 64 MiB)");
     }
   }
-  calls_.Close(fd);
+  port_->Close();
   const CaptureParse parsed = ParseCapture(bytes);
   if (!parsed.Ok())
     throw IrDeviceError(path + ": " + parsed.Error->Text());
@@ -247,12 +208,9 @@ void PulseIrDevice::OpenCapture(const std::string& path) {
 
 void PulseIrDevice::Close() {
   RestoreReceiveTimeout();
-  if (fd_ >= 0)
-    calls_.Close(fd_);
-  fd_ = -1;
+  port_->Close();
   captureOpen_ = false;
   inputEnded_ = false;
-  writable_ = false;
   carry_.clear();
   converter_.Reset();
 }
@@ -260,7 +218,7 @@ void PulseIrDevice::Close() {
 void PulseIrDevice::PrepareReception() {
   if (abortRequested_)
     throw IrDeviceError("The preparation of the infrared device was aborted");
-  if (source_ == PulseSource::kKernel && (features_ & LIRC_CAN_REC_MODE2) == 0)
+  if (source_ == PulseSource::kKernel && !features_.ReceiveRaw)
     throw IrDeviceError(openPath_ + ": this device cannot receive raw pulses (mode2)");
   SetReceiveTimeout();
   // A recording or a sample stream stands in for a receiver: an LED was never to be had.
@@ -272,21 +230,24 @@ void PulseIrDevice::PrepareReception() {
 
 PulseIrDevice::ReadResult PulseIrDevice::ReadSamples(std::string& reason) {
   std::uint8_t chunk[kReadChunk];
-  const long got = calls_.Read(fd_, chunk, sizeof chunk);
-  if (got == -EAGAIN || got == -EINTR)
-    return ReadResult::kNothing;
-  if (got < 0) {
-    reason = openPath_ + ": " + SystemText(static_cast<int>(-got));
-    return ReadResult::kGone;
-  }
-  if (got == 0) {
-    if (source_ == PulseSource::kSampleStream)
-      return ReadResult::kEnd;
-    reason = openPath_ + ": the device is gone";
-    return ReadResult::kGone;
+  const PulseRead got = port_->Read(chunk, sizeof chunk);
+  switch (got.Result) {
+    case PulseRead::What::kWouldBlock:
+    case PulseRead::What::kInterrupted:
+      return ReadResult::kNothing;
+    case PulseRead::What::kFailed:
+      reason = openPath_ + ": " + got.Reason;
+      return ReadResult::kGone;
+    case PulseRead::What::kEnd:
+      if (source_ == PulseSource::kSampleStream)
+        return ReadResult::kEnd;
+      reason = openPath_ + ": the device is gone";
+      return ReadResult::kGone;
+    case PulseRead::What::kData:
+      break;
   }
   // A pipe may cut a sample in two; the kernel never does.
-  carry_.insert(carry_.end(), chunk, chunk + got);
+  carry_.insert(carry_.end(), chunk, chunk + got.Count);
   const std::size_t whole = carry_.size() / 4;
   std::vector<PulseSample> samples;
   samples.reserve(whole);
@@ -314,12 +275,12 @@ IrReceiveOutcome PulseIrDevice::Receive(RemoteDataBlock& block) {
       return {IrReceiveResult::kEndOfInput, {}};
     const std::optional<int> wanted = converter_.QuietWantedMilliseconds();
     const int wait = wanted ? *wanted : idleLeft;
-    const IrPollResult polled = calls_.Poll(fd_, wakeFd_, wait);
-    if (polled.Error == EINTR)
+    const PulseWait polled = port_->Wait(wait);
+    if (polled.Interrupted)
       continue;
-    if (polled.Error != 0)
-      return {IrReceiveResult::kDeviceGone, openPath_ + ": " + SystemText(polled.Error)};
-    if (polled.Woken)
+    if (!polled.Error.empty())
+      return {IrReceiveResult::kDeviceGone, openPath_ + ": " + polled.Error};
+    if (polled.Aborted)
       return {IrReceiveResult::kAborted, {}};
     if (polled.Readable || polled.HangUp) {
       std::string reason;
@@ -353,18 +314,16 @@ IrReceiveOutcome PulseIrDevice::Receive(RemoteDataBlock& block) {
 
 void PulseIrDevice::Abort() {
   abortRequested_ = true;
-  if (wakeFd_ >= 0)
-    calls_.RaiseWake(wakeFd_);
+  port_->AbortWait();
 }
 
 void PulseIrDevice::ResetAbort() {
   abortRequested_ = false;
-  if (wakeFd_ >= 0)
-    calls_.DrainWake(wakeFd_);
+  port_->ResetWaitAbort();
 }
 
 bool PulseIrDevice::Transmit(int channel, const RemoteDataBlock& block) {
-  if (channel != 0 || fd_ < 0)
+  if (channel != 0 || !port_->IsOpen())
     return false;
   const std::optional<TransmitSignal> signal = SignalForSending(block);
   if (!signal) {
@@ -373,26 +332,20 @@ bool PulseIrDevice::Transmit(int channel, const RemoteDataBlock& block) {
                         "signals learned from a kernel IR receiver or a capture can be sent "
                         "as pulses");
   }
-  if (!writable_)
+  if (!port_->Writable())
     throw IrDeviceError(openPath_ + ": no permission to write to the device (sending needs it)");
-  std::uint32_t mode = LIRC_MODE_PULSE;
-  if (const int error = calls_.Ioctl(fd_, LIRC_SET_SEND_MODE, mode); error != 0 && error != -ENOTTY)
-    throw IrDeviceError(openPath_ + ": cannot send pulses: " + SystemText(-error));
-  if ((features_ & LIRC_CAN_SET_SEND_CARRIER) != 0) {
-    std::uint32_t carrier = signal->CarrierHz;
-    if (const int error = calls_.Ioctl(fd_, LIRC_SET_SEND_CARRIER, carrier); error != 0)
-      throw IrDeviceError(openPath_ + ": carrier " + std::to_string(carrier) +
-                          " Hz refused: " + SystemText(-error));
+  if (const PulsePortResult set = port_->SetPulseSendMode(); !set.Ok())
+    throw IrDeviceError(openPath_ + ": cannot send pulses: " + *set.Failure);
+  if (features_.SetCarrier) {
+    if (const PulsePortResult set = port_->SetCarrier(signal->CarrierHz); !set.Ok())
+      throw IrDeviceError(openPath_ + ": carrier " + std::to_string(signal->CarrierHz) +
+                          " Hz refused: " + *set.Failure);
   }
-  const std::size_t bytes = signal->Durations.size() * sizeof(std::uint32_t);
-  long put = 0;
-  do {
-    put = calls_.Write(fd_, signal->Durations.data(), bytes);
-  } while (put == -EINTR);
-  if (put < 0)
-    throw IrDeviceError(openPath_ + ": " + SystemText(static_cast<int>(-put)));
   // The kernel sends all of a write or none of it: less means the signal was cut short.
-  return static_cast<std::size_t>(put) == bytes;
+  bool whole = false;
+  if (const PulsePortResult sent = port_->Send(signal->Durations, whole); !sent.Ok())
+    throw IrDeviceError(openPath_ + ": " + *sent.Failure);
+  return whole;
 }
 
 void PulseIrDevice::Log(std::string_view message) {
