@@ -10,9 +10,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "../platform/lirc/ir_test_presses.h"
 #include "ir_corpus/capture_writer.h"
 #include "matching/bit_pattern.h"
+#include "support/ir_test_presses.h"
 #include "support/irdevice_sim_process.h"
 #include "support/recorder_sim_process.h"
 #include "support/run_process.h"
