@@ -102,13 +102,13 @@ bool PulseIrDevice::Open() {
   if (source_ == PulseSource::kCaptureFile)
     OpenCapture(path);
   else
-    OpenKernel(path);
+    OpenStream(path);
   openPath_ = path;
   inputEnded_ = source_ == PulseSource::kCaptureFile;
   return true;
 }
 
-void PulseIrDevice::OpenKernel(const std::string& path) {
+void PulseIrDevice::OpenStream(const std::string& path) {
   // A user allowed only to read a kernel device still receives; sending then says why not.
   if (const std::optional<PulseOpenFailure> failure = port_->Open(path, source_))
     OpenFailed(path, *failure);

@@ -52,7 +52,8 @@ class PulseIrDevice final : public IIrDevice {
   static constexpr std::uint32_t kKernelReceiveTimeout = 20000;
 
  private:
-  void OpenKernel(const std::string& path);
+  // A kernel device or a FIFO of its samples, read as it comes; a recording, read whole now.
+  void OpenStream(const std::string& path);
   void OpenCapture(const std::string& path);
   // Our receive time-out on the device for as long as we receive, and the one found put back.
   void SetReceiveTimeout();
