@@ -23,7 +23,8 @@ namespace {
 // A recording bigger than this is no remote's.
 constexpr std::uint64_t kLargestCapture = 64u << 20;
 
-std::string ReadAll(int fd, const std::string& name) {
+std::string ReadAll(int fd, const std::string& name, std::uint64_t largest,
+                    const std::string& tooLarge) {
   std::string bytes;
   char chunk[65536];
   for (;;) {
@@ -35,35 +36,37 @@ std::string ReadAll(int fd, const std::string& name) {
     if (got == 0)
       return bytes;
     bytes.append(chunk, static_cast<std::size_t>(got));
-    if (bytes.size() > kLargestCapture)
-      throw CliError(name + ": larger than any recording of a remote (over 64 MiB)");
+    if (bytes.size() > largest)
+      throw CliError(name + ": " + tooLarge);
   }
 }
 
 }  // namespace
 
-CaptureConversion ReadCapture(const std::string& name, bool presses) {
-  std::string bytes;
-  std::string shown = name;
-  if (name == "-") {
-    shown = "standard input";
-    bytes = ReadAll(STDIN_FILENO, shown);
-  } else {
-    const RegularFile file(name, kLargestCapture);
-    switch (file.State()) {
-      case RegularFile::Status::kOpen:
-        break;
-      case RegularFile::Status::kMissing:
-        throw CliError(name + ": no such file");
-      case RegularFile::Status::kNotRegular:
-        throw CliError(name + ": not a regular file");
-      case RegularFile::Status::kTooLarge:
-        throw CliError(name + ": larger than any recording of a remote (over 64 MiB)");
-      case RegularFile::Status::kFailed:
-        throw CliError(name + ": " + std::strerror(file.Error()));
-    }
-    bytes = ReadAll(file.Fd(), name);
+std::string ReadInputFile(const std::string& name, std::uint64_t largest,
+                          const std::string& tooLarge) {
+  if (name == "-")
+    return ReadAll(STDIN_FILENO, "standard input", largest, tooLarge);
+  const RegularFile file(name, largest);
+  switch (file.State()) {
+    case RegularFile::Status::kOpen:
+      break;
+    case RegularFile::Status::kMissing:
+      throw CliError(name + ": no such file");
+    case RegularFile::Status::kNotRegular:
+      throw CliError(name + ": not a regular file");
+    case RegularFile::Status::kTooLarge:
+      throw CliError(name + ": " + tooLarge);
+    case RegularFile::Status::kFailed:
+      throw CliError(name + ": " + std::strerror(file.Error()));
   }
+  return ReadAll(file.Fd(), name, largest, tooLarge);
+}
+
+CaptureConversion ReadCapture(const std::string& name, bool presses) {
+  const std::string shown = name == "-" ? "standard input" : name;
+  const std::string bytes =
+      ReadInputFile(name, kLargestCapture, "larger than any recording of a remote (over 64 MiB)");
   CaptureConversion converted = ConvertCapture(bytes);
   if (!converted.Ok() && !(presses && !converted.Presses.empty()))
     throw CliError(shown + ": " + converted.Error->Text());

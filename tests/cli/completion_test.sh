@@ -82,6 +82,8 @@ expect "1 2 3 4" "$cli" send 3 --channel ""
 touch "$work/device-a" "$work/device-b"
 expect "$work/device-a $work/device-b" "$cli" send 3 --device "$work/dev"
 expect "" "$cli" learn 3 --count ""
+expect "--dry-run --force --help --yes" "$cli" bind "$work/device-a" --
+expect "$work/device-a $work/device-b" "$cli" bind "$work/dev"
 
 # Rows from `list --tsv` of the settings file named on the command line, where the command
 # takes a row, and only there.
