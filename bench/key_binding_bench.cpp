@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "ir_corpus/ir_signals_file.h"
 #include "ir_corpus/real_capture_set.h"
 #include "platform/http/curl_http_transport.h"
 #include "remote_files/key_binding.h"
 #include "remote_files/key_names.h"
+#include "remote_files/remote_file.h"
 #include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
 #include "web/http_access.h"
@@ -41,9 +41,8 @@ struct Remote {
   ImportedRemote Buttons;
 };
 
-// The names of each file's buttons, as the file writes them; a button the corpus cannot
-// encode still has its name.
-std::vector<Remote> ReadRemotes(const std::string& dir) {
+// Each file read as `bind` reads it; a file the reader refuses is counted and left out.
+std::vector<Remote> ReadRemotes(const std::string& dir, std::vector<std::string>& refused) {
   std::vector<std::filesystem::path> paths;
   if (std::filesystem::is_directory(dir)) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
@@ -62,15 +61,12 @@ std::vector<Remote> ReadRemotes(const std::string& dir) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    Remote remote{category, {}};
-    remote.Buttons.Name = relative;
-    for (const corpus::IrSignalEntry& entry : corpus::ParseIrSignalsFile(text.str()).Entries) {
-      ImportedButton button;
-      button.Name = entry.Name;
-      button.Line = entry.Line;
-      remote.Buttons.Buttons.push_back(std::move(button));
+    RemoteFileRead read = ReadRemoteFile(text.str());
+    if (!read.Ok()) {
+      refused.push_back(relative + ": " + read.Error->Text());
+      continue;
     }
-    remotes.push_back(std::move(remote));
+    remotes.push_back({category, std::move(read.Remote)});
   }
   return remotes;
 }
@@ -103,7 +99,8 @@ struct Tally {
   std::size_t Proposed = 0;
 };
 
-void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraCommands>& rows) {
+void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraCommands>& rows,
+            const std::vector<std::string>& refused) {
   std::map<std::string, Tally> byCategory;
   Tally all;
   std::map<std::string, std::size_t> unknown, proposedMeanings;
@@ -146,6 +143,9 @@ void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraComman
   for (const auto& [name, count] : unknown)
     commonest.emplace_back(count, name);
   std::sort(commonest.rbegin(), commonest.rend());
+  std::printf("\n  files the reader refuses: %zu", refused.size());
+  for (const std::string& file : refused)
+    std::printf("\n    %s", file.c_str());
   std::printf("\n  the commonest names the table does not know:");
   for (std::size_t i = 0; i < std::min<std::size_t>(25, commonest.size()); ++i)
     std::printf(" %s %zu,", commonest[i].second.c_str(), commonest[i].first);
@@ -154,13 +154,14 @@ void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraComman
 }
 
 void BM_ProposeForRealRemotes(benchmark::State& state) {
-  static const std::vector<Remote> remotes = ReadRemotes(gDir);
+  static std::vector<std::string> refused;
+  static const std::vector<Remote> remotes = ReadRemotes(gDir, refused);
   if (remotes.empty()) {
     state.SkipWithError("no captures found: give the folder or set VELMORA_REAL_CAPTURES");
     return;
   }
   static const std::vector<TVelmoraCommands> rows = ScannedDemoTable();
-  static const bool reported = (Report(remotes, rows), true);
+  static const bool reported = (Report(remotes, rows, refused), true);
   (void)reported;
   std::size_t proposals = 0;
   for (auto _ : state) {

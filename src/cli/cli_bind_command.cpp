@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/cli_capture.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
+#include "cli/cli_input_file.h"
 #include "cli/cli_text.h"
 #include "platform/locale/cp932_codec.h"
 #include "remote_files/key_binding.h"

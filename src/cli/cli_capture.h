@@ -1,17 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "infrared/capture_conversion.h"
 
 namespace velmora {
-
-// The bytes of the regular file `name`, or of standard input for "-". Raises CliError naming
-// the file when it is missing, no regular file, unreadable, or over `largest` bytes (then with
-// `tooLarge` as the reason).
-std::string ReadInputFile(const std::string& name, std::uint64_t largest,
-                          const std::string& tooLarge);
 
 // A recording read and converted as `capture`, `learn --capture` and reception from a file
 // take it. `name` is the path, or "-" for standard input. Raises CliError naming the file
