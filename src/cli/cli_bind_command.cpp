@@ -73,11 +73,17 @@ int RunBind(CliContext& context, const std::vector<std::string>& args) {
         << (rows.empty() ? " (the table is empty: scan the recorder first)" : "") << "\n";
     return 1;
   }
+  // In a file of several remotes a button is named as learn --import takes it: REMOTE/NAME.
+  bool severalRemotes = false;
+  for (const ImportedButton& button : remote.Buttons)
+    severalRemotes = severalRemotes || button.Remote != remote.Buttons.front().Remote;
   std::vector<std::vector<std::string>> table{{"Row", "Caption", "Tuner", "Button", "Why", ""}};
   for (const Binding& binding : bindings) {
     const TVelmoraCommands& row = rows[binding.Proposal.Row];
+    const ImportedButton& button = remote.Buttons[binding.Proposal.Button];
     table.push_back({std::to_string(binding.Proposal.Row), Cp932ToUtf8(row.Caption),
-                     Cp932ToUtf8(row.BeforeCommandCaption), binding.Proposal.ButtonName,
+                     Cp932ToUtf8(row.BeforeCommandCaption),
+                     severalRemotes ? button.Remote + "/" + button.Name : button.Name,
                      binding.Proposal.Why, binding.Note});
   }
   constexpr int kMaxColumnWidth = 60;

@@ -189,6 +189,24 @@ TEST_F(CliBind, ARowWithASignalIsReplacedOnlyWithForce) {
   EXPECT_EQ(SavedRows()[power].RemoteData, ImportedBlockOf(other, "POWER"));
 }
 
+// Two remotes in one lircd.conf: the first one's power button, named with its remote as learn
+// --import takes it.
+TEST_F(CliBind, InAFileOfSeveralRemotesAButtonIsNamedWithItsRemote) {
+  const auto remote = [](const std::string& name, const std::string& code) {
+    return "begin remote\n  name  " + name +
+           "\n  bits  16\n  flags SPACE_ENC|CONST_LENGTH\n  header 9000 4500\n"
+           "  one    560 1690\n  zero   560  560\n  ptrail 560\n  pre_data_bits 16\n"
+           "  pre_data 0x20DF\n  gap 108000\n  begin codes\n    KEY_POWER " +
+           code + "\n  end codes\nend remote\n";
+  };
+  const std::string file = remote("tv", "0x10EF") + remote("dvd", "0x40BF");
+  WriteFile(remotePath_, file);
+  const auto result = Bind({remotePath_, "--yes"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.out.find(" tv/KEY_POWER "), std::string::npos) << result.out;
+  EXPECT_EQ(SavedRows()[RowOf(kTextPower)].RemoteData, ImportedBlockOf(file, "tv/KEY_POWER"));
+}
+
 TEST_F(CliBind, AWrongFileOrCallStoresNothing) {
   const std::string malformed = IrFile(kRemote) + "name: Broken\ntype: parsed\nprotocol: NEC\n";
   WriteFile(folder_.PathOf("malformed.ir"), malformed);
