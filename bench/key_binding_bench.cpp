@@ -97,6 +97,7 @@ struct Tally {
   std::size_t Buttons = 0;
   std::size_t Known = 0;
   std::size_t Proposed = 0;
+  std::size_t Learnable = 0;  // proposals whose button gives a block
 };
 
 void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraCommands>& rows,
@@ -114,25 +115,29 @@ void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraComman
       else
         ++unknown[button.Name];
     }
-    for (const BindProposal& proposal : proposals)
+    std::size_t learnable = 0;
+    for (const BindProposal& proposal : proposals) {
       ++proposedMeanings[proposal.Meaning];
+      learnable += ImportedBlock(remote.Buttons.Buttons[proposal.Button]).Block ? 1 : 0;
+    }
     for (Tally* t : {&tally, &all}) {
       ++t->Remotes;
       t->Buttons += remote.Buttons.Buttons.size();
       t->Known += known;
       t->Proposed += proposals.size();
+      t->Learnable += learnable;
     }
   }
   const auto line = [](const char* name, const Tally& t) {
-    std::printf("  %-22s %7zu %8zu %7zu %5.1f%% %9zu %5.1f%% %6.1f\n", name, t.Remotes, t.Buttons,
-                t.Known, t.Buttons ? 100.0 * t.Known / t.Buttons : 0.0, t.Proposed,
+    std::printf("  %-22s %7zu %8zu %7zu %5.1f%% %9zu %5.1f%% %6.1f %9zu\n", name, t.Remotes,
+                t.Buttons, t.Known, t.Buttons ? 100.0 * t.Known / t.Buttons : 0.0, t.Proposed,
                 t.Buttons ? 100.0 * t.Proposed / t.Buttons : 0.0,
-                t.Remotes ? static_cast<double>(t.Proposed) / t.Remotes : 0.0);
+                t.Remotes ? static_cast<double>(t.Proposed) / t.Remotes : 0.0, t.Learnable);
   };
   std::printf("\nbinding by meaning against the scan of the demonstration recorder (%zu rows):\n",
               rows.size());
-  std::printf("  %-22s %7s %8s %15s %16s %6s\n", "category", "remotes", "buttons", "name known",
-              "proposed", "each");
+  std::printf("  %-22s %7s %8s %15s %16s %6s %9s\n", "category", "remotes", "buttons", "name known",
+              "proposed", "each", "learnable");
   for (const char* category : kCategories)
     line(category, byCategory[category]);
   line("all", all);
