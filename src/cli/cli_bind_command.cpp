@@ -134,14 +134,16 @@ extern const CliCommand kCliBind{
     "(KEY_POWER, \"Power\" and \"POWER\" the power button 電源, \"Vol+\" and \"VOL_UP\" the\n"
     "viewer's volume, \"Ch+\" the current tuner's channel step, digits the tuner or channel whose\n"
     "name carries them...), which button goes to which row of the table: at most one button a\n"
-    "row and one row a button, shown as a table of row, caption, tuner, button and why.\n"
-    "Nothing is stored unless --yes is given; --dry-run says so in so many words. With --yes\n"
-    "each proposed button's signal is learned into its row exactly as a press of that button\n"
-    "would be (the learning check's lines on standard error) and the settings file is saved\n"
-    "once. A row that holds a learned signal keeps it unless --force is given. A button whose\n"
-    "signal gives no block is named with the reason and not stored (exit code 1); so is a run\n"
-    "where no button has a meaning a row does. A file that cannot be read or is none of the\n"
-    "formats is refused naming the file and line, and nothing is stored (exit code 2).\n",
+    "row and one row a button, shown as a table of row, caption, tuner, button and why. Of two\n"
+    "buttons that mean the same, the first in the file is proposed.\n"
+    "Nothing is stored unless --yes is given (--dry-run shows the same, and says it is one).\n"
+    "With --yes each proposed button's signal is learned into its row exactly as a press of\n"
+    "that button would be (the learning check's lines on standard error) and the settings file\n"
+    "is saved once. A row that holds a learned signal keeps it unless --force is given. A\n"
+    "button whose signal gives no block is named with the reason and not stored (exit code 1);\n"
+    "so is a run where no button has a meaning a row does. A file that cannot be read or is\n"
+    "none of the formats is refused naming the file and line, and nothing is stored (exit code\n"
+    "2).\n",
     RunBind,
     SettingsUse::kSave};
 
