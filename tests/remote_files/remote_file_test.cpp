@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     Protocols, ImportedScancode,
     ::testing::Values(KeymapCase{"nec", "", 0x0408, "NEC", 0x04, 0x08},
                       KeymapCase{"nec", "necx", 0x61D601, "NECext", 0xD661, 0xFE01},
-                      KeymapCase{"nec", "nec-32", 0x61D6017E, "NECext", 0xD661, 0x7E01},
+                      KeymapCase{"nec", "nec-32", 0x61D6017E, "NECext", 0x61D6, 0x017E},
                       KeymapCase{"nec", "", 0x61D601, "NECext", 0xD661, 0xFE01},
                       KeymapCase{"rc5", "rc5", 0x0739, "RC5", 0x07, 0x39},
                       KeymapCase{"rc-5", "", 0x1E7B, "RC5X", 0x1E, 0x7B},
@@ -373,12 +373,18 @@ TEST(ImportedPronto, CodesGiveTheBlockOfTheProtocolsRealPresses) {
       "# Living room\n\nPower: " + LearnedPronto(frames, {42000, 96000}, 0x6D) + "\nVOL+ " +
       LearnedPronto({sonyFrames[0]}, {20000}, 0x67) +
       "\nMute: 5000 0073 0000 0002 0007 0039\n"
-      "Menu: 5001 0073 0000 0002 000C 000D\n";
+      "Menu: 5001 0073 0000 0002 000C 000D\n" +
+      "Bare: 0100" + LearnedPronto(frames, {42000, 96000}, 0x6D).substr(4) + "\n";
   const RemoteFileRead read = ReadRemoteFile(text);
   ASSERT_TRUE(read.Ok()) << read.Error->Text();
   EXPECT_EQ(read.Remote.Format, RemoteFileFormat::kPronto);
-  ASSERT_EQ(read.Remote.Buttons.size(), 4U);
+  ASSERT_EQ(read.Remote.Buttons.size(), 5U);
   EXPECT_EQ(read.Remote.Buttons[0].CarrierHz, 38029U);
+  // Unmodulated: the same timing without a carrier, the same block.
+  EXPECT_EQ(read.Remote.Buttons[4].CarrierHz, 0U);
+  EXPECT_EQ(read.Remote.Buttons[4].Durations, read.Remote.Buttons[0].Durations);
+  EXPECT_EQ(ImportedBlock(read.Remote.Buttons[4]).Block,
+            ImportedBlock(read.Remote.Buttons[0]).Block);
   EXPECT_EQ(read.Remote.Buttons[1].Name, "VOL+");
   EXPECT_EQ(read.Remote.Buttons[2].Line, 5U);
   ExpectRealPressesOf(read, {{"Power", "NEC", 0x04, 0x08},
