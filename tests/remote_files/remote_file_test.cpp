@@ -460,6 +460,10 @@ INSTANTIATE_TEST_SUITE_P(
                "begin remote\n name tv\n begin raw_codes\n  name KEY_POWER\n"
                " end raw_codes\nend remote\n",
                "line 5: button \"KEY_POWER\" (line 4) has no durations"},
+        Broken{"LircdRemoteInRawCodes",
+               "begin remote\n name tv\n begin raw_codes\n  name A\n  900 450 900\n"
+               "begin remote\n name vcr\n begin raw_codes\n  900\n end raw_codes\nend remote\n",
+               "line 6: \"begin remote\" inside the remote begun at line 1"},
         Broken{"LircdHugeFrame",
                "begin remote\n name tv\n bits 100000000\n one 560 1690\n"
                " zero 560 560\n begin codes\n  A 1\n end codes\nend remote\n",
