@@ -284,7 +284,8 @@ KernelPress EncodeKernelScancode(KernelProtocol protocol, std::uint64_t scancode
       Nec(train, byte(16), byte(8), byte(0), ~byte(0));
       break;
     case KernelProtocol::kNec32:
-      Nec(train, byte(24), byte(16), byte(8), byte(0));
+      // A 16-bit address and a 16-bit command, each its low byte first.
+      Nec(train, byte(16), byte(24), byte(0), byte(8));
       break;
     case KernelProtocol::kRc5: {
       const std::uint64_t command = scancode & 0x7F;

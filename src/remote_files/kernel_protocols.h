@@ -51,7 +51,8 @@ struct KernelPress {
 };
 
 // The press of `scancode` in the kernel's conventions of the variant (nec: address << 8 |
-// command; necx: the address's two bytes then the command; rc5: system << 8 | command, the
+// command; necx: the address's two bytes then the command; nec32: a 16-bit address << 16 | a
+// 16-bit command, each sent low byte first; rc5: system << 8 | command, the
 // command's seventh bit in the field bit; rc6: the data bits; sony: device << 16 | subdevice
 // << 8 | function; jvc, sanyo, sharp: address << 8 | command), at the timing its decoder reads.
 KernelPress EncodeKernelScancode(KernelProtocol protocol, std::uint64_t scancode);

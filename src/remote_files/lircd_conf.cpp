@@ -104,7 +104,7 @@ class Parser {
       remote_ = LircRemote{};
       remote_.File = file_;
       inRemote_ = true;
-      inCodes_ = inRaw_ = false;
+      inCodes_ = inRaw_ = rawOpen_ = false;
       remoteLine_ = number_;
       skip_.clear();
       toggleBit_ = 0;
@@ -286,7 +286,7 @@ class Parser {
 
   void EndRemote() {
     inRemote_ = false;
-    inCodes_ = inRaw_ = false;
+    inCodes_ = inRaw_ = rawOpen_ = false;
     // Numbers no remote sends would only make frames of millions of bits.
     if (remote_.Bits < 0 || remote_.PreDataBits < 0 || remote_.PostDataBits < 0 ||
         remote_.AllBits() > kMaxBits)
@@ -300,7 +300,9 @@ class Parser {
       return;
     }
     // toggle_bit counts from the most significant of all bits, 1 first.
-    if (toggleBit_ > 0 && remote_.ToggleBitMask == 0 && toggleBit_ <= remote_.AllBits())
+    // The masks are 64 bits wide: a toggle bit beyond them is not kept.
+    if (toggleBit_ > 0 && remote_.ToggleBitMask == 0 && toggleBit_ <= remote_.AllBits() &&
+        remote_.AllBits() - toggleBit_ < 64)
       remote_.ToggleBitMask = std::uint64_t{1} << (remote_.AllBits() - toggleBit_);
     if (skip_.empty() && !remote_.RawCodes && !(remote_.One.Present() && remote_.Zero.Present()))
       skip_ = "no timings (codes of a USB or radio receiver)";

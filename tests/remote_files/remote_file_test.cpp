@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     Protocols, ImportedScancode,
     ::testing::Values(KeymapCase{"nec", "", 0x0408, "NEC", 0x04, 0x08},
                       KeymapCase{"nec", "necx", 0x61D601, "NECext", 0xD661, 0xFE01},
-                      KeymapCase{"nec", "nec-32", 0x61D6017E, "NECext", 0xD661, 0x7E01},
+                      KeymapCase{"nec", "nec-32", 0x61D6017E, "NECext", 0x61D6, 0x017E},
                       KeymapCase{"nec", "", 0x61D601, "NECext", 0xD661, 0xFE01},
                       KeymapCase{"rc5", "rc5", 0x0739, "RC5", 0x07, 0x39},
                       KeymapCase{"rc-5", "", 0x1E7B, "RC5X", 0x1E, 0x7B},
@@ -373,12 +373,18 @@ TEST(ImportedPronto, CodesGiveTheBlockOfTheProtocolsRealPresses) {
       "# Living room\n\nPower: " + LearnedPronto(frames, {42000, 96000}, 0x6D) + "\nVOL+ " +
       LearnedPronto({sonyFrames[0]}, {20000}, 0x67) +
       "\nMute: 5000 0073 0000 0002 0007 0039\n"
-      "Menu: 5001 0073 0000 0002 000C 000D\n";
+      "Menu: 5001 0073 0000 0002 000C 000D\n" +
+      "Bare: 0100" + LearnedPronto(frames, {42000, 96000}, 0x6D).substr(4) + "\n";
   const RemoteFileRead read = ReadRemoteFile(text);
   ASSERT_TRUE(read.Ok()) << read.Error->Text();
   EXPECT_EQ(read.Remote.Format, RemoteFileFormat::kPronto);
-  ASSERT_EQ(read.Remote.Buttons.size(), 4U);
+  ASSERT_EQ(read.Remote.Buttons.size(), 5U);
   EXPECT_EQ(read.Remote.Buttons[0].CarrierHz, 38029U);
+  // Unmodulated: the same timing without a carrier, the same block.
+  EXPECT_EQ(read.Remote.Buttons[4].CarrierHz, 0U);
+  EXPECT_EQ(read.Remote.Buttons[4].Durations, read.Remote.Buttons[0].Durations);
+  EXPECT_EQ(ImportedBlock(read.Remote.Buttons[4]).Block,
+            ImportedBlock(read.Remote.Buttons[0]).Block);
   EXPECT_EQ(read.Remote.Buttons[1].Name, "VOL+");
   EXPECT_EQ(read.Remote.Buttons[2].Line, 5U);
   ExpectRealPressesOf(read, {{"Power", "NEC", 0x04, 0x08},
@@ -454,6 +460,10 @@ INSTANTIATE_TEST_SUITE_P(
                "begin remote\n name tv\n begin raw_codes\n  name KEY_POWER\n"
                " end raw_codes\nend remote\n",
                "line 5: button \"KEY_POWER\" (line 4) has no durations"},
+        Broken{"LircdRemoteInRawCodes",
+               "begin remote\n name tv\n begin raw_codes\n  name A\n  900 450 900\n"
+               "begin remote\n name vcr\n begin raw_codes\n  900\n end raw_codes\nend remote\n",
+               "line 6: \"begin remote\" inside the remote begun at line 1"},
         Broken{"LircdHugeFrame",
                "begin remote\n name tv\n bits 100000000\n one 560 1690\n"
                " zero 560 560\n begin codes\n  A 1\n end codes\nend remote\n",
