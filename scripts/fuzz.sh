@@ -12,7 +12,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPI
   -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=address,undefined -DVELMORA_CORE_ONLY=ON \
   -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF
 targets=(fuzz_capture fuzz_settings_file fuzz_hex_decode fuzz_base64 fuzz_compare fuzz_html_tokenizer
-  fuzz_www_authenticate)
+  fuzz_www_authenticate fuzz_remote_file)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -74,6 +74,81 @@ rows=$(find_rows ir-ctl -d $DEV -S rc6_mce:0x800f840c)
 [ "$rows" = "$RC6_MCE_ROW " ]
 check toggle:rc6_mce $? "matched '${rows}', want $RC6_MCE_ROW; $(cat /tmp/sender.out)"
 
+# --- rows learned from a remote's file, not a press: `send` is decoded by the kernel as the
+# protocol and scancode the file gives. KERNEL-PROTOCOL:KEYMAP-PROTOCOL:VARIANT:SCANCODE, the
+# variant left out where the keymap names none; then a lircd.conf of an NEC and an RC-5 remote.
+IMPORTS="nec:nec::0x0412 necx:nec:necx:0x12340b nec32:nec:nec32:0x1234560b rc5:rc-5:rc5:0x0111
+rc5x_20:rc5::0x0a0c16 rc5_sz:rc-5-sz::0x28c5 rc6_0:rc6:rc6_0:0x0c0d rc6_6a_20:rc6:rc6_6a_20:0x0a0516
+rc6_mce:rc6:rc6_mce:0x800f040d sony12:sony:sony12:0x010016 sony15:sony:sony15:0x970016
+sony20:sony:sony20:0x0a0b16 jvc:jvc::0x0314 sanyo:sanyo::0x0a1235 sharp:sharp::0x0a1c"
+LIRCD_IMPORTS="nec:0x0408:tv/KEY_POWER rc5:0x0512:vcr/KEY_STOP"
+{
+  i=0
+  for case in $IMPORTS; do
+    rest=${case#*:}
+    variant=${rest#*:}
+    printf '[[protocols]]\nname = "p%d"\nprotocol = "%s"\n' $i "${rest%%:*}"
+    [ -n "${variant%%:*}" ] && printf 'variant = "%s"\n' "${variant%%:*}"
+    printf '[protocols.scancodes]\n%s = "KEY_%d"\n' "${case##*:}" $i
+    i=$((i + 1))
+  done
+} >/tmp/imported.toml
+cat >/tmp/imported.lircd.conf <<'LIRCD'
+begin remote
+  name  tv
+  bits           16
+  flags SPACE_ENC|CONST_LENGTH
+  header       9000  4500
+  one           560  1690
+  zero          560   560
+  ptrail        560
+  repeat       9000  2250
+  pre_data_bits   16
+  pre_data       0x20DF
+  gap          108000
+  begin codes
+    KEY_POWER    0x10EF
+  end codes
+end remote
+begin remote
+  name  vcr
+  bits           13
+  flags RC5|CONST_LENGTH
+  one           889   889
+  zero          889   889
+  plead         889
+  gap          114000
+  toggle_bit_mask 0x800
+  begin codes
+    KEY_STOP     0x1152
+  end codes
+end remote
+LIRCD
+IMPORT_CLI="velmora-remote-cli --settings /tmp/imported.ini --language en"
+{
+  printf '[@AppData]\r\nResvThrough=200\r\n'
+  row=0
+  for case in $IMPORTS $LIRCD_IMPORTS; do
+    printf '[r%d]\r\nCategory=1\r\nCaption=%s\r\nCommand=cnt?bt=%d\r\n' $row "$case" $row
+    row=$((row + 1))
+  done
+} >/tmp/imported.ini
+row=0
+for case in $IMPORTS $LIRCD_IMPORTS; do
+  case $case in
+    *:*:*:*) file=/tmp/imported.toml protocol=${case%%:*} code=${case##*:} button=KEY_$row ;;
+    *) file=/tmp/imported.lircd.conf protocol=${case%%:*} rest=${case#*:}
+       code=${rest%%:*} button=${case##*:} ;;
+  esac
+  $IMPORT_CLI learn $row --import $file --button "$button" >/tmp/import.out 2>&1
+  check "import:$protocol:$code" $? "$(cat /tmp/import.out)"
+  lines=$(wc -l <$JUDGE)
+  $IMPORT_CLI send $row --device $DEV >/tmp/sender.out 2>&1
+  judged "$lines" "$protocol" "$code"
+  check "send-imported:$protocol:$code" $? "send said '$(cat /tmp/sender.out)'; the kernel decoded: $(tail -n +$((lines + 1)) $JUDGE | grep protocol | tr '\n' ' ')"
+  row=$((row + 1))
+done
+
 # --- a held button runs once; the time-out is ours while we receive and found again after
 $CLI listen --device $DEV >/tmp/listen.out 2>&1 &
 listener=$!
