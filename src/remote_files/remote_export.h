@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,18 +15,35 @@ enum class ExportFormat {
   kPronto,
 };
 
+// "lircd", "irfile" or "pronto", as the command line names them.
+const char* ExportFormatName(ExportFormat format);
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
+
 struct ExportedButton {
   // The row's caption (UTF-8), the button's name in the file.
   std::string Name;
   RemoteDataBlock Block{};
 };
 
+// A button left out, and why, in words a user can act on.
+struct RefusedButton {
+  std::string Name;
+  std::string Reason;
+};
+
 struct ExportResult {
   std::string Text;
+  // The names the written buttons carry in the file, in the order given: the captions made
+  // valid for the format and unique in it.
+  std::vector<std::string> Written;
   // The buttons whose blocks hold no timing to write (learned from the serial receiver, or
-  // empty): named, not silently left out.
-  std::vector<std::string> Refused;
+  // empty) or not the whole press: named, not silently left out.
+  std::vector<RefusedButton> Refused;
 };
+
+// Why a block cannot be written as a timing, empty when it can: a block of the serial receiver
+// (no durations at all), an empty one, or one whose press held more than its frame.
+std::string ExportRefusalOf(const RemoteDataBlock& block);
 
 // Writes the converted blocks' signals in `format`, so that ReadRemoteFile reads them back into
 // buttons whose ImportedBlock is the same block.
