@@ -23,12 +23,14 @@ extern const CliCommand kCliFetch;
 extern const CliCommand kCliScan;
 extern const CliCommand kCliCapture;
 extern const CliCommand kCliDevices;
+extern const CliCommand kCliExport;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
-      kCliList,  kCliShow,           kCliCompare, kCliMatch, kCliConflicts, kCliGet,
-      kCliSet,   kCliFlashLed,       kCliSend,    kCliRun,   kCliListen,    kCliFind,
-      kCliLearn, kCliTestConnection, kCliFetch,   kCliScan,  kCliCapture,   kCliDevices,
+      kCliList,   kCliShow,    kCliCompare,  kCliMatch,          kCliConflicts,
+      kCliGet,    kCliSet,     kCliFlashLed, kCliSend,           kCliRun,
+      kCliListen, kCliFind,    kCliLearn,    kCliTestConnection, kCliFetch,
+      kCliScan,   kCliCapture, kCliDevices,  kCliExport,
   };
   return kCommands;
 }
