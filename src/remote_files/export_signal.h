@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "infrared/ir_protocol.h"
+#include "matching/remote_data.h"
 
 namespace velmora {
 
@@ -20,7 +21,13 @@ struct ExportSignal {
   // Pulse first and last, µs, as `send` transmits it (Sony's frame three times).
   std::vector<std::uint32_t> Durations;
   std::uint32_t CarrierHz = 38000;
+  // The row's block: what a reader of the file must give back.
+  RemoteDataBlock Block{};
 };
+
+// The block one press of `durations` (pulse first, then quiet) gives a receiver, as a reader of
+// the file turns a button's signal into a block; empty when it gives none.
+std::optional<RemoteDataBlock> BlockOfDurations(const std::vector<std::uint32_t>& durations);
 
 // The quiet written after a raw signal: longer than the gap that ends a press's message, so
 // that a reader takes the signal as one whole press.

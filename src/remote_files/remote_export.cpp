@@ -4,6 +4,8 @@
 #include <set>
 
 #include "infrared/converted_block.h"
+#include "infrared/press_conversion.h"
+#include "infrared/press_splitter.h"
 #include "remote_files/export_signal.h"
 
 namespace velmora {
@@ -66,6 +68,20 @@ std::string UniqueName(std::string name, std::set<std::string>& taken) {
 
 }  // namespace
 
+std::optional<RemoteDataBlock> BlockOfDurations(const std::vector<std::uint32_t>& durations) {
+  PressSplitter splitter;
+  std::vector<IrPress> presses;
+  for (std::size_t i = 0; i < durations.size(); ++i)
+    splitter.Feed(PulseSample{i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, durations[i]},
+                  presses);
+  splitter.Finish(presses);
+  for (const IrPress& press : presses) {
+    if (std::optional<RemoteDataBlock> block = ConvertPress(press))
+      return block;
+  }
+  return std::nullopt;
+}
+
 const char* ExportFormatName(ExportFormat format) {
   switch (format) {
     case ExportFormat::kLircdConf:
@@ -126,6 +142,7 @@ ExportResult WriteRemoteFile(ExportFormat format, std::string_view remoteName,
     }
     signal.Durations = sent->Durations;
     signal.CarrierHz = sent->CarrierHz;
+    signal.Block = button.Block;
     result.Written.push_back(signal.Name);
     signals.push_back(std::move(signal));
   }
