@@ -25,8 +25,8 @@ struct ExportSignal {
   RemoteDataBlock Block{};
 };
 
-// The block one press of `durations` (pulse first, then quiet) gives a receiver, as a reader of
-// the file turns a button's signal into a block; empty when it gives none.
+// The block that importing a button of these durations (pulse first, then quiet) gives; empty
+// when it gives none.
 std::optional<RemoteDataBlock> BlockOfDurations(const std::vector<std::uint32_t>& durations);
 
 // The quiet written after a raw signal: longer than the gap that ends a press's message, so

@@ -4,9 +4,8 @@
 #include <set>
 
 #include "infrared/converted_block.h"
-#include "infrared/press_conversion.h"
-#include "infrared/press_splitter.h"
 #include "remote_files/export_signal.h"
+#include "remote_files/remote_file.h"
 
 namespace velmora {
 namespace {
@@ -69,17 +68,9 @@ std::string UniqueName(std::string name, std::set<std::string>& taken) {
 }  // namespace
 
 std::optional<RemoteDataBlock> BlockOfDurations(const std::vector<std::uint32_t>& durations) {
-  PressSplitter splitter;
-  std::vector<IrPress> presses;
-  for (std::size_t i = 0; i < durations.size(); ++i)
-    splitter.Feed(PulseSample{i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, durations[i]},
-                  presses);
-  splitter.Finish(presses);
-  for (const IrPress& press : presses) {
-    if (std::optional<RemoteDataBlock> block = ConvertPress(press))
-      return block;
-  }
-  return std::nullopt;
+  ImportedButton button;
+  button.Durations = durations;
+  return ImportedBlock(button).Block;
 }
 
 const char* ExportFormatName(ExportFormat format) {

@@ -8,15 +8,12 @@
 
 #include "infrared/capture_conversion.h"
 #include "infrared/converted_block.h"
+#include "infrared/test_remotes.h"
 #include "ir_corpus/capture_writer.h"
-#include "ir_corpus/ir_signals_file.h"
-#include "ir_corpus/lirc_encoder.h"
-#include "ir_corpus/lircd_conf.h"
-#include "ir_corpus/parsed_signal_encoder.h"
 #include "ir_corpus/real_capture_set.h"
 #include "ir_corpus/receiver_model.h"
 #include "remote_files/remote_export.h"
-#include "test_remotes.h"
+#include "remote_files/remote_file.h"
 
 namespace velmora {
 namespace {
@@ -36,20 +33,6 @@ std::optional<RemoteDataBlock> BlockOf(const Durations& train) {
   return converted.Blocks.front();
 }
 
-// What a lircd.conf remote sends for one short press of `code`.
-Durations PressOf(const corpus::LircRemote& remote, std::uint64_t code) {
-  Durations train;
-  const int frames = corpus::FramesPerPress(remote);
-  for (int f = 0; f < frames; ++f) {
-    const corpus::EncodedFrame frame = f == 0 ? corpus::EncodeLircFrame(remote, code, 0)
-                                              : corpus::EncodeLircRepeat(remote, code, 0);
-    if (!train.empty())
-      train.push_back(std::max<std::uint32_t>(frame.GapAfter, 20'000));
-    train.insert(train.end(), frame.Durations.begin(), frame.Durations.end());
-  }
-  return train;
-}
-
 // Rows learned from presses of the small remotes of every protocol the conversion knows, each
 // through a receiver that moves their edges: name, block.
 const std::vector<ExportedButton>& LearnedRows() {
@@ -58,7 +41,7 @@ const std::vector<ExportedButton>& LearnedRows() {
     corpus::PressGenerator receiver(corpus::ReceiverModel{}, 5);
     for (const char* name : {"nec", "rc5", "rc6", "sony", "aeha", "recs80", "levels", "closeleader",
                              "pulsewidth", "unknown"}) {
-      const corpus::LircRemote& remote = testing::TestRemote(name);
+      const LircRemote& remote = testing::TestRemote(name);
       for (std::size_t code = 0; code < remote.Codes.size(); ++code) {
         const auto samples = receiver.Press(remote, remote.Codes[code].Code, 0);
         const CaptureConversion converted = ConvertCapture(corpus::WriteMode2Text(samples));
@@ -123,35 +106,17 @@ RemoteDataBlock BlockWithLaterFrames() {
   return MakeConvertedBlock(content);
 }
 
-// The blocks that a corpus reader of the written text gives back, by name: each button's
-// signal played as its entry says (a protocol's definition, or its durations) and received.
-std::map<std::string, RemoteDataBlock> ReadBackIrSignals(const std::string& text) {
+// The blocks the file's reader gives back, by name: each button's signal as the file gives it
+// (a protocol's definition, or its durations) through the conversion of a press.
+std::map<std::string, RemoteDataBlock> ReadBack(const std::string& text) {
   std::map<std::string, RemoteDataBlock> out;
-  const corpus::IrSignalsParse parsed = corpus::ParseIrSignalsFile(text);
-  EXPECT_TRUE(parsed.Ok()) << parsed.Error.value_or("");
-  for (const corpus::IrSignalEntry& entry : parsed.Entries) {
-    Durations train = entry.Durations;
-    if (!entry.Raw) {
-      const auto code =
-          corpus::EncodeProtocolCode(entry.Protocol, entry.AddressValue(), entry.CommandValue());
-      EXPECT_TRUE(code.has_value()) << entry.Protocol;
-      if (!code)
-        continue;
-      train = PressOf(code->Remote, code->Code);
-    }
-    if (const auto block = BlockOf(train))
-      out[entry.Name] = *block;
-  }
-  return out;
-}
-
-std::map<std::string, RemoteDataBlock> ReadBackLircd(const std::string& text) {
-  std::map<std::string, RemoteDataBlock> out;
-  for (const corpus::LircRemote& remote : corpus::ParseLircdConf(text, "export").Remotes) {
-    for (const corpus::LircCode& code : remote.Codes) {
-      if (const auto block = BlockOf(PressOf(remote, code.Code)))
-        out[code.Name] = *block;
-    }
+  const RemoteFileRead read = ReadRemoteFile(text);
+  EXPECT_TRUE(read.Ok()) << (read.Error ? read.Error->Text() : "") << "\n" << text;
+  for (const ImportedButton& button : read.Remote.Buttons) {
+    const ImportedSignal signal = ImportedBlock(button);
+    EXPECT_TRUE(signal.Block.has_value()) << button.Name << ": " << signal.Reason;
+    if (signal.Block)
+      out[button.Name] = *signal.Block;
   }
   return out;
 }
@@ -265,22 +230,24 @@ TEST(ExportRefusal, BlocksWithoutTheirWholeTimingAreNamed) {
   }
 }
 
-TEST(ExportRoundTrip, IrSignalsEntriesGiveTheLearnedBlocks) {
+class ExportRoundTrip : public ::testing::TestWithParam<ExportFormat> {};
+
+// Rows learned from the small remotes and from real captures, written and imported again: the
+// very blocks that were learned, whether the file holds a protocol's code or the durations.
+TEST_P(ExportRoundTrip, ImportGivesTheLearnedBlocks) {
   for (const auto* rows : {&LearnedRows(), &RealRows()}) {
-    const ExportResult result = WriteRemoteFile(ExportFormat::kIrSignals, "tv", *rows);
+    const ExportResult result = WriteRemoteFile(GetParam(), "tv", *rows);
     EXPECT_TRUE(result.Refused.empty());
-    ExpectSameBlocks(result, *rows, ReadBackIrSignals(result.Text), rows->size());
+    ExpectSameBlocks(result, *rows, ReadBack(result.Text), rows->size());
   }
 }
 
-TEST(ExportRoundTrip, LircdRemotesOfItsEncodingsGiveTheLearnedBlocks) {
-  for (const auto* rows : {&LearnedRows(), &RealRows()}) {
-    const ExportResult result = WriteRemoteFile(ExportFormat::kLircdConf, "tv", *rows);
-    const std::map<std::string, RemoteDataBlock> read = ReadBackLircd(result.Text);
-    EXPECT_FALSE(read.empty());
-    ExpectSameBlocks(result, *rows, read, read.size());
-  }
-}
+INSTANTIATE_TEST_SUITE_P(EveryFormat, ExportRoundTrip,
+                         ::testing::Values(ExportFormat::kLircdConf, ExportFormat::kIrSignals,
+                                           ExportFormat::kPronto),
+                         [](const auto& testInfo) {
+                           return std::string(ExportFormatName(testInfo.param));
+                         });
 
 }  // namespace
 }  // namespace velmora
