@@ -12,6 +12,7 @@
 #include "command_table/hex_codec.h"
 #include "ir_corpus/capture_writer.h"
 #include "platform/locale/cp932_codec.h"
+#include "remote_files/remote_file.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 
@@ -70,9 +71,38 @@ class CliExportTest : public ::testing::Test {
     return testing::RunProcess(args);
   }
 
+  // The row's remote data as `show` prints it.
+  std::string RemoteDataOf(int row) const {
+    const std::string shown = Cli({"show", std::to_string(row)}).out;
+    const std::string key = "RemoteData:           ";
+    const auto at = shown.find(key);
+    return at == std::string::npos ? "" : shown.substr(at + key.size(), 480);
+  }
+
   testing::TempFolder folder_;
   std::string settings_;
 };
+
+// What export wrote, imported again: the very signals the rows learned, under their captions.
+TEST_F(CliExportTest, EachFormatImportsAgainAsTheLearnedSignals) {
+  for (const char* format : {"lircd", "irfile", "pronto"}) {
+    const std::string file = Path(std::string("remote.") + format);
+    ASSERT_EQ(Cli({"export", "--format", format, "--output", file}).exitCode, 0) << format;
+    const RemoteFileRead read = ReadRemoteFile(ReadFile(file));
+    ASSERT_TRUE(read.Ok()) << format << ": " << read.Error->Text();
+    const char* const names[] = {"Power", nullptr, "Power_2"};
+    for (int row = 0; row < 3; ++row) {
+      const ImportedButton* button =
+          read.Remote.Find(names[row]                        ? std::string(names[row])
+                           : std::string(format) == "irfile" ? "消音 切替"
+                                                             : "消音_切替");
+      ASSERT_NE(button, nullptr) << format << " row " << row;
+      const ImportedSignal signal = ImportedBlock(*button);
+      ASSERT_TRUE(signal.Block.has_value()) << signal.Reason;
+      EXPECT_EQ(HexEncode(*signal.Block), RemoteDataOf(row)) << format << " row " << row;
+    }
+  }
+}
 
 TEST_F(CliExportTest, WritesEveryLearnedRowAndNamesTheSerialOne) {
   const testing::ProcessResult lircd = Cli({"export"});
