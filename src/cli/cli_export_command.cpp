@@ -1,5 +1,6 @@
 // export: the learned signals of rows written as a remote's file, for other programs and
 // remotes, and for import here again.
+#include <algorithm>
 #include <ostream>
 
 #include "cli/cli_command.h"
@@ -68,14 +69,21 @@ int RunExport(CliContext& context, const std::vector<std::string>& args) {
   const ExportResult result =
       WriteRemoteFile(*format, parsed.Value("name", "velmora-remote"), buttons);
 
+  // The written names follow the buttons that were not refused, in order.
   std::size_t refused = 0;
+  std::size_t written = 0;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const std::string reason = ExportRefusalOf(buttons[i].Block);
-    if (reason.empty())
+    const std::string label = Label(rows[i], table[rows[i]]);
+    if (const std::string reason = ExportRefusalOf(buttons[i].Block); !reason.empty()) {
+      context.Err() << kProgram << label << " not exported: it " << reason << "\n";
+      ++refused;
       continue;
-    context.Err() << kProgram << Label(rows[i], table[rows[i]]) << " not exported: it " << reason
-                  << "\n";
-    ++refused;
+    }
+    const std::string& name = result.Written.at(written++);
+    if (std::find(result.Differing.begin(), result.Differing.end(), name) != result.Differing.end())
+      context.Err() << kProgram << "warning: " << label << " is written as " << name
+                    << ", but imports again as another signal than the row holds (its sending "
+                       "is received so as well)\n";
   }
   if (named && refused > 0)
     throw CliError("nothing was written: " + std::to_string(refused) + " of the rows named " +
@@ -119,7 +127,8 @@ extern const CliCommand kCliExport{
     "learned from the serial receiver, a row without a signal, and a row whose button sends\n"
     "more frames than its block keeps are not written, each named on standard error with the\n"
     "reason. When ROWS name such a row, nothing is written and the exit code is 2; so it is\n"
-    "when no row is left to write.\n",
+    "when no row is left to write. The file is read back as import reads it: a button whose\n"
+    "signal comes back as another signal than its row holds is named with a warning.\n",
     RunExport};
 
 }  // namespace velmora

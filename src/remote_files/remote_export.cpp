@@ -149,6 +149,15 @@ ExportResult WriteRemoteFile(ExportFormat format, std::string_view remoteName,
       result.Text = WriteProntoText(name, signals);
       break;
   }
+  // Read as an import reads it: a button that comes back as another block is named.
+  const RemoteFileRead read = ReadRemoteFile(result.Text);
+  for (const ExportSignal& signal : signals) {
+    const ImportedButton* imported = read.Remote.Find(signal.Name);
+    const std::optional<RemoteDataBlock> block =
+        imported != nullptr ? ImportedBlock(*imported).Block : std::nullopt;
+    if (block != signal.Block)
+      result.Differing.push_back(signal.Name);
+  }
   return result;
 }
 

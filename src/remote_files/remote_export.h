@@ -36,6 +36,9 @@ struct ExportResult {
   // The names the written buttons carry in the file, in the order given: the captions made
   // valid for the format and unique in it.
   std::vector<std::string> Written;
+  // Those of them that the file's import gives back as another block than the row's: the
+  // signal a block holds is received as another block now and then (and so is its sending).
+  std::vector<std::string> Differing;
   // The buttons whose blocks hold no timing to write (learned from the serial receiver, or
   // empty) or not the whole press: named, not silently left out.
   std::vector<RefusedButton> Refused;
@@ -46,7 +49,8 @@ struct ExportResult {
 std::string ExportRefusalOf(const RemoteDataBlock& block);
 
 // Writes the converted blocks' signals in `format`, so that ReadRemoteFile reads them back into
-// buttons whose ImportedBlock is the same block.
+// buttons whose ImportedBlock is the same block; the text is read so, and the buttons that
+// differ are named.
 ExportResult WriteRemoteFile(ExportFormat format, std::string_view remoteName,
                              const std::vector<ExportedButton>& buttons);
 

@@ -55,16 +55,20 @@ const std::vector<ExportedButton>& LearnedRows() {
   return rows;
 }
 
-// Rows learned from the real captures' buttons, one of each signal, that hold their whole press
-// and whose sending is received as the same block again: where it is not, no file of their
-// signal could give it back either.
-const std::vector<ExportedButton>& RealRows() {
-  static const std::vector<ExportedButton> rows = [] {
-    std::vector<ExportedButton> out;
+// Rows learned from the real captures' buttons, one of each signal that holds its whole press:
+// those whose sending is received as the same block again, and the few whose is not (no file
+// of their signal can give their block back either).
+struct RealSet {
+  std::vector<ExportedButton> Rows;
+  std::vector<ExportedButton> SentOtherwise;
+};
+
+const RealSet& RealSignals() {
+  static const RealSet real = [] {
+    RealSet out;
     const corpus::RealCaptureSet set = corpus::LoadRealCaptures(VELMORA_REAL_CAPTURES_DIR);
     std::vector<std::size_t> groups;
     std::size_t refused = 0;
-    std::size_t sentOtherwise = 0;
     for (const corpus::RealButton& button : set.Buttons) {
       if (std::find(groups.begin(), groups.end(), button.Group) != groups.end())
         continue;
@@ -72,21 +76,25 @@ const std::vector<ExportedButton>& RealRows() {
       const auto block = BlockOf(button.Train);
       if (!block)
         continue;
-      if (!ExportRefusalOf(*block).empty()) {
+      const ExportedButton row{button.File + " " + button.Name, *block};
+      if (!ExportRefusalOf(*block).empty())
         ++refused;
-      } else if (BlockOf(SignalForSending(*block)->Durations) != block) {
-        ++sentOtherwise;
-      } else {
-        out.push_back({button.File + " " + button.Name, *block});
-      }
+      else if (BlockOf(SignalForSending(*block)->Durations) != block)
+        out.SentOtherwise.push_back(row);
+      else
+        out.Rows.push_back(row);
     }
     std::printf(
         "real signals: %zu written, %zu refused (more than the block holds), %zu sent "
         "as another block\n",
-        out.size(), refused, sentOtherwise);
+        out.Rows.size(), refused, out.SentOtherwise.size());
     return out;
   }();
-  return rows;
+  return real;
+}
+
+const std::vector<ExportedButton>& RealRows() {
+  return RealSignals().Rows;
 }
 
 RemoteDataBlock SerialBlock() {
@@ -238,8 +246,20 @@ TEST_P(ExportRoundTrip, ImportGivesTheLearnedBlocks) {
   for (const auto* rows : {&LearnedRows(), &RealRows()}) {
     const ExportResult result = WriteRemoteFile(GetParam(), "tv", *rows);
     EXPECT_TRUE(result.Refused.empty());
+    EXPECT_TRUE(result.Differing.empty()) << result.Differing.front();
     ExpectSameBlocks(result, *rows, ReadBack(result.Text), rows->size());
   }
+}
+
+// A block whose own signal is received as another block: written, as it is what sending sends,
+// and named, as importing the file gives another block.
+TEST_P(ExportRoundTrip, NamesTheButtonsThatImportAsAnotherBlock) {
+  const std::vector<ExportedButton>& rows = RealSignals().SentOtherwise;
+  if (rows.empty())
+    GTEST_SKIP() << "every real signal's sending is received as its block again";
+  const ExportResult result = WriteRemoteFile(GetParam(), "tv", rows);
+  EXPECT_EQ(result.Written.size(), rows.size());
+  EXPECT_EQ(result.Differing, result.Written);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, ExportRoundTrip,
