@@ -212,7 +212,14 @@ TEST(ExportNames, ValidForTheFormatAndUnique) {
        {"電源", "Vol_up", "vol_UP_2", "button", "end", "_1__a", "a_b_c", "電源_2"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WriteRemoteFile(c.Format, "tv", rows).Written, c.Names) << ExportFormatName(c.Format);
+    const ExportResult result = WriteRemoteFile(c.Format, "tv", rows);
+    EXPECT_EQ(result.Written, c.Names) << ExportFormatName(c.Format);
+    // The file's reader takes every name whole.
+    std::vector<std::string> read;
+    for (const ImportedButton& button : ReadRemoteFile(result.Text).Remote.Buttons)
+      read.push_back(button.Name);
+    EXPECT_EQ(read, c.Names) << ExportFormatName(c.Format);
+    EXPECT_TRUE(result.Differing.empty());
   }
 }
 
