@@ -18,19 +18,21 @@ extern const CliCommand kCliRun;
 extern const CliCommand kCliListen;
 extern const CliCommand kCliFind;
 extern const CliCommand kCliLearn;
+extern const CliCommand kCliImport;
+extern const CliCommand kCliExport;
 extern const CliCommand kCliTestConnection;
 extern const CliCommand kCliFetch;
 extern const CliCommand kCliScan;
 extern const CliCommand kCliCapture;
 extern const CliCommand kCliDevices;
-extern const CliCommand kCliExport;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
-      kCliList,   kCliShow,    kCliCompare,  kCliMatch,          kCliConflicts,
-      kCliGet,    kCliSet,     kCliFlashLed, kCliSend,           kCliRun,
-      kCliListen, kCliFind,    kCliLearn,    kCliTestConnection, kCliFetch,
-      kCliScan,   kCliCapture, kCliDevices,  kCliExport,
+      kCliList,      kCliShow,   kCliCompare, kCliMatch,
+      kCliConflicts, kCliGet,    kCliSet,     kCliFlashLed,
+      kCliSend,      kCliRun,    kCliListen,  kCliFind,
+      kCliLearn,     kCliImport, kCliExport,  kCliTestConnection,
+      kCliFetch,     kCliScan,   kCliCapture, kCliDevices,
   };
   return kCommands;
 }

@@ -83,7 +83,8 @@ class CliExportTest : public ::testing::Test {
   std::string settings_;
 };
 
-// What export wrote, imported again: the very signals the rows learned, under their captions.
+// What export wrote, imported again (by the readers, and by learn --import): the very signals
+// the rows learned, under their captions.
 TEST_F(CliExportTest, EachFormatImportsAgainAsTheLearnedSignals) {
   for (const char* format : {"lircd", "irfile", "pronto"}) {
     const std::string file = Path(std::string("remote.") + format);
@@ -101,6 +102,11 @@ TEST_F(CliExportTest, EachFormatImportsAgainAsTheLearnedSignals) {
       ASSERT_TRUE(signal.Block.has_value()) << signal.Reason;
       EXPECT_EQ(HexEncode(*signal.Block), RemoteDataOf(row)) << format << " row " << row;
     }
+    // And by the command line, into the empty row.
+    const testing::ProcessResult learned =
+        Cli({"learn", "4", "--import", file, "--button", "Power_2"});
+    ASSERT_EQ(learned.exitCode, 0) << learned.err;
+    EXPECT_EQ(RemoteDataOf(4), RemoteDataOf(2)) << format;
   }
 }
 
