@@ -20,6 +20,7 @@ extern const CliCommand kCliFind;
 extern const CliCommand kCliLearn;
 extern const CliCommand kCliImport;
 extern const CliCommand kCliBind;
+extern const CliCommand kCliExport;
 extern const CliCommand kCliTestConnection;
 extern const CliCommand kCliFetch;
 extern const CliCommand kCliScan;
@@ -28,11 +29,10 @@ extern const CliCommand kCliDevices;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
-      kCliList,      kCliShow,   kCliCompare, kCliMatch,
-      kCliConflicts, kCliGet,    kCliSet,     kCliFlashLed,
-      kCliSend,      kCliRun,    kCliListen,  kCliFind,
-      kCliLearn,     kCliImport, kCliBind,    kCliTestConnection,
-      kCliFetch,     kCliScan,   kCliCapture, kCliDevices,
+      kCliList,  kCliShow,     kCliCompare, kCliMatch,  kCliConflicts,      kCliGet,
+      kCliSet,   kCliFlashLed, kCliSend,    kCliRun,    kCliListen,         kCliFind,
+      kCliLearn, kCliImport,   kCliBind,    kCliExport, kCliTestConnection, kCliFetch,
+      kCliScan,  kCliCapture,  kCliDevices,
   };
   return kCommands;
 }

@@ -144,8 +144,20 @@ constexpr char kValuesFunctionBody[] = R"bash(() {
 }  // namespace
 
 CompletionValue ValueOfPlaceholder(std::string_view placeholder) {
-  if (placeholder == "ROW" || placeholder == "A" || placeholder == "B")
+  if (placeholder == "ROW" || placeholder == "ROWS..." || placeholder == "A" || placeholder == "B")
     return {CompletionValue::Kind::kRow, {}};
+  // "lircd|irfile|pronto": one of the words.
+  if (placeholder.find('|') != std::string_view::npos) {
+    CompletionValue words{CompletionValue::Kind::kChoice, {}};
+    for (std::size_t from = 0; from <= placeholder.size();) {
+      const std::size_t bar = std::min(placeholder.find('|', from), placeholder.size());
+      if (bar == from)
+        return {};
+      words.choices.emplace_back(placeholder.substr(from, bar - from));
+      from = bar + 1;
+    }
+    return words;
+  }
   if (placeholder == "KEY")
     return {CompletionValue::Kind::kKey, {}};
   if (placeholder == "PATH" || placeholder == "FILE")

@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlaceholderTest, RangesBecomeTheirNumbersAndOtherWordsFreeText) {
   EXPECT_EQ(ValueOfPlaceholder("0-2"), (CompletionValue{Kind::kChoice, {"0", "1", "2"}}));
+  EXPECT_EQ(ValueOfPlaceholder("lircd|irfile"),
+            (CompletionValue{Kind::kChoice, {"lircd", "irfile"}}));
+  EXPECT_EQ(ValueOfPlaceholder("a||b"), kNothing);
+  EXPECT_EQ(ValueOfPlaceholder("|"), kNothing);
+  EXPECT_EQ(ValueOfPlaceholder("ROWS..."), kRow);
   EXPECT_EQ(ValueOfPlaceholder("3-3"), (CompletionValue{Kind::kChoice, {"3"}}));
   EXPECT_EQ(ValueOfPlaceholder("4-1"), kNothing);
   EXPECT_EQ(ValueOfPlaceholder("1-"), kNothing);
