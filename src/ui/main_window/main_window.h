@@ -21,6 +21,7 @@ class DesktopSession;
 class PopupOptionsMenu;
 class RemoteDataPanel;
 class RemoteSession;
+struct RemoteFileOutcome;
 class AccessOptionsDialog;
 class ClosingWindow;
 class AboutBox;
@@ -99,6 +100,9 @@ class TForm1 final : public QMainWindow {
   void SendRow(int row);
   // Asks for a recording of the remote and learns its first press into the row.
   void LearnRowFromCapture(int row);
+  // Asks for a remote's file and shows its buttons proposed for rows (main_window_import.cpp).
+  void ImportRemote();
+  void ShowImportPreview(const QString& file, const RemoteFileOutcome& outcome);
 
   // Actions.
   void ScanClicked();

@@ -1,0 +1,211 @@
+#include "ui/dialogs/remote_import_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "ui/common/program_fonts.h"
+#include "ui/common/ui_text.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr double kFontPixels = 11;
+// Of the screen's free area at most, however many lines there are.
+constexpr double kLargestShare = 0.8;
+constexpr int kWhyColumn = 2;
+
+QString ButtonText(const ImportedButton& button) {
+  const QString name = QString::fromStdString(button.Name);
+  if (button.Protocol.empty())
+    return name;
+  const QString protocol = QString::fromStdString(button.Protocol);
+  return button.Code.empty() ? QStringLiteral("%1 (%2)").arg(name, protocol)
+                             : QStringLiteral("%1 (%2 %3)")
+                                   .arg(name, protocol, QString::fromStdString(button.Code));
+}
+
+}  // namespace
+
+RemoteImportDialog::RemoteImportDialog(RemoteImportChoices choices, const QString& fileName,
+                                       QWidget* parent)
+    : QDialog(parent),
+      choices_(std::move(choices)),
+      shared_(new QLabel(this)),
+      ok_(new QPushButton(tr("取り込む"), this)) {
+  setObjectName(QStringLiteral("RemoteImportDialog"));
+  setWindowTitle(tr("リモコンの取り込み"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setFont(TahomaFont(kFontPixels));
+  setSizeGripEnabled(true);
+
+  const ImportedRemote& remote = choices_.Remote();
+  auto* source =
+      new QLabel(tr("%1 (%2、ボタン %3 個)")
+                     .arg(fileName, QString::fromUtf8(RemoteFileFormatName(remote.Format)))
+                     .arg(remote.Buttons.size()),
+                 this);
+  source->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* note = new QLabel(tr("チェックした行に、選んだボタンの信号を学習します。学習済みの行は、"
+                             "チェックを入れたときだけ上書きします。"),
+                          this);
+  note->setWordWrap(true);
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(BuildLines());
+  scroll->setAccessibleName(tr("取り込むボタンの一覧"));
+
+  shared_->setWordWrap(true);
+  QPalette warning = shared_->palette();
+  warning.setColor(QPalette::WindowText, QColor(192, 0, 0));
+  shared_->setPalette(warning);
+  ShowSharedButtons();
+
+  auto* buttons = new QDialogButtonBox(this);
+  ok_->setDefault(true);
+  buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+  cancel->setText(tr("キャンセル"));
+  connect(ok_, &QPushButton::clicked, this, &RemoteImportDialog::OkClicked);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(source);
+  layout->addWidget(note);
+  layout->addWidget(scroll, 1);
+  layout->addWidget(shared_);
+  layout->addWidget(buttons);
+
+  // As large as the lines ask, within the screen; the scroll area takes the rest.
+  const QSize wanted = scroll->widget()->sizeHint() + QSize(48, 0);
+  const QRect free =
+      (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  const int width = std::min(std::max(wanted.width(), fontMetrics().averageCharWidth() * 60),
+                             static_cast<int>(free.width() * kLargestShare));
+  const int height = std::min(sizeHint().height() + wanted.height(),
+                              static_cast<int>(free.height() * kLargestShare));
+  resize(width, height);
+}
+
+QWidget* RemoteImportDialog::BuildLines() {
+  auto* area = new QWidget(this);
+  auto* grid = new QGridLayout(area);
+  const QStringList headers = {tr("行"), tr("ボタン"), tr("理由")};
+  for (int column = 0; column < headers.size(); ++column) {
+    auto* header =
+        new QLabel(QStringLiteral("<b>%1</b>").arg(headers[column].toHtmlEscaped()), area);
+    header->setAccessibleName(headers[column]);
+    grid->addWidget(header, 0, column);
+  }
+
+  const ImportedRemote& remote = choices_.Remote();
+  QStringList buttonTexts;
+  for (const ImportedButton& button : remote.Buttons)
+    buttonTexts << ButtonText(button);
+
+  for (std::size_t index = 0; index < choices_.Lines().size(); ++index) {
+    const RemoteImportLine& line = choices_.Lines()[index];
+    LineWidgets widgets;
+    widgets.Box = new QCheckBox(LineText(line), area);
+    widgets.Box->setChecked(line.Chosen);
+    widgets.Buttons = new QComboBox(area);
+    widgets.Buttons->addItems(buttonTexts);
+    widgets.Buttons->setCurrentIndex(static_cast<int>(line.Button));
+    widgets.Buttons->setEnabled(line.Chosen);
+    widgets.Buttons->setAccessibleName(tr("行 %1 のボタン").arg(line.Row));
+    widgets.Why = new QLabel(QString::fromStdString(line.Why), area);
+    widgets.Why->setWordWrap(true);
+    const int gridRow = static_cast<int>(index) + 1;
+    grid->addWidget(widgets.Box, gridRow, 0);
+    grid->addWidget(widgets.Buttons, gridRow, 1);
+    grid->addWidget(widgets.Why, gridRow, kWhyColumn);
+
+    connect(widgets.Box, &QCheckBox::toggled, this, [this, index](bool chosen) {
+      choices_.SetChosen(index, chosen);
+      lines_[index].Buttons->setEnabled(chosen);
+      ShowSharedButtons();
+    });
+    connect(widgets.Buttons, &QComboBox::currentIndexChanged, this,
+            [this, index](int button) { ButtonChanged(index, button); });
+    lines_.push_back(widgets);
+  }
+  grid->setColumnStretch(kWhyColumn, 1);
+  grid->setRowStretch(static_cast<int>(lines_.size()) + 1, 1);
+  return area;
+}
+
+QString RemoteImportDialog::LineText(const RemoteImportLine& line) const {
+  QString text = tr("%1: %2").arg(line.Row).arg(FromCp932(line.Caption));
+  if (!line.BeforeCommandCaption.empty())
+    text += QStringLiteral(" — ") + FromCp932(line.BeforeCommandCaption);
+  if (line.RowHasSignal)
+    text += tr(" (学習済み)");
+  return text;
+}
+
+void RemoteImportDialog::ButtonChanged(std::size_t index, int button) {
+  if (button < 0)
+    return;
+  choices_.SetButton(index, static_cast<std::size_t>(button));
+  const RemoteImportLine& line = choices_.Lines()[index];
+  lines_[index].Why->setText(line.Button == line.ProposedButton ? QString::fromStdString(line.Why)
+                                                                : tr("手で選んだボタン"));
+  ShowSharedButtons();
+}
+
+void RemoteImportDialog::ShowSharedButtons() {
+  QStringList shared;
+  for (std::size_t index = 0; index < lines_.size(); ++index) {
+    if (choices_.SharesButton(index))
+      shared << QString::number(choices_.Lines()[index].Row);
+  }
+  shared_->setText(tr("同じボタンが複数の行に選ばれています (行 %1)。").arg(shared.join(tr("、"))));
+  shared_->setVisible(!shared.isEmpty());
+}
+
+void RemoteImportDialog::OkClicked() {
+  std::vector<RemoteImportChoice> chosen = choices_.Chosen();
+  if (chosen.empty()) {
+    accept();
+    return;
+  }
+  ok_->setEnabled(false);
+  emit StoreRequested(chosen);
+}
+
+void RemoteImportDialog::StoreFinished(const std::vector<RemoteImportBlocks::Refusal>& refused) {
+  ok_->setEnabled(true);
+  if (refused.empty()) {
+    accept();
+    return;
+  }
+  QStringList names;
+  for (const RemoteImportBlocks::Refusal& refusal : refused) {
+    const ImportedButton& button = choices_.Remote().Buttons.at(refusal.Button);
+    names << tr("%1 (%2 行目): %3")
+                 .arg(QString::fromStdString(button.Name))
+                 .arg(button.Line)
+                 .arg(QString::fromStdString(refusal.Reason));
+  }
+  const QString told = tr("次のボタンからは信号が得られません。何も学習していません。");
+  const QString asked = tr("外してからもう一度取り込んでください。");
+  auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                              told + asked + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')),
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+}  // namespace velmora
