@@ -419,10 +419,6 @@
         <translation>Button</translation>
     </message>
     <message>
-        <source>理由</source>
-        <translation>Why</translation>
-    </message>
-    <message>
         <source>行 %1 のボタン</source>
         <translation>Button for row %1</translation>
     </message>

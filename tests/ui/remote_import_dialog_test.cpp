@@ -38,6 +38,15 @@ ImportedRemote Remote() {
   return remote;
 }
 
+BindProposal Proposal(std::size_t row, const char* button, const char* why, bool rowHasSignal) {
+  BindProposal proposal;
+  proposal.Row = row;
+  proposal.ButtonName = button;
+  proposal.Why = why;
+  proposal.RowHasSignal = rowHasSignal;
+  return proposal;
+}
+
 }  // namespace
 
 class RemoteImportDialogTest : public QObject {
@@ -51,13 +60,12 @@ class RemoteImportDialogTest : public QObject {
     rows_.clear();
     for (const CommandPtr& record : records_)
       rows_.push_back(*record);
-    proposals_ = {{0, "KEY_POWER", "power", false},
-                  {1, "KEY_RECORD", "record", false},
-                  {2, "KEY_STOP", "stop", false},
-                  {3, "KEY_MUTE", "mute", true},
+    proposals_ = {Proposal(0, "KEY_POWER", "power", false),
+                  Proposal(1, "KEY_RECORD", "record", false),
+                  Proposal(2, "KEY_STOP", "stop", false), Proposal(3, "KEY_MUTE", "mute", true),
                   // Neither a row nor a button of the file: dropped.
-                  {9, "KEY_POWER", "beyond the table", false},
-                  {2, "KEY_PLAY", "not in the file", false}};
+                  Proposal(9, "KEY_POWER", "beyond the table", false),
+                  Proposal(2, "KEY_PLAY", "not in the file", false)};
   }
 
   void ProposalsBecomeLinesWithLearnedRowsLeftOut() {

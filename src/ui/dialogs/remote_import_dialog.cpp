@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -24,7 +25,10 @@ namespace {
 constexpr double kFontPixels = 11;
 // Of the screen's free area at most, however many lines there are.
 constexpr double kLargestShare = 0.8;
-constexpr int kWhyColumn = 2;
+// A line is two rows of the grid: the row's box and the button, then the reason below them.
+constexpr int kGridRowsPerLine = 2;
+// A button's name and most of its code show in the closed box; the open list shows all.
+constexpr int kButtonBoxCharacters = 24;
 
 QString ButtonText(const ImportedButton& button) {
   const QString name = QString::fromStdString(button.Name);
@@ -64,6 +68,8 @@ RemoteImportDialog::RemoteImportDialog(RemoteImportChoices choices, const QStrin
 
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
+  // Narrower than its lines, the window wraps the reasons rather than hiding them sideways.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(BuildLines());
   scroll->setAccessibleName(tr("取り込むボタンの一覧"));
 
@@ -102,7 +108,7 @@ RemoteImportDialog::RemoteImportDialog(RemoteImportChoices choices, const QStrin
 QWidget* RemoteImportDialog::BuildLines() {
   auto* area = new QWidget(this);
   auto* grid = new QGridLayout(area);
-  const QStringList headers = {tr("行"), tr("ボタン"), tr("理由")};
+  const QStringList headers = {tr("行"), tr("ボタン")};
   for (int column = 0; column < headers.size(); ++column) {
     auto* header =
         new QLabel(QStringLiteral("<b>%1</b>").arg(headers[column].toHtmlEscaped()), area);
@@ -121,16 +127,24 @@ QWidget* RemoteImportDialog::BuildLines() {
     widgets.Box = new QCheckBox(LineText(line), area);
     widgets.Box->setChecked(line.Chosen);
     widgets.Buttons = new QComboBox(area);
+    widgets.Buttons->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    widgets.Buttons->setMinimumContentsLength(kButtonBoxCharacters);
     widgets.Buttons->addItems(buttonTexts);
     widgets.Buttons->setCurrentIndex(static_cast<int>(line.Button));
     widgets.Buttons->setEnabled(line.Chosen);
     widgets.Buttons->setAccessibleName(tr("行 %1 のボタン").arg(line.Row));
     widgets.Why = new QLabel(QString::fromStdString(line.Why), area);
     widgets.Why->setWordWrap(true);
-    const int gridRow = static_cast<int>(index) + 1;
+    // Under the row's text, in the quieter colour of a note.
+    widgets.Why->setIndent(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing));
+    QPalette quiet = widgets.Why->palette();
+    quiet.setColor(QPalette::WindowText, quiet.color(QPalette::PlaceholderText));
+    widgets.Why->setPalette(quiet);
+    const int gridRow = static_cast<int>(index) * kGridRowsPerLine + 1;
     grid->addWidget(widgets.Box, gridRow, 0);
     grid->addWidget(widgets.Buttons, gridRow, 1);
-    grid->addWidget(widgets.Why, gridRow, kWhyColumn);
+    grid->addWidget(widgets.Why, gridRow + 1, 0, 1, 2);
 
     connect(widgets.Box, &QCheckBox::toggled, this, [this, index](bool chosen) {
       choices_.SetChosen(index, chosen);
@@ -141,8 +155,8 @@ QWidget* RemoteImportDialog::BuildLines() {
             [this, index](int button) { ButtonChanged(index, button); });
     lines_.push_back(widgets);
   }
-  grid->setColumnStretch(kWhyColumn, 1);
-  grid->setRowStretch(static_cast<int>(lines_.size()) + 1, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(static_cast<int>(lines_.size()) * kGridRowsPerLine + 1, 1);
   return area;
 }
 
