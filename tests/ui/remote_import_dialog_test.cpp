@@ -38,10 +38,12 @@ ImportedRemote Remote() {
   return remote;
 }
 
+// The button by name only; its place is left to the name.
 BindProposal Proposal(std::size_t row, const char* button, const char* why, bool rowHasSignal) {
   BindProposal proposal;
   proposal.Row = row;
   proposal.ButtonName = button;
+  proposal.Button = static_cast<std::size_t>(-1);
   proposal.Why = why;
   proposal.RowHasSignal = rowHasSignal;
   return proposal;
@@ -84,6 +86,20 @@ class RemoteImportDialogTest : public QObject {
     QCOMPARE(stored[0].Button, std::size_t{kPower});
     QCOMPARE(stored[1].Record, records_[2]);
     QCOMPARE(stored[1].Button, std::size_t{kStop});
+  }
+
+  // A file may name two buttons alike: the proposal's place tells which.
+  void TheProposedButtonIsTheOneAtItsPlace() {
+    ImportedRemote remote = Remote();
+    remote.Buttons.push_back(remote.Buttons[kPower]);
+    BindProposal second = Proposal(0, "KEY_POWER", "power", false);
+    second.Button = remote.Buttons.size() - 1;
+    const RemoteImportChoices choices(remote, {second}, rows_, records_);
+    QCOMPARE(choices.Lines().at(0).Button, second.Button);
+    // A place that names another button is not taken.
+    second.Button = kStop;
+    QCOMPARE(RemoteImportChoices(remote, {second}, rows_, records_).Lines().at(0).Button,
+             std::size_t{kPower});
   }
 
   // What the user does on the dialog's controls is what OK asks to store.

@@ -12,7 +12,12 @@ RemoteImportChoices::RemoteImportChoices(ImportedRemote remote,
   for (const BindProposal& proposal : proposals) {
     if (proposal.Row >= rows.size() || proposal.Row >= records.size())
       continue;
-    const ImportedButton* button = remote_.Find(proposal.ButtonName);
+    // The proposal's place when it holds the name (a file may name two buttons alike), else
+    // the button of that name.
+    const bool placed = proposal.Button < remote_.Buttons.size() &&
+                        remote_.Buttons[proposal.Button].Name == proposal.ButtonName;
+    const ImportedButton* button =
+        placed ? &remote_.Buttons[proposal.Button] : remote_.Find(proposal.ButtonName);
     if (!button)
       continue;
     const TVelmoraCommands& row = rows[proposal.Row];
