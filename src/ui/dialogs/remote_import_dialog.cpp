@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/common/program_fonts.h"
@@ -94,14 +95,18 @@ RemoteImportDialog::RemoteImportDialog(RemoteImportChoices choices, const QStrin
   layout->addWidget(shared_);
   layout->addWidget(buttons);
 
-  // As large as the lines ask, within the screen; the scroll area takes the rest.
-  const QSize wanted = scroll->widget()->sizeHint() + QSize(48, 0);
+  // As large as the lines ask, the buttons' whole texts shown, within the screen; the scroll
+  // area takes what is left over.
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const QSize lines =
+      scroll->widget()->sizeHint() +
+      QSize(widestButtonText_ + scrollBar + 2 * scroll->frameWidth(), 2 * scroll->frameWidth());
   const QRect free =
       (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-  const int width = std::min(std::max(wanted.width(), fontMetrics().averageCharWidth() * 60),
-                             static_cast<int>(free.width() * kLargestShare));
-  const int height = std::min(sizeHint().height() + wanted.height(),
-                              static_cast<int>(free.height() * kLargestShare));
+  const int chrome = sizeHint().height() - scroll->sizeHint().height();
+  const int width = std::min(lines.width(), static_cast<int>(free.width() * kLargestShare));
+  const int height =
+      std::min(chrome + lines.height(), static_cast<int>(free.height() * kLargestShare));
   resize(width, height);
 }
 
@@ -120,6 +125,13 @@ QWidget* RemoteImportDialog::BuildLines() {
   QStringList buttonTexts;
   for (const ImportedButton& button : remote.Buttons)
     buttonTexts << ButtonText(button);
+  // What a closed box leaves out of the widest text.
+  const QFontMetrics metrics(font());
+  for (const QString& text : buttonTexts) {
+    widestButtonText_ =
+        std::max(widestButtonText_, metrics.horizontalAdvance(text) -
+                                        metrics.averageCharWidth() * kButtonBoxCharacters);
+  }
 
   for (std::size_t index = 0; index < choices_.Lines().size(); ++index) {
     const RemoteImportLine& line = choices_.Lines()[index];
@@ -132,7 +144,9 @@ QWidget* RemoteImportDialog::BuildLines() {
     widgets.Buttons->addItems(buttonTexts);
     widgets.Buttons->setCurrentIndex(static_cast<int>(line.Button));
     widgets.Buttons->setEnabled(line.Chosen);
+    // On Linux a box's name is its current text; the row it is for goes in the description.
     widgets.Buttons->setAccessibleName(tr("行 %1 のボタン").arg(line.Row));
+    widgets.Buttons->setAccessibleDescription(widgets.Buttons->accessibleName());
     widgets.Why = new QLabel(QString::fromStdString(line.Why), area);
     widgets.Why->setWordWrap(true);
     // Under the row's text, in the quieter colour of a note.

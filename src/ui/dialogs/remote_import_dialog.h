@@ -58,6 +58,7 @@ class RemoteImportDialog : public QDialog {
   std::vector<LineWidgets> lines_;
   QLabel* shared_;
   QPushButton* ok_;
+  int widestButtonText_ = 0;
 };
 
 }  // namespace velmora
