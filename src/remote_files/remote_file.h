@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "matching/remote_data.h"
+#include "remote_files/remote_file_error.h"
 
 namespace velmora {
 
@@ -37,24 +38,24 @@ struct ImportedButton {
   std::vector<std::uint32_t> Durations;
   // The carrier (Hz), 0 when the file does not say.
   std::uint32_t CarrierHz = 0;
+  // The remote it belongs to, in a file of several (lircd.conf, a keymap of several protocols);
+  // empty when the file names none.
+  std::string Remote;
+  // Why the file gives no press of it (a protocol this program does not play); Durations are
+  // then empty.
+  std::string NoSignal;
 };
 
 struct ImportedRemote {
   RemoteFileFormat Format = RemoteFileFormat::kLircdConf;
-  // The remote's name where the file gives one.
+  // The remote's name where the file gives one (the names of all, ", " between them, in a file
+  // of several remotes).
   std::string Name;
   std::vector<ImportedButton> Buttons;
 
-  // The button named `name`: written alike first, else alike but for case; null when none.
+  // The button named `name` ("REMOTE/NAME" picks one remote's): written alike first, else
+  // alike but for case; the first of several; null when none.
   const ImportedButton* Find(std::string_view name) const;
-};
-
-struct RemoteFileError {
-  // 1-based; 0 when the whole file is at fault.
-  std::size_t Line = 0;
-  std::string Message;
-  // "line 12: ..." or the message alone. The caller puts the file's name in front.
-  std::string Text() const;
 };
 
 struct RemoteFileRead {

@@ -14,15 +14,14 @@
 #include "infrared/press_conversion.h"
 #include "infrared/press_explanation.h"
 #include "ir_corpus/capture_writer.h"
-#include "ir_corpus/lirc_encoder.h"
 #include "ir_corpus/receiver_model.h"
 #include "matching/pair_comparison.h"
+#include "remote_files/lirc_encoder.h"
 #include "test_remotes.h"
 
 namespace velmora {
 namespace {
 
-using corpus::LircRemote;
 using corpus::PressGenerator;
 using corpus::ReceiverModel;
 
@@ -236,7 +235,7 @@ TEST(ConvertedBlocks, GiveTheFrameBackAtItsRealTimeScale) {
       ConvertedFrameOf(Blocks(unknown, 0, ReceiverModel{}, 1).at(0));
   ASSERT_TRUE(generic.has_value());
   EXPECT_EQ(generic->Protocol, IrProtocol::kPulseDistance);
-  const auto sent = corpus::EncodeLircFrame(unknown, unknown.Codes[0].Code, 0);
+  const auto sent = EncodeLircFrame(unknown, unknown.Codes[0].Code, 0);
   ASSERT_EQ(generic->Durations.size(), sent.Durations.size());
   for (std::size_t i = 0; i + 1 < sent.Durations.size(); i += 2) {
     const double period = sent.Durations[i] + sent.Durations[i + 1];

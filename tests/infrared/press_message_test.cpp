@@ -12,7 +12,7 @@
 #include "infrared/press_conversion.h"
 #include "infrared/press_splitter.h"
 #include "ir_corpus/capture_writer.h"
-#include "ir_corpus/lirc_encoder.h"
+#include "remote_files/lirc_encoder.h"
 #include "test_remotes.h"
 
 namespace velmora {
@@ -164,7 +164,7 @@ TEST(PressMessage, AFrameAndItsInverseAfterAShortPauseAreTwoFrames) {
 class QuickPresses : public ::testing::Test {
  protected:
   std::vector<std::uint32_t> Frame(std::size_t code) const {
-    return corpus::EncodeLircFrame(nec_, nec_.Codes[code].Code, 0).Durations;
+    return EncodeLircFrame(nec_, nec_.Codes[code].Code, 0).Durations;
   }
   // Frames with the given quiet before each but the first.
   std::vector<PulseSample> Stream(
@@ -216,7 +216,7 @@ class QuickPresses : public ::testing::Test {
     return blocks.empty() ? RemoteDataBlock{} : blocks[0];
   }
 
-  const corpus::LircRemote& nec_ = testing::TestRemote("nec");
+  const LircRemote& nec_ = testing::TestRemote("nec");
 };
 
 // Two buttons pressed one after the other with a person's pause between them are two presses,
@@ -254,14 +254,14 @@ TEST_F(QuickPresses, AnotherCodeAfterTheMessageGapIsAnotherPress) {
 // right after a press is another press, however soon, and a receiver gives a press as soon as
 // its frame has ended.
 TEST_F(QuickPresses, AnotherCodeOfAOneCodeProtocolIsAnotherPressAtOnce) {
-  const corpus::LircRemote& sony = testing::TestRemote("sony");
+  const LircRemote& sony = testing::TestRemote("sony");
   const auto stream = [&](std::initializer_list<std::size_t> codes) {
     std::vector<PulseSample> out{{PulseKind::kSpace, 500000}};
     for (const std::size_t code : codes) {
       if (out.size() > 1)
         out.push_back({PulseKind::kSpace, 20000});
       const std::vector<std::uint32_t> frame =
-          corpus::EncodeLircFrame(sony, sony.Codes[code].Code, 0).Durations;
+          EncodeLircFrame(sony, sony.Codes[code].Code, 0).Durations;
       for (std::size_t i = 0; i < frame.size(); ++i)
         out.push_back({i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, frame[i]});
     }

@@ -5,8 +5,8 @@
 #include "infrared/press_conversion.h"
 #include "infrared/press_splitter.h"
 #include "ir_corpus/capture_writer.h"
-#include "ir_corpus/lirc_encoder.h"
 #include "ir_corpus/receiver_model.h"
+#include "remote_files/lirc_encoder.h"
 #include "test_remotes.h"
 
 namespace velmora {
@@ -159,7 +159,7 @@ std::vector<PulseSample> HeldPresses() {
   std::vector<PulseSample> samples;
   int press = 0;
   for (const char* name : {"nec", "sony", "rc5", "aeha", "pulsewidth", "levels", "nec"}) {
-    const corpus::LircRemote remote = TestRemote(name);
+    const LircRemote remote = TestRemote(name);
     const auto one = generator.Press(remote, remote.Codes[1].Code, press++);
     samples.insert(samples.end(), one.begin(), one.end());
   }
@@ -196,9 +196,8 @@ TEST(LiveSplitting, GivesTheBlocksARecordingGivesWhateverTheChunks) {
 // until the next pulse begins (a space is reported when it ends). A second frame of the same
 // message may follow (two-part codes): the press is given once the message gap has passed.
 TEST(LiveSplitting, AButtonGivesOnePressOnceItsMessageIsComplete) {
-  const corpus::LircRemote nec = TestRemote("nec");
-  const std::vector<std::uint32_t> frame =
-      corpus::EncodeLircFrame(nec, nec.Codes[0].Code, 0).Durations;
+  const LircRemote nec = TestRemote("nec");
+  const std::vector<std::uint32_t> frame = EncodeLircFrame(nec, nec.Codes[0].Code, 0).Durations;
   SplitLimits live;
   live.Live = true;
   PressSplitter splitter(live);
@@ -256,9 +255,9 @@ TEST(LiveSplitting, AButtonGivesOnePressOnceItsMessageIsComplete) {
 }
 
 TEST(LiveSplitting, AFrameOfAnotherFormatIsGivenAtItsFirstRepeatOrAtThePressGap) {
-  const corpus::LircRemote remote = TestRemote("pulsewidth");
+  const LircRemote remote = TestRemote("pulsewidth");
   const std::vector<std::uint32_t> frame =
-      corpus::EncodeLircFrame(remote, remote.Codes[0].Code, 0).Durations;
+      EncodeLircFrame(remote, remote.Codes[0].Code, 0).Durations;
   SplitLimits live;
   live.Live = true;
   PressSplitter splitter(live);

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "ir_corpus/lircd_conf.h"
+#include "remote_files/lircd_conf.h"
 
 namespace velmora::testing {
 
@@ -185,10 +185,10 @@ end remote
 )";
 
 // One of the remotes above by its name.
-inline const corpus::LircRemote& TestRemote(const std::string& name) {
-  static const std::map<std::string, corpus::LircRemote> remotes = [] {
-    std::map<std::string, corpus::LircRemote> out;
-    for (corpus::LircRemote& r : corpus::ParseLircdConf(kTestRemotes, "test").Remotes)
+inline const LircRemote& TestRemote(const std::string& name) {
+  static const std::map<std::string, LircRemote> remotes = [] {
+    std::map<std::string, LircRemote> out;
+    for (LircRemote& r : ParseLircdConf(kTestRemotes, "test").Remotes)
       out[r.Name] = std::move(r);
     return out;
   }();

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "ir_corpus/bit_sequence.h"
+#include "remote_files/bit_sequence.h"
 
 namespace velmora::corpus {
 namespace {
@@ -51,7 +51,7 @@ LircRemote Sony(const char* name, int bits, int device, int extended, bool recor
     code.LsbFirst(static_cast<std::uint64_t>(device), bits == 15 ? 8 : 5);
     if (bits == 20)
       code.LsbFirst(static_cast<std::uint64_t>(extended), 8);
-    remote.Codes.push_back(LircCode{button, code.Value()});
+    remote.Codes.push_back(LircCode{button, code.Value(), {}, 0});
   };
   if (recorder) {
     for (const auto& [button, command] : kRecorderCommands)
@@ -99,7 +99,7 @@ LircRemote Aeha(const char* name, std::uint32_t unit, std::uint16_t customer, in
       check ^= byte;
     }
     code.LsbFirst(static_cast<std::uint64_t>(check), 8);
-    remote.Codes.push_back(LircCode{button, code.Value()});
+    remote.Codes.push_back(LircCode{button, code.Value(), {}, 0});
     ++index;
   }
   return remote;

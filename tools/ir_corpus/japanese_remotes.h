@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ir_corpus/lircd_conf.h"
+#include "remote_files/lircd_conf.h"
 
 namespace velmora::corpus {
 

@@ -36,6 +36,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace velmora;
   using namespace velmora::corpus;
   std::string dir = kLircRemotesDir;
   std::string format = "mode2";

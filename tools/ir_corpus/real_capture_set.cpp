@@ -7,9 +7,9 @@
 #include <numeric>
 #include <sstream>
 
-#include "ir_corpus/ir_signals_file.h"
-#include "ir_corpus/parsed_signal_encoder.h"
 #include "ir_corpus/receiver_model.h"
+#include "remote_files/ir_signals_file.h"
+#include "remote_files/parsed_signal_encoder.h"
 
 namespace velmora::corpus {
 namespace {
@@ -94,7 +94,7 @@ void AddFile(const std::filesystem::path& path, const std::string& relative, Rea
   text << in.rdbuf();
   const IrSignalsParse parsed = ParseIrSignalsFile(text.str());
   if (!parsed.Ok())
-    set.Skipped.push_back(relative + ": " + *parsed.Error);
+    set.Skipped.push_back(relative + ": " + parsed.Error->Text());
   ++set.Files;
   const std::string category = CategoryOf(relative.substr(0, relative.find('/')));
   for (const IrSignalEntry& entry : parsed.Entries) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ir_corpus/lirc_encoder.h"
+#include "remote_files/lirc_encoder.h"
 
 namespace velmora::corpus {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "infrared/pulse_sample.h"
-#include "ir_corpus/lircd_conf.h"
+#include "remote_files/lircd_conf.h"
 
 namespace velmora::corpus {
 

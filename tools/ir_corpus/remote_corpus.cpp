@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "ir_corpus/japanese_remotes.h"
-#include "ir_corpus/lirc_encoder.h"
+#include "remote_files/lirc_encoder.h"
 
 namespace velmora::corpus {
 namespace {
@@ -105,8 +105,13 @@ Corpus LoadCorpus(const std::string& dir, bool japanese) {
     ++corpus.Files;
     for (auto& [reason, count] : parsed.Skipped)
       corpus.Skipped[reason] += count;
-    for (LircRemote& remote : parsed.Remotes)
-      corpus.Remotes.push_back(std::move(remote));
+    for (LircRemote& remote : parsed.Remotes) {
+      // The corpus plays buttons from their codes; learned durations have none to vary.
+      if (remote.RawCodes)
+        ++corpus.Skipped["raw codes"];
+      else
+        corpus.Remotes.push_back(std::move(remote));
+    }
   }
   if (japanese) {
     for (LircRemote& remote : JapaneseRemotes())

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ir_corpus/lircd_conf.h"
+#include "remote_files/lircd_conf.h"
 
 namespace velmora::corpus {
 

@@ -7,20 +7,20 @@
 #include "infrared/capture_conversion.h"
 #include "infrared/pulse_sample.h"
 #include "infrared/test_remotes.h"
-#include "ir_corpus/lircd_conf.h"
 #include "ir_corpus/receiver_model.h"
+#include "remote_files/lircd_conf.h"
 
 namespace velmora::testing {
 
 // Presses of an NEC remote's buttons (A 0x00FF, B 0x807F) through the modelled receiver (bias,
 // jitter, drift, the kernel's time-out sample), as the 32-bit words a kernel device gives.
-inline const corpus::LircRemote& NecRemote() {
-  static const corpus::LircRemote remote = [] {
-    for (corpus::LircRemote& r : corpus::ParseLircdConf(kTestRemotes, "test").Remotes) {
+inline const LircRemote& NecRemote() {
+  static const LircRemote remote = [] {
+    for (LircRemote& r : ParseLircdConf(kTestRemotes, "test").Remotes) {
       if (r.Name == "nec")
         return r;
     }
-    return corpus::LircRemote{};
+    return LircRemote{};
   }();
   return remote;
 }

@@ -1,11 +1,11 @@
-// The corpus's reader and encoder of lircd.conf: the durations lircd's transmitter would send.
+// The reader and encoder of lircd.conf: the durations lircd's transmitter would send.
 #include <gtest/gtest.h>
 
-#include "ir_corpus/lirc_encoder.h"
-#include "ir_corpus/lircd_conf.h"
-#include "test_remotes.h"
+#include "infrared/test_remotes.h"
+#include "remote_files/lirc_encoder.h"
+#include "remote_files/lircd_conf.h"
 
-namespace velmora::corpus {
+namespace velmora {
 namespace {
 
 TEST(LircdConf, ReadsRemotesAndCountsWhatItLeavesOut) {
@@ -15,10 +15,15 @@ TEST(LircdConf, ReadsRemotesAndCountsWhatItLeavesOut) {
                            "begin remote\n name usb\n bits 8\n one 0 0\n zero 0 0\n"
                            " begin codes\n A 0x1\n end codes\nend remote\n";
   const LircParse parsed = ParseLircdConf(text, "x");
-  ASSERT_EQ(parsed.Remotes.size(), 10U);
+  ASSERT_FALSE(parsed.Error) << parsed.Error->Text();
+  ASSERT_EQ(parsed.Remotes.size(), 11U);
   EXPECT_EQ(parsed.Remotes[0].Codes.size(), 3U);
   EXPECT_EQ(parsed.Remotes[1].ToggleBitMask, 0x800U);
-  EXPECT_EQ(parsed.Skipped.size(), 2U);
+  const LircRemote& raw = parsed.Remotes.back();
+  EXPECT_TRUE(raw.RawCodes);
+  ASSERT_EQ(raw.Codes.size(), 1U);
+  EXPECT_EQ(raw.Codes[0].Raw, (std::vector<std::uint32_t>{100, 200, 300}));
+  EXPECT_EQ(parsed.Skipped.size(), 1U);
 }
 
 TEST(LircEncoder, SendsSpaceEncodedBitsMostSignificantFirst) {
@@ -50,4 +55,4 @@ TEST(LircEncoder, SendsBiphaseWithRc6sDoubleBitAndToggles) {
 }
 
 }  // namespace
-}  // namespace velmora::corpus
+}  // namespace velmora

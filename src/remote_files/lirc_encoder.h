@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ir_corpus/lircd_conf.h"
+#include "remote_files/lircd_conf.h"
 
-namespace velmora::corpus {
+namespace velmora {
 
 // One transmission as lircd sends it: durations in µs, pulse first and last.
 struct EncodedFrame {
@@ -31,4 +31,11 @@ EncodedFrame EncodeLircRepeat(const LircRemote& remote, std::uint64_t code,
 // How many frames one short press sends: one and the remote's min_repeat repeats.
 int FramesPerPress(const LircRemote& remote);
 
-}  // namespace velmora::corpus
+// One short press of a button as lircd sends it: its frame, then min_repeat repeats, the gaps
+// between them (pulse first and last). A button of raw_codes sends its durations each time.
+std::vector<std::uint32_t> EncodeLircPress(const LircRemote& remote, const LircCode& code);
+
+// Frames one after another with the quiet after each but the last between them.
+std::vector<std::uint32_t> JoinFrames(const std::vector<EncodedFrame>& frames);
+
+}  // namespace velmora

@@ -1,17 +1,21 @@
 // Decoded entries played as their remotes send them: each protocol's frame for a known code,
 // bit for bit at its nominal timing, its frames per press, and the toggle of the biphase codes.
-#include "ir_corpus/parsed_signal_encoder.h"
+#include "remote_files/parsed_signal_encoder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ir_corpus/lirc_encoder.h"
 #include "ir_corpus/receiver_model.h"
+#include "remote_files/lirc_encoder.h"
 
-namespace velmora::corpus {
+namespace velmora {
 namespace {
+
+using corpus::PressGenerator;
+using corpus::ReceiverModel;
+using corpus::ToggleStateAt;
 
 using Durations = std::vector<std::uint32_t>;
 
@@ -239,4 +243,4 @@ TEST(ParsedSignalEncoder, KnowsNoOtherProtocol) {
 }
 
 }  // namespace
-}  // namespace velmora::corpus
+}  // namespace velmora

@@ -1,22 +1,16 @@
-#include "ir_corpus/ir_signals_file.h"
+#include "remote_files/ir_signals_file.h"
 
 #include <charconv>
 #include <cstdio>
 
-namespace velmora::corpus {
-namespace {
+#include "remote_files/file_text.h"
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
-  return text;
-}
+namespace velmora {
+namespace {
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text) : lines_(text) {}
 
   IrSignalsParse Read() {
     while (NextLine()) {
@@ -27,11 +21,12 @@ class Reader {
         Fail("\"" + std::string(line_) + "\" is no \"key: value\" line");
         return std::move(out_);
       }
-      if (!Take(Trim(line_.substr(0, colon)), Trim(line_.substr(colon + 1))))
+      if (!Take(TrimBlanks(line_.substr(0, colon)), TrimBlanks(line_.substr(colon + 1))))
         return std::move(out_);
     }
     if (state_ != State::kEntries)
-      out_.Error = "the file ended before its \"Filetype\" and \"Version\" lines";
+      out_.Error =
+          RemoteFileError{0, "the file ended before its \"Filetype\" and \"Version\" lines"};
     else
       Finish();
     return std::move(out_);
@@ -41,19 +36,16 @@ class Reader {
   enum class State { kFiletype, kVersion, kEntries };
 
   bool NextLine() {
-    if (rest_ >= text_.size())
+    if (!lines_.Next(line_))
       return false;
-    const std::size_t end = text_.find('\n', rest_);
-    const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
-    line_ = Trim(text_.substr(rest_, stop - rest_));
-    rest_ = stop + 1;
-    ++number_;
+    line_ = TrimBlanks(line_);
+    number_ = lines_.Number();
     return true;
   }
 
   bool Fail(const std::string& what) {
     if (!out_.Error)
-      out_.Error = "line " + std::to_string(number_) + ": " + what;
+      out_.Error = RemoteFileError{number_, what};
     return false;
   }
 
@@ -130,7 +122,8 @@ class Reader {
       if (micros == 0)
         return Fail("a duration of 0 µs");
       entry_.Durations.push_back(micros);
-      value = space == std::string_view::npos ? std::string_view{} : Trim(value.substr(space));
+      value =
+          space == std::string_view::npos ? std::string_view{} : TrimBlanks(value.substr(space));
     }
     return true;
   }
@@ -148,7 +141,8 @@ class Reader {
       if (count == out.size())
         return Fail(std::string(what) + " has more than four bytes");
       out[count++] = static_cast<std::uint8_t>(byte);
-      value = space == std::string_view::npos ? std::string_view{} : Trim(value.substr(space));
+      value =
+          space == std::string_view::npos ? std::string_view{} : TrimBlanks(value.substr(space));
     }
     if (count != out.size())
       return Fail(std::string(what) + " has " + std::to_string(count) + " bytes, not four");
@@ -182,8 +176,7 @@ class Reader {
     bool Command = false;
   };
 
-  std::string_view text_;
-  std::size_t rest_ = 0;
+  TextLines lines_;
   std::string_view line_;
   std::uint32_t number_ = 0;
   State state_ = State::kFiletype;
@@ -212,4 +205,4 @@ IrSignalsParse ParseIrSignalsFile(std::string_view text) {
   return Reader(text).Read();
 }
 
-}  // namespace velmora::corpus
+}  // namespace velmora

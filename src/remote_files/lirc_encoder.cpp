@@ -1,9 +1,9 @@
-#include "ir_corpus/lirc_encoder.h"
+#include "remote_files/lirc_encoder.h"
 
 #include <bit>
 #include <numeric>
 
-namespace velmora::corpus {
+namespace velmora {
 namespace {
 
 class Sender {
@@ -156,4 +156,27 @@ int FramesPerPress(const LircRemote& remote) {
   return 1 + remote.MinRepeat;
 }
 
-}  // namespace velmora::corpus
+std::vector<std::uint32_t> EncodeLircPress(const LircRemote& remote, const LircCode& code) {
+  std::vector<EncodedFrame> frames;
+  if (remote.RawCodes) {
+    const EncodedFrame raw{code.Raw, GapAfter(remote, code.Raw, false)};
+    frames.assign(static_cast<std::size_t>(FramesPerPress(remote)), raw);
+  } else {
+    frames.push_back(EncodeLircFrame(remote, code.Code, 0));
+    for (int i = 0; i < remote.MinRepeat; ++i)
+      frames.push_back(EncodeLircRepeat(remote, code.Code, 0));
+  }
+  return JoinFrames(frames);
+}
+
+std::vector<std::uint32_t> JoinFrames(const std::vector<EncodedFrame>& frames) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (i > 0)
+      out.push_back(frames[i - 1].GapAfter);
+    out.insert(out.end(), frames[i].Durations.begin(), frames[i].Durations.end());
+  }
+  return out;
+}
+
+}  // namespace velmora

@@ -1,8 +1,8 @@
-#include "ir_corpus/parsed_signal_encoder.h"
+#include "remote_files/parsed_signal_encoder.h"
 
-#include "ir_corpus/bit_sequence.h"
+#include "remote_files/bit_sequence.h"
 
-namespace velmora::corpus {
+namespace velmora {
 namespace {
 
 // Pulse distance codes: a mark of one length, the bit in the space after it; a leader, the
@@ -208,4 +208,4 @@ std::optional<ProtocolCode> EncodeProtocolCode(std::string_view protocol, std::u
   return std::nullopt;
 }
 
-}  // namespace velmora::corpus
+}  // namespace velmora

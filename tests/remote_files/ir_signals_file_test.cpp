@@ -1,12 +1,12 @@
 // The reader of IR signals files: raw and decoded entries as the public database writes them,
 // and a clear message naming the line for every way a file can be broken.
-#include "ir_corpus/ir_signals_file.h"
+#include "remote_files/ir_signals_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace velmora::corpus {
+namespace velmora {
 namespace {
 
 constexpr const char* kHeader = "Filetype: IR signals file\nVersion: 1\n";
@@ -23,7 +23,7 @@ TEST(IrSignalsFile, ReadsRawAndParsedEntriesBetweenComments) {
                            "name: Ends quiet\ntype: raw\nfrequency: 38000\nduty_cycle: 0.33\n"
                            "data: 500 600 700 108000\n";
   const IrSignalsParse parsed = ParseIrSignalsFile(text);
-  ASSERT_TRUE(parsed.Ok()) << *parsed.Error;
+  ASSERT_TRUE(parsed.Ok()) << parsed.Error->Text();
   ASSERT_EQ(parsed.Entries.size(), 3U);
 
   const IrSignalEntry& raw = parsed.Entries[0];
@@ -56,7 +56,7 @@ class IrSignalsFileBroken : public ::testing::TestWithParam<Broken> {};
 TEST_P(IrSignalsFileBroken, NamesTheLineAndWhatIsWrong) {
   const IrSignalsParse parsed = ParseIrSignalsFile(GetParam().Text);
   ASSERT_FALSE(parsed.Ok());
-  EXPECT_EQ(*parsed.Error, GetParam().Error);
+  EXPECT_EQ(parsed.Error->Text(), GetParam().Error);
 }
 
 const std::string kRaw = "name: A\ntype: raw\nfrequency: 38000\nduty_cycle: 0.33\n";
@@ -108,4 +108,4 @@ TEST(IrSignalsFile, KeepsTheEntriesBeforeABrokenOne) {
 }
 
 }  // namespace
-}  // namespace velmora::corpus
+}  // namespace velmora

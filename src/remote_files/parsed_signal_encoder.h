@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "ir_corpus/lircd_conf.h"
+#include "remote_files/lircd_conf.h"
 
-namespace velmora::corpus {
+namespace velmora {
 
 // A decoded button as a remote of its protocol sends it: the protocol's timing, bit order,
 // frame period, repeats and toggle bit written as a lircd.conf remote, and the button's code in
@@ -23,4 +23,4 @@ struct ProtocolCode {
 std::optional<ProtocolCode> EncodeProtocolCode(std::string_view protocol, std::uint32_t address,
                                                std::uint32_t command);
 
-}  // namespace velmora::corpus
+}  // namespace velmora

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::corpus {
+#include "remote_files/remote_file_error.h"
+
+namespace velmora {
 
 // One button of an "IR signals file": a raw capture (durations as a hand-held receiver saw
 // them, mark first) or what that receiver's decoder read (a protocol with its address and
@@ -33,8 +35,8 @@ struct IrSignalEntry {
 
 struct IrSignalsParse {
   std::vector<IrSignalEntry> Entries;
-  // "line 12: ..." when the text is not such a file; Entries then holds what came before.
-  std::optional<std::string> Error;
+  // Where the text stops being such a file; Entries then holds what came before.
+  std::optional<RemoteFileError> Error;
   bool Ok() const { return !Error.has_value(); }
 };
 
@@ -42,4 +44,4 @@ struct IrSignalsParse {
 // entries of "key: value" lines, each beginning with "name:", "#" lines between them.
 IrSignalsParse ParseIrSignalsFile(std::string_view text);
 
-}  // namespace velmora::corpus
+}  // namespace velmora

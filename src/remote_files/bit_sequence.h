@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace velmora::corpus {
+namespace velmora {
 
 // Bits in the order sent, least significant first within each field, as one number whose most
 // significant bit goes first (how lircd reads a code).
@@ -28,4 +28,4 @@ class BitSequence {
   int count_ = 0;
 };
 
-}  // namespace velmora::corpus
+}  // namespace velmora
