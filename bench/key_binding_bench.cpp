@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "ir_corpus/ir_signals_file.h"
 #include "ir_corpus/real_capture_set.h"
 #include "platform/http/curl_http_transport.h"
+#include "remote_files/ir_signals_file.h"
 #include "remote_files/key_binding.h"
 #include "remote_files/key_names.h"
 #include "support/recorder_sim_process.h"
@@ -64,7 +64,7 @@ std::vector<Remote> ReadRemotes(const std::string& dir) {
     text << in.rdbuf();
     Remote remote{category, {}};
     remote.Buttons.Name = relative;
-    for (const corpus::IrSignalEntry& entry : corpus::ParseIrSignalsFile(text.str()).Entries) {
+    for (const IrSignalEntry& entry : ParseIrSignalsFile(text.str()).Entries) {
       ImportedButton button;
       button.Name = entry.Name;
       button.Line = entry.Line;
