@@ -168,6 +168,41 @@ class RemoteImportDialogTest : public QObject {
     QCOMPARE(dialog.result(), int{QDialog::Accepted});
   }
 
+  // Of a file of several remotes, each button is shown with its remote's name.
+  void ButtonsOfSeveralRemotesSayWhichRemote() {
+    ImportedRemote remote = Remote();
+    remote.Name = "tv, player";
+    for (ImportedButton& button : remote.Buttons)
+      button.Remote = &button == &remote.Buttons.front() ? "tv" : "player";
+    RemoteImportDialog dialog(RemoteImportChoices(remote, proposals_, rows_, records_),
+                              QStringLiteral("lircd.conf"));
+    QCOMPARE(dialog.ButtonBox(0)->itemText(kPower),
+             QStringLiteral("tv/KEY_POWER (NEC scancode 0x0400)"));
+    QCOMPARE(dialog.ButtonBox(0)->itemText(kStop),
+             QStringLiteral("player/KEY_STOP (NEC scancode 0x0402)"));
+  }
+
+  // The chosen buttons become the blocks their presses give; one whose press gives none is
+  // named with why, and keeps the others from being stored.
+  void ChosenButtonsBecomeBlocksOrRefusals() {
+    const RemoteFileRead read = ReadRemoteFile(
+        "[[protocols]]\nname = \"tv\"\nprotocol = \"nec\"\n[protocols.scancodes]\n"
+        "0x0408 = \"KEY_POWER\"\n"
+        "[[protocols]]\nname = \"fan\"\nprotocol = \"no such protocol\"\n"
+        "[protocols.scancodes]\n0x01 = \"KEY_STOP\"\n");
+    QVERIFY2(read.Ok(), read.Ok() ? "" : read.Error->Text().c_str());
+    QCOMPARE(read.Remote.Buttons.size(), std::size_t{2});
+    const RemoteImportBlocks converted =
+        ConvertChoices(read.Remote, {{records_[0], 0}, {records_[2], 1}});
+    QCOMPARE(converted.Blocks.size(), std::size_t{1});
+    QCOMPARE(converted.Blocks[0].Record, records_[0]);
+    QVERIFY(converted.Blocks[0].Block == *ImportedBlock(read.Remote.Buttons[0]).Block);
+    QVERIFY(!HoldsNoSignal(converted.Blocks[0].Block));
+    QCOMPARE(converted.Refused.size(), std::size_t{1});
+    QCOMPARE(converted.Refused[0].Button, std::size_t{1});
+    QVERIFY(!converted.Refused[0].Reason.empty());
+  }
+
   // Screen readers and the end-to-end test find every control by its name.
   void EveryControlHasAnAccessibleName() {
     RemoteImportDialog dialog(RemoteImportChoices(Remote(), proposals_, rows_, records_),

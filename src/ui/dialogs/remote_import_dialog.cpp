@@ -31,8 +31,11 @@ constexpr int kGridRowsPerLine = 2;
 // A button's name and most of its code show in the closed box; the open list shows all.
 constexpr int kButtonBoxCharacters = 24;
 
-QString ButtonText(const ImportedButton& button) {
-  const QString name = QString::fromStdString(button.Name);
+// In a file of several remotes, a button is named with its remote's name, as "REMOTE/NAME".
+QString ButtonText(const ImportedRemote& remote, const ImportedButton& button) {
+  QString name = QString::fromStdString(button.Name);
+  if (!button.Remote.empty() && button.Remote != remote.Name)
+    name = QString::fromStdString(button.Remote) + QLatin1Char('/') + name;
   if (button.Protocol.empty())
     return name;
   const QString protocol = QString::fromStdString(button.Protocol);
@@ -124,7 +127,7 @@ QWidget* RemoteImportDialog::BuildLines() {
   const ImportedRemote& remote = choices_.Remote();
   QStringList buttonTexts;
   for (const ImportedButton& button : remote.Buttons)
-    buttonTexts << ButtonText(button);
+    buttonTexts << ButtonText(remote, button);
   // What a closed box leaves out of the widest text.
   const QFontMetrics metrics(font());
   for (const QString& text : buttonTexts) {
