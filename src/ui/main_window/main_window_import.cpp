@@ -21,8 +21,9 @@
 namespace velmora {
 
 struct RemoteFileOutcome {
-  // Why the file could not be opened (the system's words), or why it is no remote's file.
+  // Why the file could not be opened (the system's words).
   std::optional<QString> OpenError;
+  // Why it is no remote's file, with the line at fault.
   std::optional<RemoteFileError> ReadError;
   RemoteImportChoices Choices;
 };
