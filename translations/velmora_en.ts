@@ -454,6 +454,10 @@
         <source>外してからもう一度取り込んでください。</source>
         <translation>Leave them out and import again.</translation>
     </message>
+    <message>
+        <source>このボタンからは信号が得られません: %1</source>
+        <translation>This button gives no signal: %1</translation>
+    </message>
 </context>
 <context>
     <name>velmora::StatusLamp</name>

@@ -88,6 +88,20 @@ class RemoteImportDialogTest : public QObject {
     QCOMPARE(stored[1].Button, std::size_t{kStop});
   }
 
+  // A button the file gives no press of is shown with why, and left out unless ticked.
+  void AButtonWithoutAPressIsLeftOut() {
+    ImportedRemote remote = Remote();
+    remote.Buttons[kStop].NoSignal = "protocol \"xmp\" is not one this program can play";
+    RemoteImportDialog dialog(RemoteImportChoices(remote, proposals_, rows_, records_),
+                              QStringLiteral("remote.toml"));
+    QVERIFY(dialog.LineBox(0)->isChecked());
+    QVERIFY(!dialog.LineBox(2)->isChecked());
+    QVERIFY(dialog.WhyLabel(2)->text().contains(QStringLiteral("xmp")));
+    // Chosen for another line by hand, it says so there too.
+    dialog.ButtonBox(0)->setCurrentIndex(kStop);
+    QVERIFY(dialog.WhyLabel(0)->text().contains(QStringLiteral("xmp")));
+  }
+
   // A file may name two buttons alike: the proposal's place tells which.
   void TheProposedButtonIsTheOneAtItsPlace() {
     ImportedRemote remote = Remote();

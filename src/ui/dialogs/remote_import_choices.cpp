@@ -31,7 +31,8 @@ RemoteImportChoices::RemoteImportChoices(ImportedRemote remote,
     line.Why = proposal.Why;
     // The table's own word over the proposal's: the row may have learned since.
     line.RowHasSignal = proposal.RowHasSignal || row.HasLearnedSignal();
-    line.Chosen = !line.RowHasSignal;
+    // A button the file gives no press of is shown, but left out.
+    line.Chosen = !line.RowHasSignal && button->NoSignal.empty();
     lines_.push_back(std::move(line));
   }
 }

@@ -26,7 +26,8 @@ struct RemoteImportLine {
   // Why the proposed button was proposed (UTF-8).
   std::string Why;
   bool RowHasSignal = false;
-  // A learned signal is only replaced when the user asks for it.
+  // A learned signal is only replaced when the user asks for it, and a button without a press
+  // is not taken unless asked for (the store then names it).
   bool Chosen = false;
 };
 

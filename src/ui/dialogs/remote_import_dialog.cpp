@@ -150,7 +150,7 @@ QWidget* RemoteImportDialog::BuildLines() {
     // On Linux a box's name is its current text; the row it is for goes in the description.
     widgets.Buttons->setAccessibleName(tr("行 %1 のボタン").arg(line.Row));
     widgets.Buttons->setAccessibleDescription(widgets.Buttons->accessibleName());
-    widgets.Why = new QLabel(QString::fromStdString(line.Why), area);
+    widgets.Why = new QLabel(WhyText(line), area);
     widgets.Why->setWordWrap(true);
     // Under the row's text, in the quieter colour of a note.
     widgets.Why->setIndent(style()->pixelMetric(QStyle::PM_IndicatorWidth) +
@@ -186,13 +186,22 @@ QString RemoteImportDialog::LineText(const RemoteImportLine& line) const {
   return text;
 }
 
+QString RemoteImportDialog::WhyText(const RemoteImportLine& line) const {
+  QString why = line.Button == line.ProposedButton ? QString::fromStdString(line.Why)
+                                                   : tr("手で選んだボタン");
+  const std::string& noSignal = choices_.Remote().Buttons[line.Button].NoSignal;
+  if (!noSignal.empty())
+    why += QLatin1Char('\n') +
+           tr("このボタンからは信号が得られません: %1").arg(QString::fromStdString(noSignal));
+  return why;
+}
+
 void RemoteImportDialog::ButtonChanged(std::size_t index, int button) {
   if (button < 0)
     return;
   choices_.SetButton(index, static_cast<std::size_t>(button));
   const RemoteImportLine& line = choices_.Lines()[index];
-  lines_[index].Why->setText(line.Button == line.ProposedButton ? QString::fromStdString(line.Why)
-                                                                : tr("手で選んだボタン"));
+  lines_[index].Why->setText(WhyText(line));
   ShowSharedButtons();
 }
 

@@ -50,6 +50,9 @@ class RemoteImportDialog : public QDialog {
 
   QWidget* BuildLines();
   QString LineText(const RemoteImportLine& line) const;
+  // Why the line's button was proposed, or that the user chose it; and when the file gives no
+  // press of it, why not.
+  QString WhyText(const RemoteImportLine& line) const;
   void ButtonChanged(std::size_t line, int button);
   void ShowSharedButtons();
   void OkClicked();
