@@ -22,9 +22,9 @@
 
 #include "ir_corpus/real_capture_set.h"
 #include "platform/http/curl_http_transport.h"
-#include "remote_files/ir_signals_file.h"
 #include "remote_files/key_binding.h"
 #include "remote_files/key_names.h"
+#include "remote_files/remote_file.h"
 #include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
 #include "web/http_access.h"
@@ -41,9 +41,8 @@ struct Remote {
   ImportedRemote Buttons;
 };
 
-// The names of each file's buttons, as the file writes them; a button the corpus cannot
-// encode still has its name.
-std::vector<Remote> ReadRemotes(const std::string& dir) {
+// Each file read as `bind` reads it; a file the reader refuses is counted and left out.
+std::vector<Remote> ReadRemotes(const std::string& dir, std::vector<std::string>& refused) {
   std::vector<std::filesystem::path> paths;
   if (std::filesystem::is_directory(dir)) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
@@ -62,15 +61,12 @@ std::vector<Remote> ReadRemotes(const std::string& dir) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    Remote remote{category, {}};
-    remote.Buttons.Name = relative;
-    for (const IrSignalEntry& entry : ParseIrSignalsFile(text.str()).Entries) {
-      ImportedButton button;
-      button.Name = entry.Name;
-      button.Line = entry.Line;
-      remote.Buttons.Buttons.push_back(std::move(button));
+    RemoteFileRead read = ReadRemoteFile(text.str());
+    if (!read.Ok()) {
+      refused.push_back(relative + ": " + read.Error->Text());
+      continue;
     }
-    remotes.push_back(std::move(remote));
+    remotes.push_back({category, std::move(read.Remote)});
   }
   return remotes;
 }
@@ -101,9 +97,11 @@ struct Tally {
   std::size_t Buttons = 0;
   std::size_t Known = 0;
   std::size_t Proposed = 0;
+  std::size_t Learnable = 0;  // proposals whose button gives a block
 };
 
-void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraCommands>& rows) {
+void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraCommands>& rows,
+            const std::vector<std::string>& refused) {
   std::map<std::string, Tally> byCategory;
   Tally all;
   std::map<std::string, std::size_t> unknown, proposedMeanings;
@@ -117,25 +115,29 @@ void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraComman
       else
         ++unknown[button.Name];
     }
-    for (const BindProposal& proposal : proposals)
+    std::size_t learnable = 0;
+    for (const BindProposal& proposal : proposals) {
       ++proposedMeanings[proposal.Meaning];
+      learnable += ImportedBlock(remote.Buttons.Buttons[proposal.Button]).Block ? 1 : 0;
+    }
     for (Tally* t : {&tally, &all}) {
       ++t->Remotes;
       t->Buttons += remote.Buttons.Buttons.size();
       t->Known += known;
       t->Proposed += proposals.size();
+      t->Learnable += learnable;
     }
   }
   const auto line = [](const char* name, const Tally& t) {
-    std::printf("  %-22s %7zu %8zu %7zu %5.1f%% %9zu %5.1f%% %6.1f\n", name, t.Remotes, t.Buttons,
-                t.Known, t.Buttons ? 100.0 * t.Known / t.Buttons : 0.0, t.Proposed,
+    std::printf("  %-22s %7zu %8zu %7zu %5.1f%% %9zu %5.1f%% %6.1f %9zu\n", name, t.Remotes,
+                t.Buttons, t.Known, t.Buttons ? 100.0 * t.Known / t.Buttons : 0.0, t.Proposed,
                 t.Buttons ? 100.0 * t.Proposed / t.Buttons : 0.0,
-                t.Remotes ? static_cast<double>(t.Proposed) / t.Remotes : 0.0);
+                t.Remotes ? static_cast<double>(t.Proposed) / t.Remotes : 0.0, t.Learnable);
   };
   std::printf("\nbinding by meaning against the scan of the demonstration recorder (%zu rows):\n",
               rows.size());
-  std::printf("  %-22s %7s %8s %15s %16s %6s\n", "category", "remotes", "buttons", "name known",
-              "proposed", "each");
+  std::printf("  %-22s %7s %8s %15s %16s %6s %9s\n", "category", "remotes", "buttons", "name known",
+              "proposed", "each", "learnable");
   for (const char* category : kCategories)
     line(category, byCategory[category]);
   line("all", all);
@@ -146,6 +148,9 @@ void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraComman
   for (const auto& [name, count] : unknown)
     commonest.emplace_back(count, name);
   std::sort(commonest.rbegin(), commonest.rend());
+  std::printf("\n  files the reader refuses: %zu", refused.size());
+  for (const std::string& file : refused)
+    std::printf("\n    %s", file.c_str());
   std::printf("\n  the commonest names the table does not know:");
   for (std::size_t i = 0; i < std::min<std::size_t>(25, commonest.size()); ++i)
     std::printf(" %s %zu,", commonest[i].second.c_str(), commonest[i].first);
@@ -154,13 +159,14 @@ void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraComman
 }
 
 void BM_ProposeForRealRemotes(benchmark::State& state) {
-  static const std::vector<Remote> remotes = ReadRemotes(gDir);
+  static std::vector<std::string> refused;
+  static const std::vector<Remote> remotes = ReadRemotes(gDir, refused);
   if (remotes.empty()) {
     state.SkipWithError("no captures found: give the folder or set VELMORA_REAL_CAPTURES");
     return;
   }
   static const std::vector<TVelmoraCommands> rows = ScannedDemoTable();
-  static const bool reported = (Report(remotes, rows), true);
+  static const bool reported = (Report(remotes, rows, refused), true);
   (void)reported;
   std::size_t proposals = 0;
   for (auto _ : state) {

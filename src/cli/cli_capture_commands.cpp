@@ -1,7 +1,5 @@
 // capture and devices: recordings of remotes turned into blocks, and the receivers this system
 // has.
-#include <unistd.h>
-
 #include <cstring>
 #include <iostream>
 #include <iterator>
@@ -11,9 +9,9 @@
 #include "cli/cli_capture.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
+#include "cli/cli_input_file.h"
 #include "command_table/hex_codec.h"
 #include "infrared/press_explanation.h"
-#include "platform/files/regular_file.h"
 #include "platform/lirc/chosen_ir_device.h"
 #include "platform/lirc/ir_device_list.h"
 
@@ -23,47 +21,12 @@ namespace {
 // A recording bigger than this is no remote's.
 constexpr std::uint64_t kLargestCapture = 64u << 20;
 
-std::string ReadAll(int fd, const std::string& name) {
-  std::string bytes;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      throw CliError(name + ": " + std::strerror(errno));
-    if (got == 0)
-      return bytes;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    if (bytes.size() > kLargestCapture)
-      throw CliError(name + ": larger than any recording of a remote (over 64 MiB)");
-  }
-}
-
 }  // namespace
 
 CaptureConversion ReadCapture(const std::string& name, bool presses) {
-  std::string bytes;
-  std::string shown = name;
-  if (name == "-") {
-    shown = "standard input";
-    bytes = ReadAll(STDIN_FILENO, shown);
-  } else {
-    const RegularFile file(name, kLargestCapture);
-    switch (file.State()) {
-      case RegularFile::Status::kOpen:
-        break;
-      case RegularFile::Status::kMissing:
-        throw CliError(name + ": no such file");
-      case RegularFile::Status::kNotRegular:
-        throw CliError(name + ": not a regular file");
-      case RegularFile::Status::kTooLarge:
-        throw CliError(name + ": larger than any recording of a remote (over 64 MiB)");
-      case RegularFile::Status::kFailed:
-        throw CliError(name + ": " + std::strerror(file.Error()));
-    }
-    bytes = ReadAll(file.Fd(), name);
-  }
+  const std::string shown = name == "-" ? "standard input" : name;
+  const std::string bytes =
+      ReadInputFile(name, kLargestCapture, "larger than any recording of a remote (over 64 MiB)");
   CaptureConversion converted = ConvertCapture(bytes);
   if (!converted.Ok() && !(presses && !converted.Presses.empty()))
     throw CliError(shown + ": " + converted.Error->Text());

@@ -18,6 +18,8 @@ extern const CliCommand kCliRun;
 extern const CliCommand kCliListen;
 extern const CliCommand kCliFind;
 extern const CliCommand kCliLearn;
+extern const CliCommand kCliImport;
+extern const CliCommand kCliBind;
 extern const CliCommand kCliTestConnection;
 extern const CliCommand kCliFetch;
 extern const CliCommand kCliScan;
@@ -26,9 +28,11 @@ extern const CliCommand kCliDevices;
 
 std::span<const CliCommand> CliCommands() {
   static const std::array kCommands{
-      kCliList,  kCliShow,           kCliCompare, kCliMatch, kCliConflicts, kCliGet,
-      kCliSet,   kCliFlashLed,       kCliSend,    kCliRun,   kCliListen,    kCliFind,
-      kCliLearn, kCliTestConnection, kCliFetch,   kCliScan,  kCliCapture,   kCliDevices,
+      kCliList,      kCliShow,   kCliCompare, kCliMatch,
+      kCliConflicts, kCliGet,    kCliSet,     kCliFlashLed,
+      kCliSend,      kCliRun,    kCliListen,  kCliFind,
+      kCliLearn,     kCliImport, kCliBind,    kCliTestConnection,
+      kCliFetch,     kCliScan,   kCliCapture, kCliDevices,
   };
   return kCommands;
 }

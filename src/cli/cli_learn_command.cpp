@@ -8,15 +8,49 @@
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_reception.h"
+#include "cli/cli_remote_file.h"
 #include "platform/locale/cp932_codec.h"
 
 namespace velmora {
 namespace {
 
+// One button of a remote's file stored as if it had been pressed: its block, the learning
+// check and the result line as reception's learning gives them.
+int LearnImported(CliContext& context, const ParsedArgs& parsed) {
+  for (const char* other : {"count", "timeout", "device", "capture"}) {
+    if (parsed.Has(other))
+      throw CliError(std::string("learn --import takes no --") + other);
+  }
+  const std::string path = parsed.Value("import");
+  if (path.empty())
+    throw CliError("--import needs a FILE");
+  if (!parsed.Has("button") || parsed.Value("button").empty())
+    throw CliError("learn --import FILE needs --button NAME");
+  const ImportedRemote remote = ReadRemoteFileAt(path);
+  const ImportedButton& button = ButtonNamed(remote, path, parsed.Value("button"));
+  const ImportedSignal signal = ImportedBlock(button);
+  if (!signal.Block)
+    throw CliError(path + ": line " + std::to_string(button.Line) + ": " + button.Name +
+                   " gives no block: " + signal.Reason + "; nothing was changed");
+  const CommandPtr record = context.RecordAt(parsed.positionals[0]);
+  context.FrontEnd().Log = CliFrontEnd::LogTarget::kErr;
+  context.Session().LearnSignal(record, *signal.Block);
+  context.Save();
+  const TVelmoraCommands learned = context.RowAt(parsed.positionals[0]);
+  context.Out() << "Row " << parsed.positionals[0] << " (" << Cp932ToUtf8(learned.Caption)
+                << ") learned 1 signal: " << learned.RemoteDataHash << '\n';
+  return 0;
+}
+
 int RunLearn(CliContext& context, const std::vector<std::string>& args) {
-  const ParsedArgs parsed = ParseArgs(args, {"count", "timeout", "device", "capture"}, {});
+  const ParsedArgs parsed =
+      ParseArgs(args, {"count", "timeout", "device", "capture", "import", "button"}, {});
   if (parsed.positionals.size() != 1)
     throw CliError("learn needs one ROW");
+  if (parsed.Has("import"))
+    return LearnImported(context, parsed);
+  if (parsed.Has("button"))
+    throw CliError("--button NAME goes with --import FILE");
   const long count = ParseCount(parsed.Value("count", "1"), "count");
   if (count < 1)
     throw CliError("invalid count: '0' (at least one signal)");
@@ -87,7 +121,8 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
 
 extern const CliCommand kCliLearn{
     "learn",
-    "learn ROW [--count N] [--timeout SECONDS] [--device PATH | --capture FILE]",
+    "learn ROW [--count N] [--timeout SECONDS] [--device PATH | --capture FILE | --import FILE "
+    "--button NAME]",
     "store the next received signals into a record",
     "Switches reception on and learns the next received signal into the record at ROW (from\n"
     "0), as holding the learning key on that row of the desktop program's list does. With\n"
@@ -107,7 +142,13 @@ extern const CliCommand kCliLearn{
     "--count). A recording that cannot be read, or holds too few presses, is refused with exit\n"
     "code 2 (naming the file and line) and nothing is stored; so is a path that is no\n"
     "recording (a device, a folder, a FIFO), in the words of capture. A device that cannot be\n"
-    "opened at the start ends learning at once with exit code 2 and the reason.\n",
+    "opened at the start ends learning at once with exit code 2 and the reason.\n"
+    "--import FILE --button NAME stores the button NAME of a remote's file (see import: its\n"
+    "formats, and how a name is found: as written, else in any case; REMOTE/NAME in a file of\n"
+    "several remotes) as if it had been pressed: the block a real press of it gives, the\n"
+    "learning check and the result line alike, without reception. A file that cannot be read,\n"
+    "no such button, or a button that gives no block (with the reason) is refused with exit\n"
+    "code 2 and nothing is stored.\n",
     RunLearn,
     SettingsUse::kSave};
 

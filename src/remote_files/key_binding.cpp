@@ -46,8 +46,10 @@ std::vector<BindProposal> ProposeBindings(const ImportedRemote& remote,
   const KeyNameTable& names = BuiltInKeyNames();
   std::vector<Candidate> candidates;
   for (std::size_t b = 0; b < remote.Buttons.size(); ++b) {
+    // A button the file gives no press of cannot be learned: a button of the same meaning
+    // that can (another remote's of the file) is proposed instead.
     const KeyMeaning* meaning = names.MeaningOf(remote.Buttons[b].Name);
-    if (!meaning)
+    if (!meaning || !remote.Buttons[b].NoSignal.empty())
       continue;
     for (std::size_t rank = 0; rank < meaning->Rows.size(); ++rank) {
       const KeyRowChoice& choice = meaning->Rows[rank];

@@ -27,7 +27,7 @@ struct BindProposal {
 // At most one proposal per row and per button, in the order of the rows. A meaning goes to
 // one row: of two buttons that mean the same the first in the file is proposed. Where two
 // meanings want one row, the row that a meaning names first wins over one it names as a
-// fallback, then the earlier button.
+// fallback, then the earlier button. Buttons the file gives no press of are left out.
 std::vector<BindProposal> ProposeBindings(const ImportedRemote& remote,
                                           const std::vector<TVelmoraCommands>& rows);
 

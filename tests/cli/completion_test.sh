@@ -77,11 +77,16 @@ expect "scan send set show" "$cli" --settings "$settings" s
 
 # Options of a command, and their values.
 expect "--help --tsv" "$cli" list --
-expect "--capture --count --device --help --timeout" "$cli" learn 3 --count 2 --
+expect "--button --capture --count --device --help --import --timeout" "$cli" learn 3 --count 2 --
 expect "1 2 3 4" "$cli" send 3 --channel ""
 touch "$work/device-a" "$work/device-b"
 expect "$work/device-a $work/device-b" "$cli" send 3 --device "$work/dev"
 expect "" "$cli" learn 3 --count ""
+expect "$work/device-a $work/device-b" "$cli" learn 3 --import "$work/dev"
+expect "$work/device-a $work/device-b" "$cli" import "$work/dev"
+expect "--help --list" "$cli" import "$work/device-a" --
+expect "--dry-run --force --help --yes" "$cli" bind "$work/device-a" --
+expect "$work/device-a $work/device-b" "$cli" bind "$work/dev"
 
 # Rows from `list --tsv` of the settings file named on the command line, where the command
 # takes a row, and only there.

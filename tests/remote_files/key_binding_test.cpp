@@ -138,6 +138,18 @@ TEST_F(ScannedTable, TheWhyNamesButtonMeaningAndRow) {
                  }));
 }
 
+TEST_F(ScannedTable, AButtonTheFileGivesNoPressOfLeavesItsMeaningToTheNext) {
+  ImportedRemote remote = RemoteOf({"KEY_POWER", "Power"});
+  remote.Buttons[0].Remote = "dvd";
+  remote.Buttons[0].NoSignal = "a protocol this program does not play";
+  remote.Buttons[1].Remote = "tv";
+  const std::vector<TVelmoraCommands> rows = table_.CopyAll();
+  const std::vector<BindProposal> proposals = ProposeBindings(remote, rows);
+  ASSERT_EQ(proposals.size(), 1u);
+  EXPECT_EQ(proposals[0].Button, 1u);
+  EXPECT_EQ(rows[proposals[0].Row].Caption, kTextPower);
+}
+
 TEST_F(ScannedTable, NoButtonWithAMeaningGivesNoProposal) {
   EXPECT_TRUE(ProposeBindings(RemoteOf({"Netflix", "Red", "Info", ""}), table_.CopyAll()).empty());
   EXPECT_TRUE(ProposeBindings(RemoteOf({}), table_.CopyAll()).empty());
