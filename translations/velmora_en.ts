@@ -583,6 +583,14 @@
         <source>%1 のボタン (%2 個) に合う行がありません。</source>
         <translation>No row fits the buttons of %1 (%2 buttons).</translation>
     </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>リモコンのファイルにしては大きすぎます (16 MiB を超えています)</source>
+        <translation>larger than any remote&apos;s file (over 16 MiB)</translation>
+    </message>
 </context>
 <context>
     <name>velmora::TimeChartWindow</name>

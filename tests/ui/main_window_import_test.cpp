@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "remote_files/remote_file.h"
@@ -96,6 +98,17 @@ class MainWindowImportTest : public QObject {
     QVERIFY2(refusal->text().contains(file) && refusal->text().contains(QStringLiteral("3 行目")),
              qPrintable(refusal->text()));
     QVERIFY(HoldsNoSignal(Data(0)));
+  }
+
+  // Nothing but a regular file is read: a FIFO would hold the worker until its writer ends.
+  void AFileThatIsNoRegularFileIsRefused() {
+    const QString fifo = folder_.filePath(QStringLiteral("fifo"));
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QVERIFY(!Import(fifo));
+    QMessageBox* refusal = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((refusal = form_->findChild<QMessageBox*>()) != nullptr, 10000);
+    QVERIFY2(refusal->text().contains(fifo), qPrintable(refusal->text()));
+    QVERIFY(!form_->Session().WorkerBusy());
   }
 
   void APreviewCancelledBeforeTheStoreEndsStoresNothing() {

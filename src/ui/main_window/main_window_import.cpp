@@ -20,6 +20,13 @@
 
 namespace velmora {
 
+namespace {
+
+// Far beyond any remote's description (lircd.conf files of many remotes are a few MiB).
+constexpr qint64 kLargestRemoteFile = qint64{16} << 20;
+
+}  // namespace
+
 struct RemoteFileOutcome {
   // Why the file could not be opened (the system's words).
   std::optional<QString> OpenError;
@@ -42,12 +49,22 @@ void TForm1::ImportRemote() {
     session_.RunOnWorker<RemoteFileOutcome>(
         [this, file] {
           RemoteFileOutcome outcome;
+          // A FIFO or a device would hold the worker until it ends, if ever.
+          if (!QFileInfo(file).isFile()) {
+            outcome.OpenError = tr("通常のファイルではありません");
+            return outcome;
+          }
           QFile input(file);
           if (!input.open(QIODevice::ReadOnly)) {
             outcome.OpenError = input.errorString();
             return outcome;
           }
-          const QByteArray text = input.readAll();
+          const QByteArray text = input.read(kLargestRemoteFile + 1);
+          if (text.size() > kLargestRemoteFile) {
+            outcome.OpenError =
+                tr("リモコンのファイルにしては大きすぎます (16 MiB を超えています)");
+            return outcome;
+          }
           RemoteFileRead read = ReadRemoteFile(std::string_view(text.constData(), text.size()));
           if (!read.Ok()) {
             outcome.ReadError = read.Error;
