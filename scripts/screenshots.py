@@ -155,6 +155,9 @@ def scenario(desktop):
     desktop.press_remote_button(BUTTON)
     time.sleep(0.6)
     grab(desktop, popup, "popup.png")
+    # Every press has run its command once the popup has gone: none is left for find mode.
+    wait_for("the popup to go", lambda: not popup.getState().contains(pyatspi.STATE_SHOWING),
+             timeout=15)
 
     desktop.click_at(commands.shown(row, COLUMN_CAPTION))
     desktop.xdotool("keydown", "ctrl", "keydown", "f")
