@@ -17,6 +17,9 @@ from desktop_session import (COLUMN_CAPTION, COLUMN_HASH, CommandList,  # noqa: 
                              Failure, wait_for)
 
 BUTTON = "ch1"
+# The remote whose import the preview shows.
+REMOTE_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e",
+                           "remote.toml")
 EMPTY_DATA_HASH = "cea67ffae620e6410ed0590dc6ec9b92"
 BACKGROUND = (246, 246, 246)
 
@@ -26,11 +29,13 @@ TEXTS = {
            "popup": "ポップアップ", "hits": "件ヒットしました", "remote data": "リモコンデータ",
            "chart": "タイムチャート", "log": "ログウィンドウ", "log on": "ログ有効",
            "access": "アクセスオプション", "receiver": "リモコン受信オプション",
-           "cancel": "キャンセル"},
+           "cancel": "キャンセル", "open remote": "リモコンのファイルを開く",
+           "import": "リモコンの取り込み"},
     "en": {"remote": "Virtual remote", "guide": "Demonstration guide", "scan": "Command scan",
            "popup": "Popup", "hits": "Commands matched", "remote data": "Remote data",
            "chart": "Time chart", "log": "Log window", "log on": "Enable log",
-           "access": "Access options", "receiver": "Receiver options", "cancel": "Cancel"},
+           "access": "Access options", "receiver": "Receiver options", "cancel": "Cancel",
+           "open remote": "Open a remote's file", "import": "Import a remote"},
 }
 
 
@@ -69,6 +74,17 @@ def window_named(desktop, title):
 def window_holding(desktop, text):
     return wait_for(text, lambda: desktop.top_level(lambda w: desktop.find(
         w, predicate=lambda a: text in (a.name or "")) is not None))
+
+
+def cancel(desktop, dialog):
+    """Cancels a modal dialog and waits until it has gone: while it is up, the main window
+    refuses to close."""
+    pyatspi = desktop.pyatspi
+    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, texts(desktop)["cancel"],
+                                  root=dialog))
+    wait_for(dialog.name + " to close",
+             lambda: not dialog.getState().contains(pyatspi.STATE_SHOWING))
+    time.sleep(0.3)
 
 
 def double_click_at(desktop, x, y):
@@ -139,6 +155,9 @@ def scenario(desktop):
     desktop.press_remote_button(BUTTON)
     time.sleep(0.6)
     grab(desktop, popup, "popup.png")
+    # Every press has run its command once the popup has gone: none is left for find mode.
+    wait_for("the popup to go", lambda: not popup.getState().contains(pyatspi.STATE_SHOWING),
+             timeout=15)
 
     desktop.click_at(commands.shown(row, COLUMN_CAPTION))
     desktop.xdotool("keydown", "ctrl", "keydown", "f")
@@ -178,11 +197,15 @@ def scenario(desktop):
     desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, words["receiver"]))
     receiver = window_named(desktop, words["receiver"])
     grab(desktop, receiver, "receiver-options.png")
-    desktop.click(desktop.control(pyatspi.ROLE_PUSH_BUTTON, words["cancel"], root=receiver))
-    # While the modal dialog is still up, the main window refuses to close.
-    wait_for("the receiver options to close",
-             lambda: not receiver.getState().contains(pyatspi.STATE_SHOWING))
-    time.sleep(0.3)
+    cancel(desktop, receiver)
+
+    # "Import a remote...": a keymap's buttons proposed for the rows, before anything is
+    # stored.
+    commands.choose_last_menu_item()
+    desktop.choose_file(words["open remote"], os.path.abspath(REMOTE_FILE))
+    preview = window_named(desktop, words["import"])
+    grab(desktop, preview, "remote-import.png")
+    cancel(desktop, preview)
 
     desktop.close_main_window()
     if desktop.wait_for_program_end() != 0:

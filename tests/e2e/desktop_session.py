@@ -429,6 +429,22 @@ class Desktop:
         self.xdotool("mousemove", str(x + width // 2), str(y + height // 2))
         self.xdotool("click", "1")
 
+    def choose_file(self, title, path):
+        """Types `path` into the program's file dialog titled `title` (Qt's own dialog, its
+        file name box focused) and opens it."""
+        pyatspi = self.pyatspi
+
+        def chooser():
+            return self.top_level(lambda w: w.name == title and
+                                  w.getState().contains(pyatspi.STATE_SHOWING))
+        dialog = wait_for("the file dialog " + title, chooser)
+        name = wait_for("the file name box", lambda: self.find(
+            dialog, role=pyatspi.ROLE_TEXT,
+            predicate=lambda a: a.getState().contains(pyatspi.STATE_FOCUSED)))
+        name.queryEditableText().setTextContents(path)
+        self.xdotool("key", "Return")
+        wait_for("the file dialog closed", lambda: chooser() is None)
+
     def screenshot(self):
         from PIL import ImageGrab
         return ImageGrab.grab(xdisplay=self.display)
@@ -502,6 +518,15 @@ class CommandList:
                     self.text(row, COLUMN_BEFORE_COMMAND) == before):
                 return row, tuner
         raise Failure("no channel row of tuner %s (%s)" % (tuner, before))
+
+    def choose_last_menu_item(self):
+        """The list's context menu opened with the mouse in its middle and its last item
+        chosen with the keyboard: Qt does not put popup menus on the accessibility bus."""
+        x, y, width, height = self.desktop.extents(self.accessible)
+        self.desktop.xdotool("mousemove", str(x + width // 2), str(y + height // 2))
+        self.desktop.xdotool("click", "3")
+        time.sleep(0.5)
+        self.desktop.xdotool("key", "Up", "Return")
 
     def shown(self, row, column):
         """Scrolls with the mouse wheel until the cell lies inside the list; gives the cell."""

@@ -121,6 +121,15 @@ class CommandListSignalToolsTest : public QObject {
     QCOMPARE(requested.at(0).at(0).toInt(), 2);
   }
 
+  // A remote's file concerns the whole table: offered with or without a row under the menu.
+  void ImportRemoteIsOfferedWithoutARow() {
+    QSignalSpy requested(menu_.get(), &CommandListMenu::ImportRemoteRequested);
+    menu_->Prepare(-1);
+    QVERIFY(menu_->ImportRemoteAction()->isEnabled());
+    menu_->ImportRemoteAction()->trigger();
+    QCOMPARE(requested.size(), 1);
+  }
+
  private:
   ConflictSettings settings_ = ConflictSettingsOf(AppSettings{}, 0);
   std::unique_ptr<CommandTable> table_;

@@ -2,10 +2,13 @@
 // scale by a device pixel ratio: every design size grows by half, as the fonts do, so that
 // nothing is cut off.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include "support/fakes/test_signals.h"
+#include "ui/dialogs/remote_import_dialog.h"
 #include "ui/windows/about_box.h"
 #include "ui/windows/log_window.h"
 
@@ -41,6 +44,30 @@ class ScaledWindowsTest : public QObject {
     const QCheckBox* enable = log.CheckBox1();
     QCOMPARE(enable->parentWidget()->height(), 62);
     QVERIFY(enable->height() >= enable->sizeHint().height());
+  }
+
+  // The import's lines keep their texts whole: the window opens as large as they ask.
+  void TheImportPreviewGrowsWithTheScreen() {
+    ImportedRemote remote;
+    ImportedButton button;
+    button.Name = "KEY_CHANNELUP";
+    button.Protocol = "NEC";
+    button.Code = "scancode 0x0408";
+    remote.Buttons = {button};
+    BindProposal proposal;
+    proposal.ButtonName = button.Name;
+    proposal.Why = "\"KEY_CHANNELUP\" means channel up";
+    const std::vector<CommandPtr> records = {testing::Record("Channel up (Current)")};
+    RemoteImportDialog dialog(RemoteImportChoices(remote, {proposal}, {*records[0]}, records),
+                              QStringLiteral("remote.toml"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QList<QWidget*> lines = {dialog.LineBox(0), dialog.ButtonBox(0), dialog.WhyLabel(0)};
+    for (QWidget* line : lines.first(2))
+      QVERIFY2(line->width() >= line->sizeHint().width(), line->metaObject()->className());
+    // Wrapped where the window is narrow, never cut off at the side.
+    for (QWidget* line : lines)
+      QCOMPARE(line->visibleRegion().boundingRect().width(), line->width());
   }
 };
 

@@ -10,7 +10,8 @@ CommandListMenu::CommandListMenu(const CommandTableModel& model, QWidget* parent
     : QMenu(parent),
       model_(model),
       send_(addAction(tr("送信"))),
-      learnFromCapture_(addAction(tr("キャプチャから学習..."))) {
+      learnFromCapture_(addAction(tr("キャプチャから学習..."))),
+      importRemote_(addAction(tr("リモコンを取り込む..."))) {
   connect(send_, &QAction::triggered, this, [this] {
     if (row_ >= 0)
       emit SendRequested(row_);
@@ -19,6 +20,7 @@ CommandListMenu::CommandListMenu(const CommandTableModel& model, QWidget* parent
     if (row_ >= 0)
       emit LearnFromCaptureRequested(row_);
   });
+  connect(importRemote_, &QAction::triggered, this, &CommandListMenu::ImportRemoteRequested);
 }
 
 void CommandListMenu::AttachTo(QAbstractItemView* view) {

@@ -13,7 +13,8 @@ class CommandTableModel;
 // The command list's context menu: "送信" transmits the row's learned signal through the
 // device. It is offered only while reception is off (reception holds the port) and the row
 // holds a learned signal. "キャプチャから学習..." learns the row's signal from a recording of the
-// remote, offered on any row.
+// remote, offered on any row. "リモコンを取り込む..." reads a remote's file and proposes its
+// buttons for rows, offered with or without a row.
 class CommandListMenu final : public QMenu {
   Q_OBJECT
 
@@ -29,15 +30,18 @@ class CommandListMenu final : public QMenu {
   void Prepare(int row);
   QAction* SendAction() const { return send_; }
   QAction* LearnFromCaptureAction() const { return learnFromCapture_; }
+  QAction* ImportRemoteAction() const { return importRemote_; }
 
  signals:
   void SendRequested(int row);
   void LearnFromCaptureRequested(int row);
+  void ImportRemoteRequested();
 
  private:
   const CommandTableModel& model_;
   QAction* send_;
   QAction* learnFromCapture_;
+  QAction* importRemote_;
   int row_ = -1;
 };
 

@@ -21,6 +21,7 @@ class DesktopSession;
 class PopupOptionsMenu;
 class RemoteDataPanel;
 class RemoteSession;
+struct RemoteFileOutcome;
 class AccessOptionsDialog;
 class ClosingWindow;
 class AboutBox;
@@ -41,8 +42,9 @@ class TrayIcon;
 // shows while a receive is still cut short), saves the settings and ends the program.
 //
 // Its work is split over files by area: the shell (this one and main_window_shell.cpp), the
-// command list and the remote data editor (main_window_list.cpp), and the dialogs and
-// commands (main_window_actions.cpp).
+// command list and the remote data editor (main_window_list.cpp), the dialogs and commands
+// (main_window_actions.cpp), the list's signal tools (main_window_signal_tools.cpp) and the
+// import of a remote's file (main_window_import.cpp).
 class TForm1 final : public QMainWindow {
   Q_OBJECT
 
@@ -99,6 +101,9 @@ class TForm1 final : public QMainWindow {
   void SendRow(int row);
   // Asks for a recording of the remote and learns its first press into the row.
   void LearnRowFromCapture(int row);
+  // Asks for a remote's file and shows its buttons proposed for rows (main_window_import.cpp).
+  void ImportRemote();
+  void ShowImportPreview(const QString& file, const RemoteFileOutcome& outcome);
 
   // Actions.
   void ScanClicked();

@@ -48,6 +48,7 @@ void TForm1::ConnectSignalTools() {
   connect(listMenu_, &CommandListMenu::SendRequested, this, &TForm1::SendRow);
   connect(listMenu_, &CommandListMenu::LearnFromCaptureRequested, this,
           &TForm1::LearnRowFromCapture);
+  connect(listMenu_, &CommandListMenu::ImportRemoteRequested, this, &TForm1::ImportRemote);
 }
 
 void TForm1::LearnRowFromCapture(int row) {
