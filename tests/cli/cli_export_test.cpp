@@ -8,11 +8,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "../platform/lirc/ir_test_presses.h"
 #include "command_table/hex_codec.h"
 #include "ir_corpus/capture_writer.h"
 #include "platform/locale/cp932_codec.h"
 #include "remote_files/remote_file.h"
+#include "support/ir_test_presses.h"
 #include "support/run_process.h"
 #include "support/temp_folder.h"
 
