@@ -11,26 +11,21 @@
 #include "command_table/command_table.h"
 #include "common/ui_dispatcher.h"
 #include "execution/dispatcher.h"
-#include "execution/notifier.h"
-#include "receiver/ir_device.h"
 #include "receiver/log_writer.h"
 #include "receiver/match_pass.h"
-#include "receiver/receive_events.h"
-#include "receiver/receive_loop.h"
 #include "receiver/receive_state.h"
+#include "session/command_list_modes.h"
 #include "session/command_worker.h"
-#include "session/conflict_marks.h"
-#include "session/device_outcomes.h"
+#include "session/ir_devices.h"
 #include "session/platform_services.h"
+#include "session/reception_control.h"
 #include "session/record_edits.h"
+#include "session/recorder_link.h"
 #include "session/session_front_end.h"
 #include "session/settings_holder.h"
 #include "session/signal_conflicts.h"
 #include "session/status_model.h"
 #include "session/table_view.h"
-#include "web/command_scan.h"
-#include "web/credentials_provider.h"
-#include "web/http_access.h"
 
 namespace velmora {
 
@@ -38,28 +33,6 @@ namespace velmora {
 struct CommandOutcome {
   bool Ran = true;    // false: its program could not be started
   std::string Error;  // an error that stopped it (code page 932), empty when none
-};
-
-// What a request of one page came to.
-struct PageOutcome {
-  std::string Text;    // the page as received, empty when no success answer came
-  int Status = 0;      // 0 when no answer came
-  std::string Reason;  // the transport's reason when no answer came
-  bool Succeeded() const { return Status >= 200 && Status <= 299; }
-};
-
-// What a connection test came to.
-struct ConnectionOutcome {
-  bool Reachable = false;  // status 200
-  int Status = 0;          // 0 when no answer came
-  std::string Reason;      // the transport's reason when no answer came
-};
-
-// What learning into a record came to, once it ended.
-struct LearnOutcome {
-  int Learned = 0;    // signals learned
-  bool Kept = false;  // the record keeps the last one; else its data is as before learning
-  std::string RemoteDataHash;
 };
 
 // The conflicts between learned commands under the current settings.
@@ -81,24 +54,22 @@ struct MatchPreview {
 
 // The program's core wired into a working whole, for the desktop and the command-line
 // program alike: the settings and the command table, the recorder link, the dispatcher,
-// the infrared device and the receive loop, the status model, and a worker for what the user
-// starts. Front ends use it only through its operations and its read-only views: they never
-// hold its parts, and never the table's lock.
+// the infrared devices and reception, the command list's modes, the status model, and a worker
+// for what the user starts. Front ends use it only through its operations, its read-only views
+// and the groups it hands out by reference (each readable alone: Modes(), Reception(),
+// Devices(), Recorder()); they never hold its parts, and never the table's lock.
 //
 // Start: Load() (LockSettings() first for a program that will save), then whatever the front
-// end builds, then StartReception() last. Stop: RequestStop(), then keep the user-interface
-// thread taking hand-overs until ReceptionRunning() and WorkerBusy() are false, then
-// FinishStop() and Save(). Unless noted, members are called on the user-interface thread: the
-// thread `ui` runs tasks on. The operations marked "blocking" wait for the recorder or the
-// device; the desktop program runs them on the worker with RunOnWorker, the command-line
-// program calls them directly.
-class RemoteSession final : private IReceiveInputs,
-                            private IReceiveEvents,
-                            private INotifier,
-                            private ICredentialsProvider {
+// end builds, then Reception().Start() last. Stop: RequestStop(), then keep the
+// user-interface thread taking hand-overs until Reception().Running() and WorkerBusy() are
+// false, then FinishStop() and Save(). Unless noted, members are called on the user-interface
+// thread: the thread `ui` runs tasks on. The operations marked "blocking" wait for the
+// recorder or the device; the desktop program runs them on the worker with RunOnWorker, the
+// command-line program calls them directly.
+class RemoteSession final {
  public:
   RemoteSession(PlatformServices services, ISessionFrontEnd& frontEnd, IUiDispatcher& ui);
-  ~RemoteSession() override;
+  ~RemoteSession();
   RemoteSession(const RemoteSession&) = delete;
   RemoteSession& operator=(const RemoteSession&) = delete;
 
@@ -108,24 +79,20 @@ class RemoteSession final : private IReceiveInputs,
   TableView& Rows() { return rows_; }
   // User-interface thread.
   const StatusModel& Status() const { return status_; }
-  // The rows that a signal learned shadows or is shadowed by, marked until resolved.
-  const ConflictMarks& Marks() const { return conflictMarks_; }
   const std::string& SettingsPath() const { return services_.Storage->Path(); }
-  // The flags reception shares with the modes of the list: the learning target, find mode, a
-  // find result not yet dismissed.
-  const ReceiveState& Reception() const { return state_; }
-  // Reception holds the device open and has prepared it.
-  bool PortOpen() const { return state_.PortOpen; }
-  // The device reception uses has nothing more to give (a recording at its end); reception
-  // leaves it closed until the button is released. Cleared as reception starts.
-  bool InputEnded() const { return inputEnded_; }
-  // Why the first opening of the device failed, when reception has not opened it since it
-  // was started; reception itself goes on trying.
-  const std::optional<std::string>& FirstOpenFailure() const { return openFailure_; }
-  // Commands the last find pass marked.
-  int FindHits() const { return state_.HitCount; }
-  bool ModeKeyHeld() const { return modeKeyHeld_; }
   bool WorkerBusy() const { return worker_->Busy(); }
+
+  // --- The groups ---
+  // Learning and find mode, the learning check and the conflict marks it leaves.
+  CommandListModes& Modes() { return modes_; }
+  const CommandListModes& Modes() const { return modes_; }
+  // The receive thread, the reception button and what reception has met.
+  ReceptionControl& Reception() { return reception_; }
+  const ReceptionControl& Reception() const { return reception_; }
+  // The infrared devices beside reception: choice, capabilities, sending, the LED test.
+  IrDevices& Devices() { return devices_; }
+  // The recorder's web interface: scan, pages, connection test.
+  RecorderLink& Recorder() { return recorder_; }
 
   // --- Settings ---
   // Every change is in force at once; listeners hear it on the writer's thread.
@@ -141,65 +108,21 @@ class RemoteSession final : private IReceiveInputs,
   void Load();
   // Writes the settings file from the current settings and table; raises on failure.
   void Save();
-  // Starts the receive thread. `deviceOverride` names the device instead of the settings.
-  void StartReception(std::string deviceOverride = {});
-  // The reception button ("リモコン受信開始"): down, reception opens the port at its next
-  // cycle; up, it closes it, and a receive waiting for a signal is cut short.
-  void SetReceptionButton(bool down);
-  bool ReceptionButtonDown() override { return receptionButton_; }
   // Asks reception to stop and cuts short whatever it and the worker wait for (the device, a
   // pause, a recorder that does not answer, a scan between its pages). The button stays as
   // it is.
   void RequestStop();
-  // The receive thread still runs (it does not end while its device still waits for
-  // something of its own, such as the serial device's end marker).
-  bool ReceptionRunning();
-  // Reception is opening the device or waiting for a signal (the closing window is shown only
-  // then).
-  bool ReceiveInProgress() { return loop_->Receiving(); }
   // After the receive thread and the worker have ended: recorder requests may go out again.
   void FinishStop();
-
-  // --- The command list's modes ---
-  // Ctrl held on a selected row: the next signals are learned into `record`. Ignored while a
-  // find result is pending or learning is on already.
-  void StartLearning(const CommandPtr& record);
-  // Learning as a command asks for it: the next `count` signals go into `record`, one after
-  // another, and learning ends by itself after the last. FinishLearning() ends it early.
-  void StartLearning(const CommandPtr& record, int count);
-  // Ends learning. With fewer signals than asked for (or `keep` false), the record's data is
-  // put back as it was before learning began.
-  LearnOutcome FinishLearning(bool keep = true);
-  int LearnedCount() const { return learnedCount_; }
-  // Ctrl+F: the next signal marks every command it matches. Ignored while a find result is
-  // pending or find mode is on already.
-  void StartFind();
-  // Any key released: learning and find mode end.
-  void EndModes();
-  // The list lost the focus: learning ends, find mode stays.
-  void ListFocusLost();
-  // The user dismissed the find result.
-  void AcknowledgeFindResult() { state_.FindResultPending = false; }
-  // After the table or the settings changed: drops the marks resolved. True when any changed.
-  bool RecheckConflictMarks();
   // The status model's timers: call when Status().MillisecondsToNextTimer() has passed.
   void TickStatus() { status_.Tick(); }
 
   // --- Edits of a record in place (any thread) ---
   RecordEdits& Edits() { return edits_; }
 
-  // --- Operations (blocking unless noted; never on the user-interface thread) ---
+  // --- Commands ---
+  // Blocking: runs `record` as a double click does.
   CommandOutcome RunCommand(const CommandPtr& record);
-  // Reads the recorder and registers its commands; `reset` clears the table first (the
-  // question has been answered already). `progress` hears each page before it is fetched:
-  // tuner index (0 the list) and tuner count, on the calling thread. CancelScan() (any
-  // thread) or RequestStop() end it between pages: nothing is registered from a page that
-  // was not read.
-  ScanResult Scan(bool reset, std::function<void(int tuner, int tuners)> progress = {});
-  void CancelScan() { scanCancelled_ = true; }
-  PageOutcome FetchPage(const std::string& url);
-  // Requests `url` and tells whether the recorder answered 200.
-  ConnectionOutcome TestConnection(const std::string& url);
   // The conflicts between learned commands, with MatchThreshold and SafeMatchThreshold lowered
   // by `marginPercent` for the near pairs. Not blocking; any thread.
   ConflictReport Conflicts(double marginPercent) const;
@@ -218,53 +141,12 @@ class RemoteSession final : private IReceiveInputs,
     });
   }
 
-  // --- The infrared device, beside reception ---
-  // Which device: the one the settings name, or `path` (the system's file name, as
-  // --device gives it) instead; the one a port number and a SerialDevice text (code page
-  // 932, as the receiver options hold it) name. Any thread.
-  IrDeviceChoice ConfiguredDevice(const std::string& path = {}) const;
-  IrDeviceChoice ChosenDevice(int comPort, const std::string& serialDevice) const;
-  // Reception's device: the settings', or the override StartReception was given.
-  IrDeviceChoice ReceptionDevice() const { return ConfiguredDevice(deviceOverride_); }
-  // What the device can do, without opening it. Any thread.
-  IrDeviceCapabilities DeviceCapabilities();
-  IrDeviceCapabilities DeviceCapabilities(const IrDeviceChoice& device);
-  // On the worker or the command-line program's thread, never the user-interface thread:
-  // each opens the device on its own, does its exchange and closes it, so reception must not
-  // hold it meanwhile (the device is then busy). Transmits the learned signal of `record`
-  // on `channel` (0 to Channels - 1); flashes the LED.
-  TransmitOutcome Transmit(const CommandPtr& record, int channel, const IrDeviceChoice& device);
-  LedFlashOutcome FlashLed(const IrDeviceChoice& device);
-  // Blocking: the first signal that `device` gives (a recording: its first press), read as
-  // reception reads it.
-  CapturedSignalOutcome ReadFirstSignal(const IrDeviceChoice& device);
-  // A signal read apart from reception learned into `record` as reception learns one: the
-  // record's data, the learned event, the learning check and its marks.
-  void LearnSignal(const CommandPtr& record, const RemoteDataBlock& block);
-
  private:
-  // IReceiveInputs
-  ReceiveSettings CurrentReceiveSettings() override;
-  // IReceiveEvents
-  void OnReceiveEvent(const ReceiveEvent& event) override;
-  // INotifier
-  void ShowPopupMessage(const std::string& text) override;
-  void ShowPopupProgress(int position, int max) override;
-  void ShowSampleMessage(std::function<void()> dismissed) override;
-  // ICredentialsProvider
-  AccessCredentials Credentials() const override;
-
-  std::string DevicePath(const std::string& serialDevice) const;
-  // A device for `choice`, asked again at every opening, made by the platform's factory.
-  std::unique_ptr<IIrDevice> MakeDevice(std::function<IrDeviceChoice()> choice);
-  // After a signal was learned into `record`: the learning check, into the log and to the
-  // front end.
-  void CheckLearned(const CommandPtr& record);
+  // What the dispatcher acts with: the recorder link, the desktop's adapters, the front end
+  // for its popups.
+  DispatcherServices ServicesOfDispatcher();
   // Runs `job` on the worker.
   void Submit(std::function<void()> job);
-  // One learned signal counted; the last one asked for disarms learning. On the
-  // user-interface thread while the receive thread waits.
-  void CountLearned();
 
   PlatformServices services_;
   ISessionFrontEnd& frontEnd_;
@@ -276,25 +158,11 @@ class RemoteSession final : private IReceiveInputs,
   ReceiveState state_;
   StatusModel status_;
   LogWriter log_;
-  HttpAccess http_;
-  std::unique_ptr<Dispatcher> dispatcher_;
-  std::string deviceOverride_;
-  std::unique_ptr<IIrDevice> device_;
-  bool inputEnded_ = false;
-  bool openedSinceStart_ = false;
-  std::optional<std::string> openFailure_;
-  std::unique_ptr<ReceiveLoop> loop_;
-  std::atomic<bool> receptionButton_{false};
-  bool modeKeyHeld_ = false;
-  // The signals learned since learning began, for the learning check.
-  std::vector<RemoteDataBlock> learnedSamples_;
-  // Learning as a command asked for it: the record, its data before, and the count.
-  CommandPtr learningRecord_;
-  RemoteDataBlock dataBeforeLearning_{};
-  int learningLimit_ = 0;  // 0: until the key is released
-  int learnedCount_ = 0;
-  std::atomic<bool> scanCancelled_{false};
-  ConflictMarks conflictMarks_;
+  RecorderLink recorder_;
+  Dispatcher dispatcher_;
+  IrDevices devices_;
+  CommandListModes modes_;
+  ReceptionControl reception_;
   // Declared last: the worker's jobs use everything above, and it ends first.
   std::unique_ptr<CommandWorker> worker_;
 };

@@ -108,7 +108,7 @@ class RemoteSessionTest : public ::testing::Test {
 
   void Stop() {
     session_->RequestStop();
-    ASSERT_TRUE(PumpUntil([&] { return !session_->ReceptionRunning(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !session_->Reception().Running(); }));
     session_->FinishStop();
   }
 
@@ -137,7 +137,7 @@ TEST_F(RemoteSessionTest, LoadsAndSavesThroughItsStorage) {
   session_->LockSettings("velmora-remote");
   session_->Load();
   EXPECT_EQ(storage_->holder, "velmora-remote");
-  EXPECT_TRUE(session_->ReceptionButtonDown()) << "the button follows EnableReceive";
+  EXPECT_TRUE(session_->Reception().ButtonDown()) << "the button follows EnableReceive";
   EXPECT_EQ(session_->Rows().Count(), 1U);
   session_->UpdateSettings([](Settings& s) { s.App.MatchLength = 321; });
   session_->Save();
@@ -152,33 +152,33 @@ TEST_F(RemoteSessionTest, ModesFollowTheListsKeys) {
   const auto rows = LoadTable({Record(0, "A", "cnt?d=1"), found});
   const CommandPtr a = rows[0];
   const CommandPtr b = rows[1];
-  const ReceiveState& state = session_->Reception();
+  const ReceiveState& state = session_->Modes().State();
 
-  session_->StartLearning(a);
+  session_->Modes().StartLearning(a);
   EXPECT_EQ(state.LearningTarget(), a);
-  session_->StartLearning(b);  // the key repeats: learning stays on the first row
+  session_->Modes().StartLearning(b);  // the key repeats: learning stays on the first row
   EXPECT_EQ(state.LearningTarget(), a);
   EXPECT_EQ(session_->Status().View().StatusText, "Learning Ready");
 
-  session_->StartFind();  // F while Ctrl holds learning on: find mode
+  session_->Modes().StartFind();  // F while Ctrl holds learning on: find mode
   EXPECT_TRUE(state.FindMode);
   EXPECT_EQ(state.LearningTarget(), nullptr);
   EXPECT_FALSE(session_->Rows().CopyOf(b)->Found) << "find mode starts with every mark cleared";
 
-  session_->ListFocusLost();  // leaving the list ends learning only
+  session_->Modes().ListFocusLost();  // leaving the list ends learning only
   EXPECT_TRUE(state.FindMode);
   EXPECT_EQ(session_->Status().View().StatusLamp, LampState::kIdle);
 
-  session_->EndModes();
+  session_->Modes().EndModes();
   EXPECT_FALSE(state.FindMode);
-  EXPECT_FALSE(session_->ModeKeyHeld());
+  EXPECT_FALSE(session_->Modes().ModeKeyHeld());
   EXPECT_EQ(session_->Status().View(), StatusView{});
 
   // A find result not yet dismissed (the test stands in for the pass that left it): the keys
   // start nothing.
   const_cast<ReceiveState&>(state).FindResultPending = true;
-  session_->StartLearning(a);
-  session_->StartFind();
+  session_->Modes().StartLearning(a);
+  session_->Modes().StartFind();
   EXPECT_EQ(state.LearningTarget(), nullptr);
   EXPECT_FALSE(state.FindMode);
 }
@@ -186,23 +186,23 @@ TEST_F(RemoteSessionTest, ModesFollowTheListsKeys) {
 TEST_F(RemoteSessionTest, LearnsFindsAndReportsWithoutWaitingForTheUser) {
   const RemoteDataBlock x = Signal(1);
   const CommandPtr target = LoadTable({Record(0, "Power", "cnt?d=1")})[0];
-  session_->SetReceptionButton(true);
-  session_->StartReception();
-  session_->StartLearning(target);
+  session_->Reception().SetButton(true);
+  session_->Reception().Start();
+  session_->Modes().StartLearning(target);
   device_.QueuePress(x);
   ASSERT_TRUE(PumpUntil([&] { return !frontEnd_.learned.empty(); }));
   EXPECT_EQ(frontEnd_.learned.front(), target);
   EXPECT_EQ(session_->Status().View().StatusLamp, LampState::kLearned);
-  session_->EndModes();
+  session_->Modes().EndModes();
 
-  session_->StartFind();
+  session_->Modes().StartFind();
   device_.QueuePress(x);
   ASSERT_TRUE(PumpUntil([&] { return !frontEnd_.findResults.empty(); }));
   EXPECT_EQ(frontEnd_.findResults.front().substr(0, 2), "1 ");
-  EXPECT_FALSE(session_->Reception().FindMode) << "one signal ends find mode";
-  EXPECT_TRUE(session_->Reception().FindResultPending);
-  session_->AcknowledgeFindResult();
-  EXPECT_FALSE(session_->Reception().FindResultPending);
+  EXPECT_FALSE(session_->Modes().State().FindMode) << "one signal ends find mode";
+  EXPECT_TRUE(session_->Modes().State().FindResultPending);
+  session_->Modes().AcknowledgeFindResult();
+  EXPECT_FALSE(session_->Modes().State().FindResultPending);
   EXPECT_TRUE(session_->Rows().CopyOf(target)->Found);
   EXPECT_TRUE(http_->Requests().empty()) << "find mode runs nothing";
 }
@@ -217,29 +217,29 @@ TEST_F(RemoteSessionTest, EachLearnedSignalIsCheckedAgainstTheTableAndTheSamples
       LoadTable({Record(0, "Power", "cnt?d=1", Signal(1)), Record(1, "Mute", "cnt?bt=3")});
   const CommandPtr power = rows[0];
   const CommandPtr mute = rows[1];
-  session_->SetReceptionButton(true);
-  session_->StartReception();
+  session_->Reception().SetButton(true);
+  session_->Reception().Start();
 
   // Ctrl held on Mute over two presses: Power's button first, then another.
-  session_->StartLearning(mute);
+  session_->Modes().StartLearning(mute);
   device_.QueuePress(Signal(1));
   ASSERT_TRUE(PumpUntil([&] { return frontEnd_.checks.size() == 1; }));
   ASSERT_EQ(frontEnd_.checks[0].Conflicts.size(), 1U);
   EXPECT_EQ(frontEnd_.checks[0].Conflicts[0].Kind, ConflictKind::kShadowed);
   EXPECT_TRUE(Logged(frontEnd_.lines, "row 1 (Mute) is shadowed by row 0 (Power)"));
-  ASSERT_EQ(session_->Marks().PartnersOf(mute.get()).size(), 1U);
-  EXPECT_EQ(session_->Marks().PartnersOf(power.get()).size(), 1U);
+  ASSERT_EQ(session_->Modes().Marks().PartnersOf(mute.get()).size(), 1U);
+  EXPECT_EQ(session_->Modes().Marks().PartnersOf(power.get()).size(), 1U);
 
   device_.QueuePress(Signal(2));
   ASSERT_TRUE(PumpUntil([&] { return frontEnd_.checks.size() == 2; }));
   EXPECT_EQ(frontEnd_.checks[1].Samples.Samples, 2U);
   EXPECT_FALSE(frontEnd_.checks[1].Samples.AllMatch());
   EXPECT_TRUE(Logged(frontEnd_.lines, "the 2 signals vary"));
-  EXPECT_TRUE(session_->Marks().Empty()) << "learned again apart: resolved";
+  EXPECT_TRUE(session_->Modes().Marks().Empty()) << "learned again apart: resolved";
 
   // A new learning begins with no samples.
-  session_->EndModes();
-  session_->StartLearning(mute);
+  session_->Modes().EndModes();
+  session_->Modes().StartLearning(mute);
   device_.QueuePress(Signal(2));
   ASSERT_TRUE(PumpUntil([&] { return frontEnd_.checks.size() == 3; }));
   EXPECT_EQ(frontEnd_.checks[2].Samples.Pairs, 0U);
@@ -273,7 +273,9 @@ TEST_P(RemoteSessionTransmitTest, SendsALearnedSignalThroughAPortOfItsOwn) {
       LoadTable({Record(1, "Power", "cnt?bt=1", c.learned ? Signal(5) : RemoteDataBlock{})})[0];
   std::optional<TransmitOutcome> outcome;
   session_->RunOnWorker<TransmitOutcome>(
-      [&] { return session_->Transmit(record, c.channel, session_->ReceptionDevice()); },
+      [&] {
+        return session_->Devices().Transmit(record, c.channel, session_->Reception().Device());
+      },
       [&](TransmitOutcome o) { outcome = o; });
   ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
   EXPECT_EQ(outcome->What, c.result) << outcome->Error;
@@ -331,7 +333,10 @@ TEST_P(RemoteSessionLedTest, FlashesTheLedOfTheChosenDevice) {
   secondPortBusy_ = c.busy;
   std::optional<LedFlashOutcome> outcome;
   session_->RunOnWorker<LedFlashOutcome>(
-      [&] { return session_->FlashLed(session_->ChosenDevice(c.comPort, c.serialDevice)); },
+      [&] {
+        return session_->Devices().FlashLed(
+            session_->Devices().ChosenDevice(c.comPort, c.serialDevice));
+      },
       [&](LedFlashOutcome o) { outcome = o; });
   ASSERT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
   EXPECT_EQ(outcome->What, c.result) << outcome->Error;
@@ -360,13 +365,13 @@ TEST_F(RemoteSessionTest, TheConfiguredDeviceIsTheSettingsUnlessAPathIsGiven) {
     s.App.COMPort = 4;
     s.App.SerialDevice.clear();
   });
-  EXPECT_EQ(session_->ConfiguredDevice().COMPort, 4);
-  EXPECT_EQ(session_->ConfiguredDevice().Path, "");
-  EXPECT_EQ(session_->ConfiguredDevice("/dev/pts/3").Path, "/dev/pts/3");
+  EXPECT_EQ(session_->Devices().ConfiguredDevice().COMPort, 4);
+  EXPECT_EQ(session_->Devices().ConfiguredDevice().Path, "");
+  EXPECT_EQ(session_->Devices().ConfiguredDevice("/dev/pts/3").Path, "/dev/pts/3");
   session_->UpdateSettings([](Settings& s) { s.App.SerialDevice = "/dev/ttyUSB0"; });
-  EXPECT_EQ(session_->ConfiguredDevice().Path, "/dev/ttyUSB0");
-  EXPECT_EQ(session_->ConfiguredDevice("/dev/pts/3").Path, "/dev/pts/3");
-  const IrDeviceCapabilities can = session_->DeviceCapabilities();
+  EXPECT_EQ(session_->Devices().ConfiguredDevice().Path, "/dev/ttyUSB0");
+  EXPECT_EQ(session_->Devices().ConfiguredDevice("/dev/pts/3").Path, "/dev/pts/3");
+  const IrDeviceCapabilities can = session_->Devices().DeviceCapabilities();
   EXPECT_TRUE(can.CanTransmit && can.CanFlashLed);
   EXPECT_EQ(can.Channels, 4);
   for (const auto& port : secondPorts_)
@@ -396,29 +401,30 @@ TEST(RemoteSessionDeviceTest, WhatTheDeviceCannotDoIsRefusedBeforeItIsOpened) {
   session.Load();
   const CommandPtr record = session.Rows().At(0);
 
-  const TransmitOutcome sent = session.Transmit(record, 0, session.ConfiguredDevice());
+  const TransmitOutcome sent =
+      session.Devices().Transmit(record, 0, session.Devices().ConfiguredDevice());
   EXPECT_EQ(sent.What, TransmitOutcome::Result::kNotSupported);
   EXPECT_EQ(sent.Error, "the receive-only infrared device on /dev/scripted cannot transmit");
-  const LedFlashOutcome flashed = session.FlashLed(session.ConfiguredDevice());
+  const LedFlashOutcome flashed = session.Devices().FlashLed(session.Devices().ConfiguredDevice());
   EXPECT_EQ(flashed.What, LedFlashOutcome::Result::kNotSupported);
   EXPECT_EQ(flashed.Error, "the receive-only infrared device on /dev/scripted has no LED to flash");
-  EXPECT_FALSE(session.DeviceCapabilities().CanTransmit);
+  EXPECT_FALSE(session.Devices().DeviceCapabilities().CanTransmit);
   ASSERT_EQ(devices.size(), 4U) << "reception's, and one for each question";
   for (const auto& device : devices)
     EXPECT_EQ(device->Count("Open"), 0);
 }
 
 TEST_F(RemoteSessionTest, AStopEndsReceptionWhereverItIs) {
-  session_->SetReceptionButton(true);
-  session_->StartReception();
+  session_->Reception().SetButton(true);
+  session_->Reception().Start();
   for (int stop = 0; stop < 5; ++stop) {
-    ASSERT_TRUE(PumpUntil([&] { return session_->PortOpen(); }));
+    ASSERT_TRUE(PumpUntil([&] { return session_->Reception().PortOpen(); }));
     session_->RequestStop();
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(PumpUntil([&] { return !session_->ReceptionRunning(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !session_->Reception().Running(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     session_->FinishStop();
-    session_->StartReception();
+    session_->Reception().Start();
   }
 }
 
@@ -438,7 +444,7 @@ TEST_F(RemoteSessionTest, CommandsTheUserStartsRunOnTheWorkerAndReportBack) {
   http_->Push(ScriptedHttpTransport::Failure());
   std::optional<ConnectionOutcome> connection;
   session_->RunOnWorker<ConnectionOutcome>(
-      [&] { return session_->TestConnection("http://127.0.0.1:1/x/cnt?test=0"); },
+      [&] { return session_->Recorder().TestConnection("http://127.0.0.1:1/x/cnt?test=0"); },
       [&](ConnectionOutcome o) { connection = o; });
   ASSERT_TRUE(PumpUntil([&] { return connection.has_value(); }));
   EXPECT_FALSE(connection->Reachable);

@@ -57,7 +57,7 @@ class MainWindowSignalToolsTest : public QObject {
   void cleanup() {
     // As the close does: reception ends before the window goes.
     form_->Session().RequestStop();
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().ReceptionRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().Reception().Running(), 10000);
     form_->Session().FinishStop();
     form_.reset();
     desktop_.reset();
@@ -66,12 +66,12 @@ class MainWindowSignalToolsTest : public QObject {
   void LearnedConflictIsMarkedUntilResolved() {
     // Ctrl held on Mute, and Power's button pressed.
     list_->SelectRow(1);
-    form_->Session().StartLearning(mute_);
+    form_->Session().Modes().StartLearning(mute_);
     device_.QueuePress(testing::Signal(1));
     QTRY_COMPARE_WITH_TIMEOUT(Description(1), QStringLiteral("conflict"), 10000);
     QCOMPARE(Description(0), QStringLiteral("conflict"));
     QVERIFY(list_->model()->index(1, 0).data(Qt::ToolTipRole).toString().contains("row 0 (Power)"));
-    form_->Session().EndModes();
+    form_->Session().Modes().EndModes();
 
     // Power cleared in the remote data editor's way: the marks go.
     form_->Session().Edits().StoreRemoteData(power_, {});
@@ -89,7 +89,7 @@ class MainWindowSignalToolsTest : public QObject {
     }
     QVERIFY(reception && reception->isChecked());
     reception->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().PortOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().Reception().PortOpen(), 10000);
 
     menu_->Prepare(0);
     QVERIFY(menu_->SendAction()->isEnabled());

@@ -326,7 +326,7 @@ class MainWindowTest : public QObject {
       window_->hide();
     if (receiving) {
       QTRY_VERIFY(world_.receive.Waiting());
-      QVERIFY(window_->Session().ReceiveInProgress());
+      QVERIFY(window_->Session().Reception().InProgress());
     }
 
     // Closing from the window's close box, or from the tray menu while it is hidden.
@@ -347,7 +347,7 @@ class MainWindowTest : public QObject {
     closed_ = true;
     QVERIFY(!window_->isVisible());
     QTRY_VERIFY(window_->findChild<ClosingWindow*>() == nullptr);
-    QVERIFY(!window_->Session().ReceptionRunning());
+    QVERIFY(!window_->Session().Reception().Running());
     QCOMPARE(world_.storage->stored.App.EnableReceive, receiving);
     QCOMPARE(world_.storage->records.size(), std::size_t{1});
   }
@@ -485,7 +485,8 @@ class MainWindowTest : public QObject {
     if (rowSelected)
       list.SelectRow(1);
     // A find result not yet dismissed; the test stands in for the pass that left it.
-    const_cast<ReceiveState&>(window_->Session().Reception()).FindResultPending = findResultPending;
+    const_cast<ReceiveState&>(window_->Session().Modes().State()).FindResultPending =
+        findResultPending;
     for (const QString& step : steps.split(u' ')) {
       if (step == QLatin1String("Ctrl")) {
         QTest::keyPress(&list, Qt::Key_Control);
@@ -504,7 +505,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(statusLamp->Color().rgb(), lamp);
     QCOMPARE(statusLamp->Text(), statusText);
     QCOMPARE(window_->findChild<TrayIcon*>()->Image(), trayImage);
-    const ReceiveState& state = window_->Session().Reception();
+    const ReceiveState& state = window_->Session().Modes().State();
     QCOMPARE(state.LearningTarget() != nullptr, learning);
     if (learning)
       QCOMPARE(state.LearningTarget(), window_->Session().Rows().At(1));

@@ -37,7 +37,7 @@ class DesktopFrontEnd final : public QObject, public ISessionFrontEnd {
   // A signal was learned into `record`; the receive thread waits until this has been handled.
   void Learned(const velmora::CommandPtr& record);
   void LearningChecked(const velmora::CommandPtr& record, const velmora::LearningCheck& check);
-  // The find result; call RemoteSession::AcknowledgeFindResult() once it has been dismissed.
+  // The find result; call CommandListModes::AcknowledgeFindResult() once it has been dismissed.
   void FindResult(const QString& message);
   // The status model changed.
   void StatusModelChanged();

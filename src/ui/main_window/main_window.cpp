@@ -85,7 +85,7 @@ TForm1::TForm1(DesktopSession& desktop, Options options)
   ConnectActions();
   ApplySettings();
   // The last step of the creation: reception starts.
-  session_.StartReception();
+  session_.Reception().Start();
 }
 
 TForm1::~TForm1() {

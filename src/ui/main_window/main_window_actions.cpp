@@ -39,7 +39,7 @@ void TForm1::ConnectActions() {
   // act at once as well.
   connect(topPanel_->ShowPopupBox(), &QCheckBox::toggled, popup_, &PopupWindow::SetShowPopup);
   connect(topPanel_->ReceptionButton(), &QPushButton::toggled, this,
-          [this](bool down) { session_.SetReceptionButton(down); });
+          [this](bool down) { session_.Reception().SetButton(down); });
 
   connect(topPanel_->ScanButton(), &QPushButton::clicked, this, &TForm1::ScanClicked);
   connect(topPanel_->AddressOptionsButton(), &QToolButton::clicked, this,
@@ -59,7 +59,7 @@ void TForm1::ConnectActions() {
   connect(addressAdv_, &AccessOptionsDialog::ConnectionTestRequested, this,
           [this](const std::string& url) {
             session_.RunOnWorker<ConnectionOutcome>(
-                [this, url] { return session_.TestConnection(url); },
+                [this, url] { return session_.Recorder().TestConnection(url); },
                 [this](ConnectionOutcome outcome) {
                   addressAdv_->ConnectionTestFinished(outcome.Reachable);
                 });
@@ -73,13 +73,15 @@ void TForm1::ConnectActions() {
             session_.UpdateSettings([&](Settings& s) { StoreReceiveOptions(options, s.App); });
           });
   receiverOptions_->SetLedTestAvailability([this](int comPort, const std::string& serialDevice) {
-    return session_.DeviceCapabilities(session_.ChosenDevice(comPort, serialDevice)).CanFlashLed;
+    return session_.Devices()
+        .DeviceCapabilities(session_.Devices().ChosenDevice(comPort, serialDevice))
+        .CanFlashLed;
   });
   connect(receiverOptions_, &ReceiverOptionsDialog::LedFlashRequested, this,
           [this](int comPort, const std::string& serialDevice) {
-            const IrDeviceChoice device = session_.ChosenDevice(comPort, serialDevice);
+            const IrDeviceChoice device = session_.Devices().ChosenDevice(comPort, serialDevice);
             session_.RunOnWorker<LedFlashOutcome>(
-                [this, device] { return session_.FlashLed(device); },
+                [this, device] { return session_.Devices().FlashLed(device); },
                 [this](LedFlashOutcome outcome) {
                   receiverOptions_->LedFlashFinished(CoreMessage(outcome.Error));
                 });
@@ -133,7 +135,7 @@ void TForm1::StartScan(bool reset) {
     });
   };
   session_.RunOnWorker<ScanResult>(
-      [this, reset, page] { return session_.Scan(reset, page); },
+      [this, reset, page] { return session_.Recorder().Scan(reset, page); },
       [this, progress](ScanResult result) {
         progress->close();
         topPanel_->ScanButton()->setEnabled(true);
@@ -160,7 +162,8 @@ void TForm1::ShowAccessOptions() {
 
 void TForm1::ShowReceiverOptions() {
   // The LED test and the port number only while reception does not hold the port.
-  receiverOptions_->Open(ReceiveOptionsOf(session_.CurrentSettings()->App), session_.PortOpen());
+  receiverOptions_->Open(ReceiveOptionsOf(session_.CurrentSettings()->App),
+                         session_.Reception().PortOpen());
 }
 
 void TForm1::ShowTimeChart() {

@@ -17,10 +17,11 @@ namespace velmora {
 void TForm1::ConnectList() {
   connect(list_, &CommandListView::SelectedRowChanged, this, &TForm1::ListView1SelectItem);
   connect(list_, &CommandListView::LearningKeyPressed, this,
-          [this](int row) { session_.StartLearning(model_->RecordAt(row)); });
-  connect(list_, &CommandListView::FindKeyPressed, this, [this] { session_.StartFind(); });
-  connect(list_, &CommandListView::ModeKeyReleased, this, [this] { session_.EndModes(); });
-  connect(list_, &CommandListView::ListFocusLost, this, [this] { session_.ListFocusLost(); });
+          [this](int row) { session_.Modes().StartLearning(model_->RecordAt(row)); });
+  connect(list_, &CommandListView::FindKeyPressed, this, [this] { session_.Modes().StartFind(); });
+  connect(list_, &CommandListView::ModeKeyReleased, this, [this] { session_.Modes().EndModes(); });
+  connect(list_, &CommandListView::ListFocusLost, this,
+          [this] { session_.Modes().ListFocusLost(); });
   connect(list_, &CommandListView::RunRequested, this, &TForm1::RunRow);
   connect(model_, &CommandTableModel::TextRefused, this,
           [this](const QString&) { ShowError(tr("Shift_JIS（CP932）にない文字は使えません。")); });
@@ -54,7 +55,7 @@ void TForm1::ShowFindResult(const QString& message) {
   auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Velmora Remote"), message,
                               QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  connect(box, &QMessageBox::finished, this, [this] { session_.AcknowledgeFindResult(); });
+  connect(box, &QMessageBox::finished, this, [this] { session_.Modes().AcknowledgeFindResult(); });
   box->open();
 }
 

@@ -86,7 +86,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   shuttingDown_ = true;
   // Reception, and a scan or a command on the worker, stop where they are.
   session_.RequestStop();
-  if (session_.ReceptionRunning() && session_.ReceiveInProgress() && isVisible()) {
+  if (session_.Reception().Running() && session_.Reception().InProgress() && isVisible()) {
     closingDlg_ = new ClosingWindow(this);
     connect(closingDlg_, &ClosingWindow::ForceCloseRequested, this, [] {
       // Ends at once: nothing more is saved or freed.
@@ -100,7 +100,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::PollShutdown() {
   // The settings are saved once nothing changes the table any more.
-  if (session_.ReceptionRunning() || session_.WorkerBusy())
+  if (session_.Reception().Running() || session_.WorkerBusy())
     return;
   shutdownPoll_.stop();
   FinishShutdown();

@@ -23,12 +23,12 @@ constexpr int kSendChannel = 0;
 }  // namespace
 
 void TForm1::ConnectSignalTools() {
-  model_->SetConflictMarks(&session_.Marks());
+  model_->SetConflictMarks(&session_.Modes().Marks());
   connect(&frontEnd_, &DesktopFrontEnd::LearningChecked, this, &TForm1::ShowLearningCheck);
   // A mark stays until its conflict is resolved: the data of either row changed or cleared,
   // a record gone, or settings under which the two are told apart.
   const auto recheck = [this] {
-    if (session_.RecheckConflictMarks())
+    if (session_.Modes().RecheckConflictMarks())
       model_->ConflictMarksChanged();
   };
   connect(model_, &QAbstractItemModel::dataChanged, this, recheck);
@@ -41,8 +41,8 @@ void TForm1::ConnectSignalTools() {
   // Reception holds the port from the button's press until it has closed it again.
   listMenu_->ReceptionOff = [this] {
     // Nothing is offered for sending to a device that cannot send at all.
-    return !session_.ReceptionButtonDown() && !session_.PortOpen() &&
-           session_.DeviceCapabilities().CanTransmit;
+    return !session_.Reception().ButtonDown() && !session_.Reception().PortOpen() &&
+           session_.Devices().DeviceCapabilities().CanTransmit;
   };
   listMenu_->AttachTo(list_);
   connect(listMenu_, &CommandListMenu::SendRequested, this, &TForm1::SendRow);
@@ -65,10 +65,10 @@ void TForm1::LearnRowFromCapture(int row) {
     const IrDeviceChoice capture{0, QFile::encodeName(file).toStdString()};
     // Off the GUI thread as learning is: the file is read and converted on the worker.
     session_.RunOnWorker<CapturedSignalOutcome>(
-        [this, capture] { return session_.ReadFirstSignal(capture); },
+        [this, capture] { return session_.Devices().ReadFirstSignal(capture); },
         [this, record](CapturedSignalOutcome outcome) {
           if (outcome.What == CapturedSignalOutcome::Result::kRead) {
-            session_.LearnSignal(record, outcome.Block);
+            session_.Modes().LearnSignal(record, outcome.Block);
             return;
           }
           ShowError(outcome.What == CapturedSignalOutcome::Result::kNoSignal
@@ -99,7 +99,7 @@ void TForm1::SendRow(int row) {
   // Off the GUI thread: a device that does not answer must not freeze the window.
   session_.RunOnWorker<TransmitOutcome>(
       [this, record] {
-        return session_.Transmit(record, kSendChannel, session_.ReceptionDevice());
+        return session_.Devices().Transmit(record, kSendChannel, session_.Reception().Device());
       },
       [this](TransmitOutcome outcome) {
         switch (outcome.What) {

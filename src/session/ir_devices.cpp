@@ -1,6 +1,4 @@
-// The session's operations on the infrared device beside reception: which device, what it can
-// do, sending a learned signal and the LED flash test.
-#include "session/remote_session.h"
+#include "session/ir_devices.h"
 
 #include <exception>
 #include <utility>
@@ -47,31 +45,37 @@ std::string Named(const IrDeviceCapabilities& capabilities, const std::string& p
 
 }  // namespace
 
-IrDeviceChoice RemoteSession::ConfiguredDevice(const std::string& path) const {
+IrDeviceChoice IrDevices::ConfiguredDevice(const std::string& path) const {
   const auto settings = settings_.Snapshot();
   return {settings->App.COMPort, path.empty() ? DevicePath(settings->App.SerialDevice) : path};
 }
 
-IrDeviceChoice RemoteSession::ChosenDevice(int comPort, const std::string& serialDevice) const {
+IrDeviceChoice IrDevices::ChosenDevice(int comPort, const std::string& serialDevice) const {
   return {comPort, DevicePath(serialDevice)};
 }
 
-std::unique_ptr<IIrDevice> RemoteSession::MakeDevice(std::function<IrDeviceChoice()> choice) {
+std::string IrDevices::DevicePath(const std::string& serialDevice) const {
+  if (serialDevice.empty())
+    return {};
+  return services_.DevicePath ? services_.DevicePath(serialDevice) : serialDevice;
+}
+
+std::unique_ptr<IIrDevice> IrDevices::MakeDevice(std::function<IrDeviceChoice()> choice) {
   return services_.MakeIrDevice(
       std::move(choice),
       IrDeviceContext{*services_.Clock, ui_, [this](std::string_view line) { log_.Write(line); }});
 }
 
-IrDeviceCapabilities RemoteSession::DeviceCapabilities() {
+IrDeviceCapabilities IrDevices::DeviceCapabilities() {
   return DeviceCapabilities(ConfiguredDevice());
 }
 
-IrDeviceCapabilities RemoteSession::DeviceCapabilities(const IrDeviceChoice& device) {
+IrDeviceCapabilities IrDevices::DeviceCapabilities(const IrDeviceChoice& device) {
   return MakeDevice([device] { return device; })->Capabilities();
 }
 
-TransmitOutcome RemoteSession::Transmit(const CommandPtr& record, int channel,
-                                        const IrDeviceChoice& choice) {
+TransmitOutcome IrDevices::Transmit(const CommandPtr& record, int channel,
+                                    const IrDeviceChoice& choice) {
   using Result = TransmitOutcome::Result;
   TransmitOutcome outcome;
   const auto copy = table_.CopyOf(record);
@@ -99,7 +103,7 @@ TransmitOutcome RemoteSession::Transmit(const CommandPtr& record, int channel,
   return outcome;
 }
 
-LedFlashOutcome RemoteSession::FlashLed(const IrDeviceChoice& choice) {
+LedFlashOutcome IrDevices::FlashLed(const IrDeviceChoice& choice) {
   LedFlashOutcome outcome;
   const std::unique_ptr<IIrDevice> device = MakeDevice([choice] { return choice; });
   outcome.Device = device->Path();
@@ -112,7 +116,7 @@ LedFlashOutcome RemoteSession::FlashLed(const IrDeviceChoice& choice) {
   return UseDevice(*device, std::move(outcome), [&](LedFlashOutcome&) { device->FlashLed(); });
 }
 
-CapturedSignalOutcome RemoteSession::ReadFirstSignal(const IrDeviceChoice& choice) {
+CapturedSignalOutcome IrDevices::ReadFirstSignal(const IrDeviceChoice& choice) {
   CapturedSignalOutcome outcome;
   const std::unique_ptr<IIrDevice> device = MakeDevice([choice] { return choice; });
   outcome.Device = device->Path();
@@ -126,16 +130,6 @@ CapturedSignalOutcome RemoteSession::ReadFirstSignal(const IrDeviceChoice& choic
       read.Error = read.Device + ": no signal";
     }
   });
-}
-
-void RemoteSession::LearnSignal(const CommandPtr& record, const RemoteDataBlock& block) {
-  if (!record || !table_.CopyOf(record))
-    return;
-  table_.SetRemoteData(record, block);
-  learnedSamples_.clear();
-  status_.SignalLearned();
-  frontEnd_.ShowLearned(record);
-  CheckLearned(record);
 }
 
 }  // namespace velmora
