@@ -58,6 +58,21 @@
     </message>
 </context>
 <context>
+    <name>velmora::CommandListControl</name>
+    <message>
+        <source>Shift_JIS（CP932）にない文字は使えません。</source>
+        <translation>Characters outside Shift_JIS (CP932) cannot be used.</translation>
+    </message>
+    <message>
+        <source> はコマンドリストにないため、リモコンデータを保存できませんでした。</source>
+        <translation> is no longer in the command list, so its remote data could not be saved.</translation>
+    </message>
+    <message>
+        <source>コマンドのプログラムを起動できませんでした。</source>
+        <translation>The command&apos;s program could not be started.</translation>
+    </message>
+</context>
+<context>
     <name>velmora::CommandListDelegate</name>
     <message>
         <source>参照</source>
@@ -381,37 +396,7 @@
     </message>
 </context>
 <context>
-    <name>velmora::StatusLamp</name>
-    <message>
-        <source>学習の準備ができています。リモコンのボタンを押すと、選んだ行がその信号を学習します。</source>
-        <translation>Ready to learn: press a button of the remote and the selected row learns its signal.</translation>
-    </message>
-    <message>
-        <source>検索の準備ができています。リモコンのボタンを押すと、その信号に一致するコマンドに印が付きます。</source>
-        <translation>Ready to find: press a button of the remote and the commands that match its signal are marked.</translation>
-    </message>
-    <message>
-        <source>信号を学習しました。</source>
-        <translation>A signal was learned.</translation>
-    </message>
-    <message>
-        <source>待機中です。一覧の行で Ctrl を押したままにすると学習、Ctrl+F を押したままにすると検索の準備になります。</source>
-        <translation>Idle. Hold Ctrl on a row of the list to learn, hold Ctrl+F to find.</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::StatusPanel</name>
-    <message>
-        <source>未登録の信号</source>
-        <translation>Unknown signal</translation>
-    </message>
-    <message>
-        <source>受信待ち</source>
-        <translation>Waiting</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::TForm1</name>
+    <name>velmora::ScanControl</name>
     <message>
         <source>コマンドスキャン</source>
         <translation>Command scan</translation>
@@ -432,18 +417,9 @@
         <source>レコーダーのページ %1 を読めませんでした。</source>
         <translation>The recorder&apos;s page %1 could not be read.</translation>
     </message>
-    <message>
-        <source>Shift_JIS（CP932）にない文字は使えません。</source>
-        <translation>Characters outside Shift_JIS (CP932) cannot be used.</translation>
-    </message>
-    <message>
-        <source> はコマンドリストにないため、リモコンデータを保存できませんでした。</source>
-        <translation> is no longer in the command list, so its remote data could not be saved.</translation>
-    </message>
-    <message>
-        <source>コマンドのプログラムを起動できませんでした。</source>
-        <translation>The command&apos;s program could not be started.</translation>
-    </message>
+</context>
+<context>
+    <name>velmora::SignalTools</name>
     <message>
         <source>行 %1 と信号が競合</source>
         <translation>Signal clashes with row %1</translation>
@@ -475,6 +451,36 @@
     <message>
         <source>キャプチャに信号がありません。</source>
         <translation>The recording holds no signal.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::StatusLamp</name>
+    <message>
+        <source>学習の準備ができています。リモコンのボタンを押すと、選んだ行がその信号を学習します。</source>
+        <translation>Ready to learn: press a button of the remote and the selected row learns its signal.</translation>
+    </message>
+    <message>
+        <source>検索の準備ができています。リモコンのボタンを押すと、その信号に一致するコマンドに印が付きます。</source>
+        <translation>Ready to find: press a button of the remote and the commands that match its signal are marked.</translation>
+    </message>
+    <message>
+        <source>信号を学習しました。</source>
+        <translation>A signal was learned.</translation>
+    </message>
+    <message>
+        <source>待機中です。一覧の行で Ctrl を押したままにすると学習、Ctrl+F を押したままにすると検索の準備になります。</source>
+        <translation>Idle. Hold Ctrl on a row of the list to learn, hold Ctrl+F to find.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::StatusPanel</name>
+    <message>
+        <source>未登録の信号</source>
+        <translation>Unknown signal</translation>
+    </message>
+    <message>
+        <source>受信待ち</source>
+        <translation>Waiting</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,9 @@
-// The command list's signal tools: what the check after learning found (marks on the rows
-// concerned, a popup), "送信", which transmits a row's learned signal, and learning a row from a
-// recording of the remote.
+#include "ui/main_window/signal_tools.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QMetaObject>
+#include <QWidget>
 
 #include "session/remote_session.h"
 #include "ui/common/core_message.h"
@@ -12,7 +12,7 @@
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
 #include "ui/main_window/desktop_front_end.h"
-#include "ui/main_window/main_window.h"
+#include "ui/widgets/error_box.h"
 #include "ui/windows/popup_window.h"
 
 namespace velmora {
@@ -22,40 +22,42 @@ namespace {
 constexpr int kSendChannel = 0;
 }  // namespace
 
-void TForm1::ConnectSignalTools() {
-  model_->SetConflictMarks(&session_.Modes().Marks());
-  connect(&frontEnd_, &DesktopFrontEnd::LearningChecked, this, &TForm1::ShowLearningCheck);
+SignalTools::SignalTools(RemoteSession& session, DesktopFrontEnd& frontEnd, CommandListView& list,
+                         CommandTableModel& model, PopupWindow& popup, QWidget& window)
+    : QObject(&window), session_(session), model_(model), popup_(popup), window_(window) {
+  model_.SetConflictMarks(&session_.Modes().Marks());
+  connect(&frontEnd, &DesktopFrontEnd::LearningChecked, this, &SignalTools::ShowLearningCheck);
   // A mark stays until its conflict is resolved: the data of either row changed or cleared,
   // a record gone, or settings under which the two are told apart.
   const auto recheck = [this] {
     if (session_.Modes().RecheckConflictMarks())
-      model_->ConflictMarksChanged();
+      model_.ConflictMarksChanged();
   };
-  connect(model_, &QAbstractItemModel::dataChanged, this, recheck);
-  connect(model_, &QAbstractItemModel::modelReset, this, recheck);
+  connect(&model_, &QAbstractItemModel::dataChanged, this, recheck);
+  connect(&model_, &QAbstractItemModel::modelReset, this, recheck);
   session_.SubscribeSettings([this, recheck](const Settings&) {
     QMetaObject::invokeMethod(this, recheck, Qt::QueuedConnection);
   });
 
-  listMenu_ = new CommandListMenu(*model_, this);
+  listMenu_ = new CommandListMenu(model_, &window_);
   // Reception holds the port from the button's press until it has closed it again.
   listMenu_->ReceptionOff = [this] {
     // Nothing is offered for sending to a device that cannot send at all.
     return !session_.Reception().ButtonDown() && !session_.Reception().PortOpen() &&
            session_.Devices().DeviceCapabilities().CanTransmit;
   };
-  listMenu_->AttachTo(list_);
-  connect(listMenu_, &CommandListMenu::SendRequested, this, &TForm1::SendRow);
+  listMenu_->AttachTo(&list);
+  connect(listMenu_, &CommandListMenu::SendRequested, this, &SignalTools::SendRow);
   connect(listMenu_, &CommandListMenu::LearnFromCaptureRequested, this,
-          &TForm1::LearnRowFromCapture);
+          &SignalTools::LearnRowFromCapture);
 }
 
-void TForm1::LearnRowFromCapture(int row) {
-  const CommandPtr record = model_->RecordAt(row);
+void SignalTools::LearnRowFromCapture(int row) {
+  const CommandPtr record = model_.RecordAt(row);
   if (!record)
     return;
   // Opened without a nested event loop; the choice comes back as a signal.
-  auto* dialog = new QFileDialog(this, tr("キャプチャファイルを開く"));
+  auto* dialog = new QFileDialog(&window_, tr("キャプチャファイルを開く"));
   dialog->setObjectName(QStringLiteral("CaptureFileDialog"));
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilters(
@@ -71,29 +73,29 @@ void TForm1::LearnRowFromCapture(int row) {
             session_.Modes().LearnSignal(record, outcome.Block);
             return;
           }
-          ShowError(outcome.What == CapturedSignalOutcome::Result::kNoSignal
-                        ? tr("キャプチャに信号がありません。")
-                        : QString::fromUtf8(outcome.Error));
+          ShowErrorBox(&window_, outcome.What == CapturedSignalOutcome::Result::kNoSignal
+                                     ? tr("キャプチャに信号がありません。")
+                                     : QString::fromUtf8(outcome.Error));
         });
   });
   dialog->open();
 }
 
-void TForm1::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
-  model_->ConflictMarksChanged();
+void SignalTools::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
+  model_.ConflictMarksChanged();
   const std::size_t row = session_.Rows().RowOf(record);
   for (const SignalConflict& conflict : check.Conflicts) {
     if (conflict.Kind != ConflictKind::kShadowed)
       continue;
     // The log has every line; the popup names the first other row.
     const std::size_t other = conflict.LaterRow == row ? conflict.EarlierRow : conflict.LaterRow;
-    popup_->ShowPopupMessage(tr("行 %1 と信号が競合").arg(other));
+    popup_.ShowPopupMessage(tr("行 %1 と信号が競合").arg(other));
     return;
   }
 }
 
-void TForm1::SendRow(int row) {
-  const CommandPtr record = model_->RecordAt(row);
+void SignalTools::SendRow(int row) {
+  const CommandPtr record = model_.RecordAt(row);
   if (!record)
     return;
   // Off the GUI thread: a device that does not answer must not freeze the window.
@@ -106,19 +108,19 @@ void TForm1::SendRow(int row) {
           case TransmitOutcome::Result::kSent:
             return;
           case TransmitOutcome::Result::kNoSignal:
-            ShowError(tr("このコマンドには学習データがありません。"));
+            ShowErrorBox(&window_, tr("このコマンドには学習データがありません。"));
             return;
           case TransmitOutcome::Result::kPortBusy:
-            ShowError(tr("ポートが使用中です。受信を止めてから送信してください。"));
+            ShowErrorBox(&window_, tr("ポートが使用中です。受信を止めてから送信してください。"));
             return;
           case TransmitOutcome::Result::kNoConfirmation:
-            ShowError(tr("デバイスから送信の応答がありませんでした。"));
+            ShowErrorBox(&window_, tr("デバイスから送信の応答がありませんでした。"));
             return;
           case TransmitOutcome::Result::kNotSupported:
           case TransmitOutcome::Result::kNoSuchChannel:
           case TransmitOutcome::Result::kPortError:
           case TransmitOutcome::Result::kDeviceFailed:
-            ShowError(CoreMessage(outcome.Error));
+            ShowErrorBox(&window_, CoreMessage(outcome.Error));
             return;
         }
       });
