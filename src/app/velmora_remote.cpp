@@ -27,7 +27,7 @@
 #include "ui/common/single_instance.h"
 #include "ui/demo/demo_guide.h"
 #include "ui/demo/virtual_remote.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   velmora::TForm1::Options options;
   options.StartMinimised = velmora::HasSwitch(arguments, u"min");
   options.ExecutableFolder = QApplication::applicationDirPath();
-  std::unique_ptr<velmora::DesktopSession> session;
+  std::unique_ptr<velmora::DesktopCoreHost> session;
   std::unique_ptr<velmora::TForm1> window;
   std::unique_ptr<velmora::DemoEnvironment> demo;
   std::string settingsPath;
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     missingFeatures =
         velmora::MissingX11Features(services.Keys->IsAvailable(), services.WindowBus->IsAvailable(),
                                     !QGuiApplication::platformName().startsWith(u"wayland"));
-    session = std::make_unique<velmora::DesktopSession>(std::move(services));
+    session = std::make_unique<velmora::DesktopCoreHost>(std::move(services));
   } catch (const velmora::SettingsInUseError& e) {
     const std::string& holder = e.Holder().Program;
     if ((holder.empty() || holder == "velmora-remote") && instance.HandOver(kStartingProgramWaitMs))

@@ -35,7 +35,7 @@ int RunFlashLed(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"device"}, {});
   if (!parsed.positionals.empty())
     throw CliError("flash-led takes no arguments");
-  RemoteSession& session = context.Session();
+  CoreSession& session = context.Session();
   const IrDeviceChoice device = session.Devices().ConfiguredDevice(parsed.Value("device"));
   using Result = LedFlashOutcome::Result;
   // Like the dialog's test, under the port's own time-outs: a fresh port's reply read takes
@@ -65,7 +65,7 @@ int RunSend(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"channel", "device"}, {});
   if (parsed.positionals.size() != 1)
     throw CliError("send needs one ROW");
-  RemoteSession& session = context.Session();
+  CoreSession& session = context.Session();
   const IrDeviceChoice device = session.Devices().ConfiguredDevice(parsed.Value("device"));
   const IrDeviceCapabilities can = session.Devices().DeviceCapabilities(device);
   if (!can.CanTransmit)

@@ -48,7 +48,7 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   const std::string caption = Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption);
 
-  RemoteSession& session = context.Session();
+  CoreSession& session = context.Session();
   context.FrontEnd().Log = CliFrontEnd::LogTarget::kErr;
   // As Ctrl held on the row, for `count` signals.
   session.Modes().StartLearning(record, static_cast<int>(std::min<long>(count, kMaxCount)));

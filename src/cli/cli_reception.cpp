@@ -6,7 +6,7 @@ namespace velmora {
 
 bool ReceiveUntil(CliContext& context, const std::string& device, const std::function<bool()>& done,
                   std::optional<std::chrono::steady_clock::time_point> deadline) {
-  RemoteSession& session = context.Session();
+  CoreSession& session = context.Session();
   TaskQueueDispatcher& ui = context.Ui();
   // A signal only has to wake this thread: the task lets it look at what has changed.
   StopSignalWatcher signals([&ui] { ui.Post([] {}); });

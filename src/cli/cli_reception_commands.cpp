@@ -46,7 +46,7 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
     throw CliError("find takes no arguments");
   const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
   CheckCaptureDevice(parsed.Value("device"));
-  RemoteSession& session = context.Session();
+  CoreSession& session = context.Session();
   context.FrontEnd().Log =
       parsed.Has("verbose") ? CliFrontEnd::LogTarget::kErr : CliFrontEnd::LogTarget::kNone;
   std::string result;

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
 #include "support/fakes/fake_serial_port.h"
@@ -17,7 +17,7 @@
 #include "support/fakes/test_signals.h"
 #include "ui/main_window/command_list_menu.h"
 #include "ui/main_window/command_list_view.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/main_window.h"
 #include "web/fakes/scripted_http_transport.h"
 
@@ -45,7 +45,7 @@ class MainWindowSignalToolsTest : public QObject {
     services.Http = std::make_unique<testing::ScriptedHttpTransport>();
     services.Clock = std::move(clock);
     services.Storage = std::move(storage);
-    desktop_ = std::make_unique<DesktopSession>(std::move(services));
+    desktop_ = std::make_unique<DesktopCoreHost>(std::move(services));
     form_ = std::make_unique<TForm1>(*desktop_, TForm1::Options{});
     list_ = form_->findChild<CommandListView*>();
     menu_ = form_->findChild<CommandListMenu*>();
@@ -108,7 +108,7 @@ class MainWindowSignalToolsTest : public QObject {
   CommandPtr mute_;
   testing::FakeIrDevice device_;
   testing::FakeIrDevice sendDevice_;
-  std::unique_ptr<DesktopSession> desktop_;
+  std::unique_ptr<DesktopCoreHost> desktop_;
   std::unique_ptr<TForm1> form_;
   CommandListView* list_ = nullptr;
   CommandListMenu* menu_ = nullptr;

@@ -27,7 +27,7 @@
 
 #include "matching/md5.h"
 #include "platform/files/settings_file_storage.h"
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "session/row_presenter.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
@@ -40,7 +40,7 @@
 #include "ui/common/ui_text.h"
 #include "ui/dialogs/access_options_dialog.h"
 #include "ui/main_window/command_list_view.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/lamps.h"
 #include "ui/main_window/remote_data_editor.h"
 #include "ui/main_window/remote_data_grid.h"
@@ -265,7 +265,7 @@ const ControlSetting kControlSettings[] = {
 int RunForceCloseChild(const std::string& settingsPath) {
   FakeWorld world;
   world.receive.Close();
-  DesktopSession desktop(world.Services(std::make_unique<SettingsFileStorage>(settingsPath)));
+  DesktopCoreHost desktop(world.Services(std::make_unique<SettingsFileStorage>(settingsPath)));
   TForm1 window(desktop, {});
   window.show();
   // A change that a save would write.
@@ -394,7 +394,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!TrayIcon::Available());  // the offscreen platform has no tray host
     TForm1::Options options;
     options.StartMinimised = HasSwitch(arguments, u"min");
-    desktop_ = std::make_unique<DesktopSession>(world_.Services());
+    desktop_ = std::make_unique<DesktopCoreHost>(world_.Services());
     window_ = std::make_unique<TForm1>(*desktop_, options);
     window_->ShowAtStart();
     QTRY_COMPARE(window_->isMinimized(), minimised);
@@ -711,7 +711,7 @@ class MainWindowTest : public QObject {
     PlatformServices services = world_.Services();
     world_.storage->stored = settings;
     world_.storage->records = std::move(records);
-    desktop_ = std::make_unique<DesktopSession>(std::move(services));
+    desktop_ = std::make_unique<DesktopCoreHost>(std::move(services));
     window_ = std::make_unique<TForm1>(*desktop_, TForm1::Options{});
     window_->ShowAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -752,7 +752,7 @@ class MainWindowTest : public QObject {
   }
 
   FakeWorld world_;
-  std::unique_ptr<DesktopSession> desktop_;
+  std::unique_ptr<DesktopCoreHost> desktop_;
   std::unique_ptr<TForm1> window_;
   bool closed_ = false;
 };

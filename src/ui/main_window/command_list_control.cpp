@@ -3,18 +3,18 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
-#include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/qt_session_front_end.h"
 #include "ui/main_window/remote_data_editor.h"
 #include "ui/widgets/error_box.h"
 
 namespace velmora {
 
-CommandListControl::CommandListControl(RemoteSession& session, DesktopFrontEnd& frontEnd,
+CommandListControl::CommandListControl(CoreSession& session, QtSessionFrontEnd& frontEnd,
                                        CommandListView& list, CommandTableModel& model,
                                        RemoteDataEditor& editor, QWidget& window)
     : QObject(&window),
@@ -37,8 +37,8 @@ CommandListControl::CommandListControl(RemoteSession& session, DesktopFrontEnd& 
   });
   connect(&editor_, &RemoteDataEditor::RemoteDataSaveRequested, this,
           &CommandListControl::StoreEditedData);
-  connect(&frontEnd, &DesktopFrontEnd::Learned, this, &CommandListControl::ShowLearned);
-  connect(&frontEnd, &DesktopFrontEnd::FindResult, this, &CommandListControl::ShowFindResult);
+  connect(&frontEnd, &QtSessionFrontEnd::Learned, this, &CommandListControl::ShowLearned);
+  connect(&frontEnd, &QtSessionFrontEnd::FindResult, this, &CommandListControl::ShowFindResult);
 }
 
 void CommandListControl::ListView1SelectItem(int row) {

@@ -11,9 +11,9 @@ namespace velmora {
 
 class CommandListView;
 class CommandTableModel;
-class DesktopFrontEnd;
+class QtSessionFrontEnd;
 class RemoteDataEditor;
-class RemoteSession;
+class CoreSession;
 
 // The command list and the remote data editor under it, as the main window runs them: the
 // selected row is the edited command (the editor shows its bytes), the mode keys start and end
@@ -24,7 +24,7 @@ class CommandListControl final : public QObject {
   Q_OBJECT
 
  public:
-  CommandListControl(RemoteSession& session, DesktopFrontEnd& frontEnd, CommandListView& list,
+  CommandListControl(CoreSession& session, QtSessionFrontEnd& frontEnd, CommandListView& list,
                      CommandTableModel& model, RemoteDataEditor& editor, QWidget& window);
 
   // The record the editor shows, or null.
@@ -37,7 +37,7 @@ class CommandListControl final : public QObject {
   void StoreEditedData(const CommandPtr& record, const RemoteDataBlock& bytes);
   void RunRow(int row);
 
-  RemoteSession& session_;
+  CoreSession& session_;
   CommandListView& list_;
   CommandTableModel& model_;
   RemoteDataEditor& editor_;

@@ -14,7 +14,7 @@
 
 #include "common/core_texts.h"
 #include "platform/lirc/ir_device_list.h"
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "ui/common/core_message.h"
 #include "ui/common/design_metrics.h"
 #include "ui/common/first_paint_exit.h"
@@ -31,9 +31,9 @@
 #include "ui/main_window/command_list_delegate.h"
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
-#include "ui/main_window/desktop_front_end.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/popup_options_menu.h"
+#include "ui/main_window/qt_session_front_end.h"
 #include "ui/main_window/remote_data_caption.h"
 #include "ui/main_window/remote_data_panel.h"
 #include "ui/main_window/scan_control.h"
@@ -75,7 +75,7 @@ class LeftStrip final : public QWidget {
 
 }  // namespace
 
-TForm1::TForm1(DesktopSession& desktop, Options options)
+TForm1::TForm1(DesktopCoreHost& desktop, Options options)
     : options_(std::move(options)), session_(desktop.Session()), frontEnd_(desktop.FrontEnd()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Velmora Remote"));
@@ -85,10 +85,10 @@ TForm1::TForm1(DesktopSession& desktop, Options options)
   // What the session reports goes to the log window and the popup from the start.
   frontEnd_.SetLoggingEnabled(logWin_->LoggingEnabled());
   connect(logWin_, &LogWindow::LoggingEnabledChanged, &frontEnd_,
-          &DesktopFrontEnd::SetLoggingEnabled);
-  connect(&frontEnd_, &DesktopFrontEnd::LogLine, logWin_, &LogWindow::AppendLogLine);
-  connect(&frontEnd_, &DesktopFrontEnd::PopupMessage, popup_, &PopupWindow::ShowPopupMessage);
-  connect(&frontEnd_, &DesktopFrontEnd::PopupProgress, popup_, &PopupWindow::ShowPopupProgress);
+          &QtSessionFrontEnd::SetLoggingEnabled);
+  connect(&frontEnd_, &QtSessionFrontEnd::LogLine, logWin_, &LogWindow::AppendLogLine);
+  connect(&frontEnd_, &QtSessionFrontEnd::PopupMessage, popup_, &PopupWindow::ShowPopupMessage);
+  connect(&frontEnd_, &QtSessionFrontEnd::PopupProgress, popup_, &PopupWindow::ShowPopupProgress);
 
   BuildWindows();
   BuildLayout();
@@ -232,7 +232,7 @@ void TForm1::StartScan(bool reset) {
 }
 
 void TForm1::ConnectShell() {
-  connect(&frontEnd_, &DesktopFrontEnd::StatusModelChanged, statusPanel_, &StatusPanel::Show);
+  connect(&frontEnd_, &QtSessionFrontEnd::StatusModelChanged, statusPanel_, &StatusPanel::Show);
 
   connect(tray_, &TrayIcon::ShowMainWindowRequested, this, &TForm1::ShowMainWindow);
   connect(tray_, &TrayIcon::AboutRequested, this, &TForm1::ShowAbout);
@@ -344,7 +344,7 @@ void TForm1::ConnectActions() {
           &CommandListView::SetBackgroundColor);
   connect(appearance_, &AppearanceEditor::WatermarkChanged, list_, &CommandListView::SetWatermark);
 
-  connect(&frontEnd_, &DesktopFrontEnd::SampleMessageRequested, this, &TForm1::ShowSampleMessage);
+  connect(&frontEnd_, &QtSessionFrontEnd::SampleMessageRequested, this, &TForm1::ShowSampleMessage);
 }
 
 void TForm1::ShowError(const QString& message) {

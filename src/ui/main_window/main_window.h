@@ -16,11 +16,11 @@ class CommandListControl;
 class CommandListDelegate;
 class CommandListView;
 class CommandTableModel;
-class DesktopFrontEnd;
-class DesktopSession;
+class QtSessionFrontEnd;
+class DesktopCoreHost;
 class PopupOptionsMenu;
 class RemoteDataPanel;
-class RemoteSession;
+class CoreSession;
 class AccessOptionsDialog;
 class AboutBox;
 class TimeChartWindow;
@@ -57,10 +57,10 @@ class TForm1 final : public QMainWindow {
     std::string SettingsFile;     // --settings as given, passed on to the start at login
   };
 
-  TForm1(DesktopSession& desktop, Options options);
+  TForm1(DesktopCoreHost& desktop, Options options);
   ~TForm1() override;
 
-  RemoteSession& Session() { return session_; }
+  CoreSession& Session() { return session_; }
   // Shows the window as the start asks: restored, or hidden in the tray with "min".
   void ShowAtStart();
   // An orderly close from outside (a signal, the desktop session ending).
@@ -93,8 +93,8 @@ class TForm1 final : public QMainWindow {
   void ShowError(const QString& message);
 
   Options options_;
-  RemoteSession& session_;
-  DesktopFrontEnd& frontEnd_;
+  CoreSession& session_;
+  QtSessionFrontEnd& frontEnd_;
   LogWindow* logWin_ = nullptr;
   PopupWindow* popup_ = nullptr;
 

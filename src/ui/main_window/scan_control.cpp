@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "common/core_texts.h"
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_window/top_panel.h"
@@ -17,7 +17,7 @@
 
 namespace velmora {
 
-ScanControl::ScanControl(RemoteSession& session, TopPanel& top, QWidget& window)
+ScanControl::ScanControl(CoreSession& session, TopPanel& top, QWidget& window)
     : QObject(&window), session_(session), top_(top), window_(window) {
   connect(top_.ScanButton(), &QPushButton::clicked, this, &ScanControl::ScanClicked);
 }

@@ -6,7 +6,7 @@ class QWidget;
 
 namespace velmora {
 
-class RemoteSession;
+class CoreSession;
 class TopPanel;
 
 // "コマンドスキャン": the reset question when the reset box is ticked, then the scan on the
@@ -16,7 +16,7 @@ class ScanControl final : public QObject {
   Q_OBJECT
 
  public:
-  ScanControl(RemoteSession& session, TopPanel& top, QWidget& window);
+  ScanControl(CoreSession& session, TopPanel& top, QWidget& window);
 
   // Scans the recorder, as the button does once its question has been answered.
   void Start(bool reset);
@@ -24,7 +24,7 @@ class ScanControl final : public QObject {
  private:
   void ScanClicked();
 
-  RemoteSession& session_;
+  CoreSession& session_;
   TopPanel& top_;
   QWidget& window_;
 };

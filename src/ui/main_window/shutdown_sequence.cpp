@@ -9,7 +9,7 @@
 #include <exception>
 #include <utility>
 
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "ui/common/core_message.h"
 #include "ui/windows/closing_window.h"
 
@@ -21,7 +21,7 @@ constexpr int kShutdownPollMs = 10;
 
 }  // namespace
 
-ShutdownSequence::ShutdownSequence(RemoteSession& session, QWidget& window,
+ShutdownSequence::ShutdownSequence(CoreSession& session, QWidget& window,
                                    std::function<void()> collect)
     : QObject(&window), session_(session), window_(window), collect_(std::move(collect)) {
   poll_.setInterval(kShutdownPollMs);

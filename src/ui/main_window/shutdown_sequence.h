@@ -10,7 +10,7 @@ class QWidget;
 namespace velmora {
 
 class ClosingWindow;
-class RemoteSession;
+class CoreSession;
 
 // The main window's orderly close, without a nested event loop: the close is refused while
 // reception or the worker still runs (the closing window shows while a receive is cut short),
@@ -21,7 +21,7 @@ class ShutdownSequence final : public QObject {
 
  public:
   // `collect` gathers what the windows hold into the settings, just before they are saved.
-  ShutdownSequence(RemoteSession& session, QWidget& window, std::function<void()> collect);
+  ShutdownSequence(CoreSession& session, QWidget& window, std::function<void()> collect);
 
   // The close may go ahead: everything has been saved.
   bool Accepted() const { return accepted_; }
@@ -34,7 +34,7 @@ class ShutdownSequence final : public QObject {
   void Finish();
   void EndProgram();
 
-  RemoteSession& session_;
+  CoreSession& session_;
   QWidget& window_;
   std::function<void()> collect_;
   QTimer poll_;

@@ -5,13 +5,13 @@
 #include <QMetaObject>
 #include <QWidget>
 
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "ui/common/core_message.h"
 #include "ui/common/ui_text.h"
 #include "ui/main_window/command_list_menu.h"
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
-#include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/qt_session_front_end.h"
 #include "ui/widgets/error_box.h"
 #include "ui/windows/popup_window.h"
 
@@ -22,11 +22,11 @@ namespace {
 constexpr int kSendChannel = 0;
 }  // namespace
 
-SignalTools::SignalTools(RemoteSession& session, DesktopFrontEnd& frontEnd, CommandListView& list,
+SignalTools::SignalTools(CoreSession& session, QtSessionFrontEnd& frontEnd, CommandListView& list,
                          CommandTableModel& model, PopupWindow& popup, QWidget& window)
     : QObject(&window), session_(session), model_(model), popup_(popup), window_(window) {
   model_.SetConflictMarks(&session_.Modes().Marks());
-  connect(&frontEnd, &DesktopFrontEnd::LearningChecked, this, &SignalTools::ShowLearningCheck);
+  connect(&frontEnd, &QtSessionFrontEnd::LearningChecked, this, &SignalTools::ShowLearningCheck);
   // A mark stays until its conflict is resolved: the data of either row changed or cleared,
   // a record gone, or settings under which the two are told apart.
   const auto recheck = [this] {

@@ -12,9 +12,9 @@ namespace velmora {
 class CommandListMenu;
 class CommandListView;
 class CommandTableModel;
-class DesktopFrontEnd;
+class QtSessionFrontEnd;
 class PopupWindow;
-class RemoteSession;
+class CoreSession;
 
 // The command list's signal tools: what the check after learning found (marks on the rows
 // concerned, kept until resolved, and a popup), and the list's menu with "送信", which
@@ -24,7 +24,7 @@ class SignalTools final : public QObject {
   Q_OBJECT
 
  public:
-  SignalTools(RemoteSession& session, DesktopFrontEnd& frontEnd, CommandListView& list,
+  SignalTools(CoreSession& session, QtSessionFrontEnd& frontEnd, CommandListView& list,
               CommandTableModel& model, PopupWindow& popup, QWidget& window);
 
  private:
@@ -33,7 +33,7 @@ class SignalTools final : public QObject {
   // Asks for a recording of the remote and learns its first press into the row.
   void LearnRowFromCapture(int row);
 
-  RemoteSession& session_;
+  CoreSession& session_;
   CommandTableModel& model_;
   PopupWindow& popup_;
   QWidget& window_;

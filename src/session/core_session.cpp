@@ -1,4 +1,4 @@
-#include "session/remote_session.h"
+#include "session/core_session.h"
 
 #include <algorithm>
 #include <exception>
@@ -22,8 +22,7 @@ class DryRunner final : public ICommandRunner {
 
 }  // namespace
 
-RemoteSession::RemoteSession(PlatformServices services, ISessionFrontEnd& frontEnd,
-                             IUiDispatcher& ui)
+CoreSession::CoreSession(PlatformServices services, ISessionFrontEnd& frontEnd, IUiDispatcher& ui)
     : services_(std::move(services)),
       frontEnd_(frontEnd),
       ui_(ui),
@@ -39,7 +38,7 @@ RemoteSession::RemoteSession(PlatformServices services, ISessionFrontEnd& frontE
   worker_ = std::make_unique<CommandWorker>();
 }
 
-DispatcherServices RemoteSession::ServicesOfDispatcher() {
+DispatcherServices CoreSession::ServicesOfDispatcher() {
   return DispatcherServices{
       recorder_.Fetcher(), table_, state_, *services_.WindowBus, *services_.Keys,
       *services_.Launcher, frontEnd_,
@@ -52,37 +51,37 @@ DispatcherServices RemoteSession::ServicesOfDispatcher() {
       [this] { ui_.Post([this] { status_.CommandMatched(); }); }};
 }
 
-RemoteSession::~RemoteSession() {
+CoreSession::~CoreSession() {
   // What the user started finishes first; its results go nowhere once the window is gone.
   worker_.reset();
 }
 
-void RemoteSession::Load() {
+void CoreSession::Load() {
   velmora::Settings loaded;
   services_.Storage->Load(loaded, table_);
   reception_.PresetButton(loaded.App.EnableReceive);
   settings_.Replace(std::move(loaded));
 }
 
-void RemoteSession::Save() {
+void CoreSession::Save() {
   services_.Storage->Save(*settings_.Snapshot(), table_);
 }
 
-void RemoteSession::RequestStop() {
+void CoreSession::RequestStop() {
   recorder_.CancelScan();
   reception_.RequestStop();
   recorder_.Abort();
 }
 
-void RemoteSession::FinishStop() {
+void CoreSession::FinishStop() {
   recorder_.Resume();
 }
 
-void RemoteSession::Submit(std::function<void()> job) {
+void CoreSession::Submit(std::function<void()> job) {
   worker_->Submit(std::move(job));
 }
 
-CommandOutcome RemoteSession::RunCommand(const CommandPtr& record) {
+CommandOutcome CoreSession::RunCommand(const CommandPtr& record) {
   CommandOutcome outcome;
   try {
     outcome.Ran = dispatcher_.RunCommand(record);
@@ -98,7 +97,7 @@ std::size_t ConflictReport::Shadowed() const {
                     [](const SignalConflict& c) { return c.Kind == ConflictKind::kShadowed; }));
 }
 
-ConflictReport RemoteSession::Conflicts(double marginPercent) const {
+ConflictReport CoreSession::Conflicts(double marginPercent) const {
   ConflictReport report;
   report.Settings = ConflictSettingsOf(settings_.Snapshot()->App, marginPercent);
   report.Listed = FindSignalConflicts(table_, report.Settings);
@@ -107,7 +106,7 @@ ConflictReport RemoteSession::Conflicts(double marginPercent) const {
   return report;
 }
 
-MatchPreview RemoteSession::PreviewMatch(const RemoteDataBlock& signal, IMatchLog& log) {
+MatchPreview CoreSession::PreviewMatch(const RemoteDataBlock& signal, IMatchLog& log) {
   const MatchSettings settings = MatchSettingsOf(settings_.Snapshot()->App);
   DryRunner runner;
   RunMatchPass(table_, PackedPattern::From(signal), settings, runner, log);

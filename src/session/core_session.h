@@ -66,12 +66,12 @@ struct MatchPreview {
 // thread: the thread `ui` runs tasks on. The operations marked "blocking" wait for the
 // recorder or the device; the desktop program runs them on the worker with RunOnWorker, the
 // command-line program calls them directly.
-class RemoteSession final {
+class CoreSession final {
  public:
-  RemoteSession(PlatformServices services, ISessionFrontEnd& frontEnd, IUiDispatcher& ui);
-  ~RemoteSession();
-  RemoteSession(const RemoteSession&) = delete;
-  RemoteSession& operator=(const RemoteSession&) = delete;
+  CoreSession(PlatformServices services, ISessionFrontEnd& frontEnd, IUiDispatcher& ui);
+  ~CoreSession();
+  CoreSession(const CoreSession&) = delete;
+  CoreSession& operator=(const CoreSession&) = delete;
 
   // --- Read-only views (any thread unless noted) ---
   std::shared_ptr<const Settings> CurrentSettings() const { return settings_.Snapshot(); }

@@ -7,31 +7,31 @@
 
 namespace velmora {
 
-class DesktopFrontEnd;
+class QtSessionFrontEnd;
 class QtUiDispatcher;
-class RemoteSession;
+class CoreSession;
 
 // The session as the desktop program runs it: over the services, reporting to a front end that
 // speaks in Qt signals, with the GUI thread as its user-interface thread. The application makes
 // it before the main window and hands it over; it outlives the window.
-class DesktopSession {
+class DesktopCoreHost {
  public:
   // Takes the settings file for `program` and reads it; raises when another program holds the
   // file (SettingsInUseError) or it cannot be read (then nothing may be saved over it).
-  explicit DesktopSession(PlatformServices services, std::string_view program = "velmora-remote");
+  explicit DesktopCoreHost(PlatformServices services, std::string_view program = "velmora-remote");
   // Nothing reports any more once it is gone: reception has ended by now (the window's close
   // waited for it).
-  ~DesktopSession();
-  DesktopSession(const DesktopSession&) = delete;
-  DesktopSession& operator=(const DesktopSession&) = delete;
+  ~DesktopCoreHost();
+  DesktopCoreHost(const DesktopCoreHost&) = delete;
+  DesktopCoreHost& operator=(const DesktopCoreHost&) = delete;
 
-  RemoteSession& Session() { return *session_; }
-  DesktopFrontEnd& FrontEnd() { return *frontEnd_; }
+  CoreSession& Session() { return *session_; }
+  QtSessionFrontEnd& FrontEnd() { return *frontEnd_; }
 
  private:
   std::unique_ptr<QtUiDispatcher> ui_;
-  std::unique_ptr<DesktopFrontEnd> frontEnd_;
-  std::unique_ptr<RemoteSession> session_;
+  std::unique_ptr<QtSessionFrontEnd> frontEnd_;
+  std::unique_ptr<CoreSession> session_;
 };
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "session/remote_session.h"
+#include "session/core_session.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,9 @@ class RecordingFrontEnd final : public ISessionFrontEnd {
   int statusChanges = 0;
 };
 
-class RemoteSessionTest : public ::testing::Test {
+class CoreSessionTest : public ::testing::Test {
  protected:
-  RemoteSessionTest() {
+  CoreSessionTest() {
     auto clock = std::make_unique<FakeClock>(100000);
     clock_ = clock.get();
     auto port = std::make_unique<testing::FakeSerialPort>(*clock_);
@@ -77,10 +77,10 @@ class RemoteSessionTest : public ::testing::Test {
     services.Http = std::move(http);
     services.Clock = std::move(clock);
     services.Storage = std::move(storage);
-    session_ = std::make_unique<RemoteSession>(std::move(services), frontEnd_, ui_);
+    session_ = std::make_unique<CoreSession>(std::move(services), frontEnd_, ui_);
   }
 
-  ~RemoteSessionTest() override {
+  ~CoreSessionTest() override {
     Stop();
     session_.reset();
   }
@@ -127,10 +127,10 @@ class RemoteSessionTest : public ::testing::Test {
   testing::FakeSerialPort* port_ = nullptr;
   ScriptedHttpTransport* http_ = nullptr;
   MemoryStorage* storage_ = nullptr;
-  std::unique_ptr<RemoteSession> session_;
+  std::unique_ptr<CoreSession> session_;
 };
 
-TEST_F(RemoteSessionTest, LoadsAndSavesThroughItsStorage) {
+TEST_F(CoreSessionTest, LoadsAndSavesThroughItsStorage) {
   storage_->stored.App.EnableReceive = true;
   storage_->stored.App.ControlAddress = "http://127.0.0.1:1/x/";
   storage_->records = {Record(0, "T1", "cnt?d=1")};
@@ -146,7 +146,7 @@ TEST_F(RemoteSessionTest, LoadsAndSavesThroughItsStorage) {
   EXPECT_EQ(storage_->records.size(), 1U);
 }
 
-TEST_F(RemoteSessionTest, ModesFollowTheListsKeys) {
+TEST_F(CoreSessionTest, ModesFollowTheListsKeys) {
   const CommandPtr found = Record(0, "B", "cnt?d=2");
   found->Found = true;
   const auto rows = LoadTable({Record(0, "A", "cnt?d=1"), found});
@@ -183,7 +183,7 @@ TEST_F(RemoteSessionTest, ModesFollowTheListsKeys) {
   EXPECT_FALSE(state.FindMode);
 }
 
-TEST_F(RemoteSessionTest, LearnsFindsAndReportsWithoutWaitingForTheUser) {
+TEST_F(CoreSessionTest, LearnsFindsAndReportsWithoutWaitingForTheUser) {
   const RemoteDataBlock x = Signal(1);
   const CommandPtr target = LoadTable({Record(0, "Power", "cnt?d=1")})[0];
   session_->Reception().SetButton(true);
@@ -212,7 +212,7 @@ bool Logged(const std::vector<std::string>& lines, const std::string& text) {
                      [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
-TEST_F(RemoteSessionTest, EachLearnedSignalIsCheckedAgainstTheTableAndTheSamplesBefore) {
+TEST_F(CoreSessionTest, EachLearnedSignalIsCheckedAgainstTheTableAndTheSamplesBefore) {
   const auto rows =
       LoadTable({Record(0, "Power", "cnt?d=1", Signal(1)), Record(1, "Mute", "cnt?bt=3")});
   const CommandPtr power = rows[0];
@@ -260,10 +260,10 @@ void PrintTo(const TransmitCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class RemoteSessionTransmitTest : public RemoteSessionTest,
-                                  public ::testing::WithParamInterface<TransmitCase> {};
+class CoreSessionTransmitTest : public CoreSessionTest,
+                                public ::testing::WithParamInterface<TransmitCase> {};
 
-TEST_P(RemoteSessionTransmitTest, SendsALearnedSignalThroughAPortOfItsOwn) {
+TEST_P(CoreSessionTransmitTest, SendsALearnedSignalThroughAPortOfItsOwn) {
   const TransmitCase& c = GetParam();
   secondDeviceAnswers_ = c.deviceAnswers;
   secondPortError_ = c.openError;
@@ -294,7 +294,7 @@ TEST_P(RemoteSessionTransmitTest, SendsALearnedSignalThroughAPortOfItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, RemoteSessionTransmitTest,
+    Outcomes, CoreSessionTransmitTest,
     ::testing::Values(
         TransmitCase{"Sent", true, true, "", TransmitOutcome::Result::kSent},
         TransmitCase{"NothingLearned", false, true, "", TransmitOutcome::Result::kNoSignal},
@@ -324,10 +324,9 @@ void PrintTo(const LedCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class RemoteSessionLedTest : public RemoteSessionTest,
-                             public ::testing::WithParamInterface<LedCase> {};
+class CoreSessionLedTest : public CoreSessionTest, public ::testing::WithParamInterface<LedCase> {};
 
-TEST_P(RemoteSessionLedTest, FlashesTheLedOfTheChosenDevice) {
+TEST_P(CoreSessionLedTest, FlashesTheLedOfTheChosenDevice) {
   const LedCase& c = GetParam();
   secondPortError_ = c.openError;
   secondPortBusy_ = c.busy;
@@ -348,7 +347,7 @@ TEST_P(RemoteSessionLedTest, FlashesTheLedOfTheChosenDevice) {
   EXPECT_EQ(port_->OpenCount(), 0) << "reception's port is not touched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, RemoteSessionLedTest,
+INSTANTIATE_TEST_SUITE_P(Outcomes, CoreSessionLedTest,
                          ::testing::Values(LedCase{"ByPortNumber", 3, "", "", false,
                                                    LedFlashOutcome::Result::kFlashed, "/dev/ttyS2"},
                                            LedCase{"ByPath", 3, "/dev/pts/9", "", false,
@@ -360,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, RemoteSessionLedTest,
                                                    LedFlashOutcome::Result::kPortError, ""}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(RemoteSessionTest, TheConfiguredDeviceIsTheSettingsUnlessAPathIsGiven) {
+TEST_F(CoreSessionTest, TheConfiguredDeviceIsTheSettingsUnlessAPathIsGiven) {
   session_->UpdateSettings([](Settings& s) {
     s.App.COMPort = 4;
     s.App.SerialDevice.clear();
@@ -380,7 +379,7 @@ TEST_F(RemoteSessionTest, TheConfiguredDeviceIsTheSettingsUnlessAPathIsGiven) {
 
 // A device that can neither transmit nor flash an LED: both are refused with a reason before
 // anything is opened.
-TEST(RemoteSessionDeviceTest, WhatTheDeviceCannotDoIsRefusedBeforeItIsOpened) {
+TEST(CoreSessionDeviceTest, WhatTheDeviceCannotDoIsRefusedBeforeItIsOpened) {
   testing::OwnerThreadDispatcher ui;
   RecordingFrontEnd frontEnd;
   auto clock = std::make_unique<FakeClock>(100000);
@@ -397,7 +396,7 @@ TEST(RemoteSessionDeviceTest, WhatTheDeviceCannotDoIsRefusedBeforeItIsOpened) {
   auto storage = std::make_unique<MemoryStorage>();
   storage->records = {Record(0, "Power", "cnt?d=1", Signal(1))};
   services.Storage = std::move(storage);
-  RemoteSession session(std::move(services), frontEnd, ui);
+  CoreSession session(std::move(services), frontEnd, ui);
   session.Load();
   const CommandPtr record = session.Rows().At(0);
 
@@ -414,7 +413,7 @@ TEST(RemoteSessionDeviceTest, WhatTheDeviceCannotDoIsRefusedBeforeItIsOpened) {
     EXPECT_EQ(device->Count("Open"), 0);
 }
 
-TEST_F(RemoteSessionTest, AStopEndsReceptionWhereverItIs) {
+TEST_F(CoreSessionTest, AStopEndsReceptionWhereverItIs) {
   session_->Reception().SetButton(true);
   session_->Reception().Start();
   for (int stop = 0; stop < 5; ++stop) {
@@ -428,7 +427,7 @@ TEST_F(RemoteSessionTest, AStopEndsReceptionWhereverItIs) {
   }
 }
 
-TEST_F(RemoteSessionTest, CommandsTheUserStartsRunOnTheWorkerAndReportBack) {
+TEST_F(CoreSessionTest, CommandsTheUserStartsRunOnTheWorkerAndReportBack) {
   const CommandPtr record = LoadTable({Record(0, "T1", "cnt?d=1")})[0];
   session_->UpdateSettings([](Settings& s) { s.App.ControlAddress = "http://127.0.0.1:1/x/"; });
   std::optional<CommandOutcome> outcome;

@@ -1,4 +1,4 @@
-#include "ui/main_window/desktop_front_end.h"
+#include "ui/main_window/qt_session_front_end.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -9,9 +9,9 @@
 
 namespace velmora {
 
-DesktopFrontEnd::DesktopFrontEnd(QObject* parent) : QObject(parent) {}
+QtSessionFrontEnd::QtSessionFrontEnd(QObject* parent) : QObject(parent) {}
 
-void DesktopFrontEnd::OnGuiThread(std::function<void()> task) {
+void QtSessionFrontEnd::OnGuiThread(std::function<void()> task) {
   if (QThread::currentThread() == thread()) {
     task();
     return;
@@ -19,37 +19,37 @@ void DesktopFrontEnd::OnGuiThread(std::function<void()> task) {
   QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
-void DesktopFrontEnd::Append(const std::string& line) {
+void QtSessionFrontEnd::Append(const std::string& line) {
   OnGuiThread([this, line = FromCp932(line)] { emit LogLine(line); });
 }
 
-void DesktopFrontEnd::ShowLearned(const CommandPtr& record) {
+void QtSessionFrontEnd::ShowLearned(const CommandPtr& record) {
   emit Learned(record);
 }
 
-void DesktopFrontEnd::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
+void QtSessionFrontEnd::ShowLearningCheck(const CommandPtr& record, const LearningCheck& check) {
   emit LearningChecked(record, check);
 }
 
-void DesktopFrontEnd::ShowFindResult(const std::string& message) {
+void QtSessionFrontEnd::ShowFindResult(const std::string& message) {
   emit FindResult(CoreMessage(message));
 }
 
-void DesktopFrontEnd::StatusChanged() {
+void QtSessionFrontEnd::StatusChanged() {
   emit StatusModelChanged();
 }
 
-void DesktopFrontEnd::ShowPopupMessage(const std::string& text) {
+void QtSessionFrontEnd::ShowPopupMessage(const std::string& text) {
   OnGuiThread([this, text = CoreMessage(text)] { emit PopupMessage(text); });
 }
 
-void DesktopFrontEnd::ShowPopupProgress(int position, int max) {
+void QtSessionFrontEnd::ShowPopupProgress(int position, int max) {
   OnGuiThread([this, position, max] { emit PopupProgress(position, max); });
 }
 
-void DesktopFrontEnd::ShowSampleMessage(std::function<void()> dismissed) {
+void QtSessionFrontEnd::ShowSampleMessage(std::function<void()> dismissed) {
   OnGuiThread([this, dismissed = std::move(dismissed)] {
-    if (isSignalConnected(QMetaMethod::fromSignal(&DesktopFrontEnd::SampleMessageRequested)))
+    if (isSignalConnected(QMetaMethod::fromSignal(&QtSessionFrontEnd::SampleMessageRequested)))
       emit SampleMessageRequested(dismissed);
     else
       dismissed();

@@ -13,11 +13,11 @@ namespace velmora {
 // The desktop program's side of a session: what the session reports, as Qt signals on the GUI
 // thread for the windows to show. Calls from other threads are carried over to the GUI thread
 // without making the caller wait; the signals are always emitted there.
-class DesktopFrontEnd final : public QObject, public ISessionFrontEnd {
+class QtSessionFrontEnd final : public QObject, public ISessionFrontEnd {
   Q_OBJECT
 
  public:
-  explicit DesktopFrontEnd(QObject* parent = nullptr);
+  explicit QtSessionFrontEnd(QObject* parent = nullptr);
 
   // Read on the receive thread: lines nobody keeps are not even formed.
   void SetLoggingEnabled(bool enabled) { logging_ = enabled; }
