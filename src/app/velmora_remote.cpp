@@ -21,14 +21,14 @@
 #include "platform/platform_services_factory.h"
 #include "platform/process/instance_socket.h"
 #include "platform/process/stop_signal_watcher.h"
-#include "ui/common/command_line_switch.h"
-#include "ui/common/language.h"
-#include "ui/common/program_fonts.h"
-#include "ui/common/single_instance.h"
 #include "ui/demo/demo_guide.h"
 #include "ui/demo/virtual_remote.h"
+#include "ui/look/program_fonts.h"
 #include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/main_window.h"
+#include "ui/program/command_line_switch.h"
+#include "ui/program/single_instance.h"
+#include "ui/text/language.h"
 
 namespace {
 

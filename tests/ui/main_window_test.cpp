@@ -36,8 +36,6 @@
 #include "support/fakes/memory_storage.h"
 #include "support/fakes/test_signals.h"
 #include "support/run_process.h"
-#include "ui/common/command_line_switch.h"
-#include "ui/common/ui_text.h"
 #include "ui/dialogs/access_options_dialog.h"
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/desktop_core_host.h"
@@ -47,6 +45,8 @@
 #include "ui/main_window/remote_data_panel.h"
 #include "ui/main_window/top_panel.h"
 #include "ui/main_window/tray_icon.h"
+#include "ui/program/command_line_switch.h"
+#include "ui/text/ui_text.h"
 #include "ui/windows/closing_window.h"
 #include "web/fakes/scripted_http_transport.h"
 

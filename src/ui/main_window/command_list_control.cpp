@@ -4,12 +4,12 @@
 #include <QWidget>
 
 #include "session/core_session.h"
-#include "ui/common/core_message.h"
-#include "ui/common/ui_text.h"
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
 #include "ui/main_window/qt_session_front_end.h"
 #include "ui/main_window/remote_data_editor.h"
+#include "ui/text/core_message.h"
+#include "ui/text/ui_text.h"
 #include "ui/widgets/error_box.h"
 
 namespace velmora {

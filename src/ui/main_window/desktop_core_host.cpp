@@ -1,8 +1,8 @@
 #include "ui/main_window/desktop_core_host.h"
 
 #include "session/core_session.h"
-#include "ui/common/qt_ui_dispatcher.h"
 #include "ui/main_window/qt_session_front_end.h"
+#include "ui/program/qt_ui_dispatcher.h"
 
 namespace velmora {
 

@@ -4,8 +4,8 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include "ui/common/core_message.h"
-#include "ui/common/ui_text.h"
+#include "ui/text/core_message.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

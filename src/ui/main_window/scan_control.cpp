@@ -10,9 +10,9 @@
 
 #include "common/core_texts.h"
 #include "session/core_session.h"
-#include "ui/common/core_message.h"
-#include "ui/common/ui_text.h"
 #include "ui/main_window/top_panel.h"
+#include "ui/text/core_message.h"
+#include "ui/text/ui_text.h"
 #include "ui/widgets/error_box.h"
 
 namespace velmora {

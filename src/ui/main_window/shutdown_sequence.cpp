@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "session/core_session.h"
-#include "ui/common/core_message.h"
+#include "ui/text/core_message.h"
 #include "ui/windows/closing_window.h"
 
 namespace velmora {

@@ -1,4 +1,4 @@
-#include "ui/common/ui_text.h"
+#include "ui/text/ui_text.h"
 
 #include "platform/locale/cp932_codec.h"
 

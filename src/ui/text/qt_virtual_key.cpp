@@ -1,4 +1,4 @@
-#include "ui/common/qt_virtual_key.h"
+#include "ui/text/qt_virtual_key.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -6,7 +6,7 @@
 #include <array>
 
 #include "command_table/hot_key_text.h"
-#include "ui/common/ui_text.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "ui/common/picture_file.h"
+#include "ui/pictures/picture_file.h"
 
 #include <QCoreApplication>
 #include <QFile>

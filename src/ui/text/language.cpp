@@ -1,4 +1,4 @@
-#include "ui/common/language.h"
+#include "ui/text/language.h"
 
 #include <QCoreApplication>
 #include <QTranslator>

@@ -1,4 +1,4 @@
-#include "ui/common/program_pictures.h"
+#include "ui/pictures/program_pictures.h"
 
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <numbers>
 
-#include "ui/common/program_fonts.h"
+#include "ui/look/program_fonts.h"
 #include "ui/widgets/painted_icon_engine.h"
 
 namespace velmora {

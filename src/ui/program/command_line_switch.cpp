@@ -1,4 +1,4 @@
-#include "ui/common/command_line_switch.h"
+#include "ui/program/command_line_switch.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "ui/common/program_fonts.h"
+#include "ui/look/program_fonts.h"
 
 #include <QStringList>
 

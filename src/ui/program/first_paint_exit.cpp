@@ -1,4 +1,4 @@
-#include "ui/common/first_paint_exit.h"
+#include "ui/program/first_paint_exit.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "ui/common/single_instance.h"
+#include "ui/program/single_instance.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "ui/common/core_message.h"
+#include "ui/text/core_message.h"
 
 #include "common/core_messages.h"
-#include "ui/common/language.h"
-#include "ui/common/ui_text.h"
+#include "ui/text/language.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 
