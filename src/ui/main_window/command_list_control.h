@@ -11,9 +11,9 @@ namespace velmora {
 
 class CommandListView;
 class CommandTableModel;
+class CoreSession;
 class QtSessionFrontEnd;
 class RemoteDataEditor;
-class CoreSession;
 
 // The command list and the remote data editor under it, as the main window runs them: the
 // selected row is the edited command (the editor shows its bytes), the mode keys start and end

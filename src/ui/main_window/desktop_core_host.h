@@ -7,13 +7,13 @@
 
 namespace velmora {
 
+class CoreSession;
 class QtSessionFrontEnd;
 class QtUiDispatcher;
-class CoreSession;
 
-// The session as the desktop program runs it: over the services, reporting to a front end that
-// speaks in Qt signals, with the GUI thread as its user-interface thread. The application makes
-// it before the main window and hands it over; it outlives the window.
+// The desktop program's home for the core's session: the session over the services, reporting
+// to a front end that speaks in Qt signals, with the GUI thread as its user-interface thread.
+// The application makes it before the main window and hands it over; it outlives the window.
 class DesktopCoreHost {
  public:
   // Takes the settings file for `program` and reads it; raises when another program holds the

@@ -10,28 +10,28 @@ class QSplitter;
 
 namespace velmora {
 
+class AboutBox;
+class AccessOptionsDialog;
 class AppearanceEditor;
 class AutostartAction;
 class CommandListControl;
 class CommandListDelegate;
 class CommandListView;
 class CommandTableModel;
-class QtSessionFrontEnd;
-class DesktopCoreHost;
-class PopupOptionsMenu;
-class RemoteDataPanel;
 class CoreSession;
-class AccessOptionsDialog;
-class AboutBox;
-class TimeChartWindow;
+class DesktopCoreHost;
 class LogWindow;
+class PopupOptionsMenu;
 class PopupWindow;
+class QtSessionFrontEnd;
 class ReceiverOptionsDialog;
+class RemoteDataPanel;
 class ScanControl;
 class SettingsBindings;
 class ShutdownSequence;
 class SignalTools;
 class StatusPanel;
+class TimeChartWindow;
 class TopPanel;
 class TopPanelMenu;
 class TrayIcon;

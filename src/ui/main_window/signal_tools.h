@@ -12,9 +12,9 @@ namespace velmora {
 class CommandListMenu;
 class CommandListView;
 class CommandTableModel;
-class QtSessionFrontEnd;
-class PopupWindow;
 class CoreSession;
+class PopupWindow;
+class QtSessionFrontEnd;
 
 // The command list's signal tools: what the check after learning found (marks on the rows
 // concerned, kept until resolved, and a popup), and the list's menu with "送信", which
