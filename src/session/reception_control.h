@@ -10,7 +10,6 @@
 #include "common/ui_dispatcher.h"
 #include "receiver/ir_device.h"
 #include "receiver/log_writer.h"
-#include "receiver/match_pass.h"
 #include "receiver/receive_events.h"
 #include "receiver/receive_loop.h"
 #include "receiver/receive_state.h"
