@@ -11,8 +11,8 @@
 
 #include <numeric>
 
-#include "ui/common/program_pictures.h"
 #include "ui/main_window/remote_data_editor.h"
+#include "ui/pictures/program_pictures.h"
 #include "ui/windows/log_window.h"
 
 namespace velmora {

@@ -58,6 +58,21 @@
     </message>
 </context>
 <context>
+    <name>velmora::CommandListControl</name>
+    <message>
+        <source>Shift_JIS（CP932）にない文字は使えません。</source>
+        <translation>Characters outside Shift_JIS (CP932) cannot be used.</translation>
+    </message>
+    <message>
+        <source> はコマンドリストにないため、リモコンデータを保存できませんでした。</source>
+        <translation> is no longer in the command list, so its remote data could not be saved.</translation>
+    </message>
+    <message>
+        <source>コマンドのプログラムを起動できませんでした。</source>
+        <translation>The command&apos;s program could not be started.</translation>
+    </message>
+</context>
+<context>
     <name>velmora::CommandListDelegate</name>
     <message>
         <source>参照</source>
@@ -81,10 +96,6 @@
     <message>
         <source>キャプチャから学習...</source>
         <translation>Learn from a recording...</translation>
-    </message>
-    <message>
-        <source>リモコンを取り込む...</source>
-        <translation>Import a remote...</translation>
     </message>
 </context>
 <context>
@@ -385,112 +396,7 @@
     </message>
 </context>
 <context>
-    <name>velmora::RemoteImportDialog</name>
-    <message>
-        <source>取り込む</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>リモコンの取り込み</source>
-        <translation>Import a remote</translation>
-    </message>
-    <message>
-        <source>%1 (%2、ボタン %3 個)</source>
-        <translation>%1 (%2, %3 buttons)</translation>
-    </message>
-    <message>
-        <source>チェックした行に、選んだボタンの信号を学習します。学習済みの行は、チェックを入れたときだけ上書きします。</source>
-        <translation>Each ticked row learns the signal of the button chosen for it. A row that has learned a signal is only overwritten when you tick it.</translation>
-    </message>
-    <message>
-        <source>取り込むボタンの一覧</source>
-        <translation>Buttons to import</translation>
-    </message>
-    <message>
-        <source>キャンセル</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>行</source>
-        <translation>Row</translation>
-    </message>
-    <message>
-        <source>ボタン</source>
-        <translation>Button</translation>
-    </message>
-    <message>
-        <source>行 %1 のボタン</source>
-        <translation>Button for row %1</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source> (学習済み)</source>
-        <translation> (learned)</translation>
-    </message>
-    <message>
-        <source>手で選んだボタン</source>
-        <translation>Chosen by hand</translation>
-    </message>
-    <message>
-        <source>同じボタンが複数の行に選ばれています (行 %1)。</source>
-        <translation>The same button is chosen for several rows (rows %1).</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
-        <source>%1 (%2 行目): %3</source>
-        <translation>%1 (line %2): %3</translation>
-    </message>
-    <message>
-        <source>次のボタンからは信号が得られません。何も学習していません。</source>
-        <translation>These buttons give no signal, and nothing has been learned. </translation>
-    </message>
-    <message>
-        <source>外してからもう一度取り込んでください。</source>
-        <translation>Leave them out and import again.</translation>
-    </message>
-    <message>
-        <source>このボタンからは信号が得られません: %1</source>
-        <translation>This button gives no signal: %1</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::StatusLamp</name>
-    <message>
-        <source>学習の準備ができています。リモコンのボタンを押すと、選んだ行がその信号を学習します。</source>
-        <translation>Ready to learn: press a button of the remote and the selected row learns its signal.</translation>
-    </message>
-    <message>
-        <source>検索の準備ができています。リモコンのボタンを押すと、その信号に一致するコマンドに印が付きます。</source>
-        <translation>Ready to find: press a button of the remote and the commands that match its signal are marked.</translation>
-    </message>
-    <message>
-        <source>信号を学習しました。</source>
-        <translation>A signal was learned.</translation>
-    </message>
-    <message>
-        <source>待機中です。一覧の行で Ctrl を押したままにすると学習、Ctrl+F を押したままにすると検索の準備になります。</source>
-        <translation>Idle. Hold Ctrl on a row of the list to learn, hold Ctrl+F to find.</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::StatusPanel</name>
-    <message>
-        <source>未登録の信号</source>
-        <translation>Unknown signal</translation>
-    </message>
-    <message>
-        <source>受信待ち</source>
-        <translation>Waiting</translation>
-    </message>
-</context>
-<context>
-    <name>velmora::TForm1</name>
+    <name>velmora::ScanControl</name>
     <message>
         <source>コマンドスキャン</source>
         <translation>Command scan</translation>
@@ -511,18 +417,9 @@
         <source>レコーダーのページ %1 を読めませんでした。</source>
         <translation>The recorder&apos;s page %1 could not be read.</translation>
     </message>
-    <message>
-        <source>Shift_JIS（CP932）にない文字は使えません。</source>
-        <translation>Characters outside Shift_JIS (CP932) cannot be used.</translation>
-    </message>
-    <message>
-        <source> はコマンドリストにないため、リモコンデータを保存できませんでした。</source>
-        <translation> is no longer in the command list, so its remote data could not be saved.</translation>
-    </message>
-    <message>
-        <source>コマンドのプログラムを起動できませんでした。</source>
-        <translation>The command&apos;s program could not be started.</translation>
-    </message>
+</context>
+<context>
+    <name>velmora::SignalTools</name>
     <message>
         <source>行 %1 と信号が競合</source>
         <translation>Signal clashes with row %1</translation>
@@ -555,41 +452,35 @@
         <source>キャプチャに信号がありません。</source>
         <translation>The recording holds no signal.</translation>
     </message>
+</context>
+<context>
+    <name>velmora::StatusLamp</name>
     <message>
-        <source>リモコンのファイルを開く</source>
-        <translation>Open a remote&apos;s file</translation>
+        <source>学習の準備ができています。リモコンのボタンを押すと、選んだ行がその信号を学習します。</source>
+        <translation>Ready to learn: press a button of the remote and the selected row learns its signal.</translation>
     </message>
     <message>
-        <source>リモコンのファイル (*.conf *.lircd *.toml *.ir *.txt *.pronto)</source>
-        <translation>Remote files (*.conf *.lircd *.toml *.ir *.txt *.pronto)</translation>
+        <source>検索の準備ができています。リモコンのボタンを押すと、その信号に一致するコマンドに印が付きます。</source>
+        <translation>Ready to find: press a button of the remote and the commands that match its signal are marked.</translation>
     </message>
     <message>
-        <source>%1 を開けません: %2</source>
-        <translation>Cannot open %1: %2</translation>
+        <source>信号を学習しました。</source>
+        <translation>A signal was learned.</translation>
     </message>
     <message>
-        <source>%1 を読めません: %2</source>
-        <translation>Cannot read %1: %2</translation>
+        <source>待機中です。一覧の行で Ctrl を押したままにすると学習、Ctrl+F を押したままにすると検索の準備になります。</source>
+        <translation>Idle. Hold Ctrl on a row of the list to learn, hold Ctrl+F to find.</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::StatusPanel</name>
+    <message>
+        <source>未登録の信号</source>
+        <translation>Unknown signal</translation>
     </message>
     <message>
-        <source>%1 の %2 行目を読めません: %3</source>
-        <translation>Cannot read %1, line %2: %3</translation>
-    </message>
-    <message>
-        <source>リモコンの取り込み</source>
-        <translation>Import a remote</translation>
-    </message>
-    <message>
-        <source>%1 のボタン (%2 個) に合う行がありません。</source>
-        <translation>No row fits the buttons of %1 (%2 buttons).</translation>
-    </message>
-    <message>
-        <source>通常のファイルではありません</source>
-        <translation>not a regular file</translation>
-    </message>
-    <message>
-        <source>リモコンのファイルにしては大きすぎます (16 MiB を超えています)</source>
-        <translation>larger than any remote&apos;s file (over 16 MiB)</translation>
+        <source>受信待ち</source>
+        <translation>Waiting</translation>
     </message>
 </context>
 <context>

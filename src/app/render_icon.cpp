@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "ui/common/program_pictures.h"
+#include "ui/pictures/program_pictures.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

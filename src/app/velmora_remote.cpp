@@ -21,14 +21,14 @@
 #include "platform/platform_services_factory.h"
 #include "platform/process/instance_socket.h"
 #include "platform/process/stop_signal_watcher.h"
-#include "ui/common/command_line_switch.h"
-#include "ui/common/language.h"
-#include "ui/common/program_fonts.h"
-#include "ui/common/single_instance.h"
 #include "ui/demo/demo_guide.h"
 #include "ui/demo/virtual_remote.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/look/program_fonts.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/main_window.h"
+#include "ui/program/command_line_switch.h"
+#include "ui/program/single_instance.h"
+#include "ui/text/language.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   velmora::TForm1::Options options;
   options.StartMinimised = velmora::HasSwitch(arguments, u"min");
   options.ExecutableFolder = QApplication::applicationDirPath();
-  std::unique_ptr<velmora::DesktopSession> session;
+  std::unique_ptr<velmora::DesktopCoreHost> session;
   std::unique_ptr<velmora::TForm1> window;
   std::unique_ptr<velmora::DemoEnvironment> demo;
   std::string settingsPath;
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     missingFeatures =
         velmora::MissingX11Features(services.Keys->IsAvailable(), services.WindowBus->IsAvailable(),
                                     !QGuiApplication::platformName().startsWith(u"wayland"));
-    session = std::make_unique<velmora::DesktopSession>(std::move(services));
+    session = std::make_unique<velmora::DesktopCoreHost>(std::move(services));
   } catch (const velmora::SettingsInUseError& e) {
     const std::string& holder = e.Holder().Program;
     if ((holder.empty() || holder == "velmora-remote") && instance.HandOver(kStartingProgramWaitMs))

@@ -14,7 +14,7 @@ namespace velmora {
 
 CliContext::CliContext(std::string settingsPath, std::ostream& out, std::ostream& err)
     : settingsPath_(std::move(settingsPath)), out_(out), err_(err), frontEnd_(out, err) {
-  session_ = std::make_unique<RemoteSession>(MakeSystemServices(settingsPath_), frontEnd_, ui_);
+  session_ = std::make_unique<CoreSession>(MakeSystemServices(settingsPath_), frontEnd_, ui_);
   frontEnd_.Settings = [this] { return session_->CurrentSettings(); };
 }
 

@@ -13,7 +13,7 @@
 #include "command_table/command_table.h"
 #include "command_table/settings.h"
 #include "common/task_queue_dispatcher.h"
-#include "session/remote_session.h"
+#include "session/core_session.h"
 
 namespace velmora {
 
@@ -40,7 +40,7 @@ class CliContext {
     session_->UpdateSettings(change);
   }
   const TableView& Rows() const { return session_->Rows(); }
-  RemoteSession& Session() { return *session_; }
+  CoreSession& Session() { return *session_; }
   CliFrontEnd& FrontEnd() { return frontEnd_; }
   TaskQueueDispatcher& Ui() { return ui_; }
   std::ostream& Out() { return out_; }
@@ -68,7 +68,7 @@ class CliContext {
   std::ostream& err_;
   TaskQueueDispatcher ui_;
   CliFrontEnd frontEnd_;
-  std::unique_ptr<RemoteSession> session_;
+  std::unique_ptr<CoreSession> session_;
 };
 
 // Parses a decimal integer argument from 0 to `max`, or raises CliError naming `what`.

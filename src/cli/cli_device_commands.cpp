@@ -35,12 +35,12 @@ int RunFlashLed(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"device"}, {});
   if (!parsed.positionals.empty())
     throw CliError("flash-led takes no arguments");
-  RemoteSession& session = context.Session();
-  const IrDeviceChoice device = session.ConfiguredDevice(parsed.Value("device"));
+  CoreSession& session = context.Session();
+  const IrDeviceChoice device = session.Devices().ConfiguredDevice(parsed.Value("device"));
   using Result = LedFlashOutcome::Result;
   // Like the dialog's test, under the port's own time-outs: a fresh port's reply read takes
   // what the device has answered during the pause before it.
-  const LedFlashOutcome outcome = session.FlashLed(device);
+  const LedFlashOutcome outcome = session.Devices().FlashLed(device);
   if (outcome.What == Result::kNotSupported)
     throw CliError(outcome.Error);
   if (ReportDeviceTrouble(context, device, outcome, outcome.What == Result::kPortBusy,
@@ -65,9 +65,9 @@ int RunSend(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {"channel", "device"}, {});
   if (parsed.positionals.size() != 1)
     throw CliError("send needs one ROW");
-  RemoteSession& session = context.Session();
-  const IrDeviceChoice device = session.ConfiguredDevice(parsed.Value("device"));
-  const IrDeviceCapabilities can = session.DeviceCapabilities(device);
+  CoreSession& session = context.Session();
+  const IrDeviceChoice device = session.Devices().ConfiguredDevice(parsed.Value("device"));
+  const IrDeviceCapabilities can = session.Devices().DeviceCapabilities(device);
   if (!can.CanTransmit)
     throw CliError("the " + can.Kind + " cannot transmit");
   const int channel = ParseChannel(parsed.Value("channel", "1"), can.Channels);
@@ -76,7 +76,7 @@ int RunSend(CliContext& context, const std::vector<std::string>& args) {
                             Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption) + ")";
 
   using Result = TransmitOutcome::Result;
-  const TransmitOutcome outcome = session.Transmit(record, channel - 1, device);
+  const TransmitOutcome outcome = session.Devices().Transmit(record, channel - 1, device);
   switch (outcome.What) {
     case Result::kNoSignal:
       throw CliError(label + " holds no learned signal: nothing to send (learn it first)");

@@ -82,21 +82,21 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   const std::string caption = Cp932ToUtf8(context.RowAt(parsed.positionals[0]).Caption);
 
-  RemoteSession& session = context.Session();
+  CoreSession& session = context.Session();
   context.FrontEnd().Log = CliFrontEnd::LogTarget::kErr;
   // As Ctrl held on the row, for `count` signals.
-  session.StartLearning(record, static_cast<int>(std::min<long>(count, kMaxCount)));
+  session.Modes().StartLearning(record, static_cast<int>(std::min<long>(count, kMaxCount)));
   bool portOpened = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
   const bool completed = ReceiveUntil(
       context, device,
       [&] {
-        portOpened = portOpened || session.PortOpen();
-        return session.LearnedCount() >= count;
+        portOpened = portOpened || session.Reception().PortOpen();
+        return session.Modes().LearnedCount() >= count;
       },
       deadline);
   // Nothing changes unless every signal asked for came.
-  const LearnOutcome outcome = session.FinishLearning(completed);
+  const LearnOutcome outcome = session.Modes().FinishLearning(completed);
   const long learned = outcome.Learned;
 
   if (!outcome.Kept) {
@@ -105,7 +105,7 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
     std::string reason = "got " + std::to_string(learned) + " of " + std::to_string(count) +
                          " signal" + (count == 1 ? "" : "s") + " within " +
                          std::to_string(timeout) + " seconds; nothing was changed";
-    if (session.InputEnded())
+    if (session.Reception().InputEnded())
       reason += " (" + device + " holds no more presses)";
     else if (!portOpened)
       reason += " (the port could not be opened: see COMPort, SerialDevice or --device)";

@@ -46,7 +46,7 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
     throw CliError("find takes no arguments");
   const long timeout = ParseTimeout(parsed.Value("timeout", "60"));
   CheckCaptureDevice(parsed.Value("device"));
-  RemoteSession& session = context.Session();
+  CoreSession& session = context.Session();
   context.FrontEnd().Log =
       parsed.Has("verbose") ? CliFrontEnd::LogTarget::kErr : CliFrontEnd::LogTarget::kNone;
   std::string result;
@@ -54,16 +54,16 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
   context.FrontEnd().OnFindResult = [&](const std::string& message) {
     result = message;
     finished = true;
-    session.AcknowledgeFindResult();
+    session.Modes().AcknowledgeFindResult();
   };
   // As Ctrl+F held on the list: find mode for the next signal, every mark cleared.
-  session.StartFind();
+  session.Modes().StartFind();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
   const bool completed = ReceiveUntil(
       context, parsed.Value("device"), [&] { return finished; }, deadline);
   if (!completed)
     return 130;
-  if (!finished && session.InputEnded())
+  if (!finished && session.Reception().InputEnded())
     throw CliError(parsed.Value("device") + ": the recording ended without a signal");
   if (!finished)
     throw CliError("no signal within " + std::to_string(timeout) + " seconds");
@@ -74,7 +74,7 @@ int RunFind(CliContext& context, const std::vector<std::string>& args) {
       out << row << '\t' << Cp932ToUtf8(rows[row].Caption) << '\n';
   }
   out << CoreMessageUtf8(result) << '\n';
-  return session.FindHits() > 0 ? 0 : 1;
+  return session.Modes().FindHits() > 0 ? 0 : 1;
 }
 
 }  // namespace

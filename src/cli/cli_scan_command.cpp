@@ -32,7 +32,7 @@ int RunScan(CliContext& context, const std::vector<std::string>& args) {
 
   // The desktop program asks before a reset clears the table; a script has said yes above.
   const std::string address = context.CurrentSettings()->App.ControlAddress;
-  const ScanResult result = context.Session().Scan(reset);
+  const ScanResult result = context.Session().Recorder().Scan(reset);
   std::ostream& err = context.Err();
   if (result.ResetNotDone) {
     const ScanPageFailure& failure = result.FailedPages.front();

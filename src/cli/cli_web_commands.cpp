@@ -20,7 +20,7 @@ int RunTestConnection(CliContext& context, const std::vector<std::string>& args)
       parsed.Value("address", Cp932ToUtf8(context.CurrentSettings()->App.ControlAddress)));
   // The first test of a fresh connection check: counter 0.
   const std::string url = address + std::string(kPageTest) + "0";
-  const ConnectionOutcome outcome = context.Session().TestConnection(url);
+  const ConnectionOutcome outcome = context.Session().Recorder().TestConnection(url);
   context.Out() << CoreMessageUtf8(ConnectionCheck::ResultText(outcome.Reachable)) << "\n";
   if (!outcome.Reachable) {
     context.Err() << "velmora-remote-cli: test-connection: "
@@ -36,7 +36,7 @@ int RunFetch(CliContext& context, const std::vector<std::string>& args) {
     throw CliError("fetch needs one PAGE (e.g. cnt?d=0)");
   const std::string url =
       context.CurrentSettings()->App.ControlAddress + Utf8ToCp932(parsed.positionals[0]);
-  const PageOutcome page = context.Session().FetchPage(url);
+  const PageOutcome page = context.Session().Recorder().FetchPage(url);
   context.Out() << (parsed.Has("raw") ? page.Text : Cp932ToUtf8(page.Text));
   if (!page.Text.empty() && page.Text.back() != '\n' && !parsed.Has("raw"))
     context.Out() << "\n";

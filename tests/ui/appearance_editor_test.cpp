@@ -21,9 +21,9 @@
 #include <optional>
 
 #include "support/hostile_pictures.h"
-#include "ui/common/picture_file.h"
-#include "ui/common/ui_text.h"
 #include "ui/main_window/top_panel_menu.h"
+#include "ui/pictures/picture_file.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/common/colour_value.h"
+#include "ui/look/colour_value.h"
 
 #include <QTest>
 

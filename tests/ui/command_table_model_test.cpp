@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "common/core_texts.h"
-#include "ui/common/ui_text.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

@@ -5,9 +5,9 @@
 
 #include "common/core_texts.h"
 #include "receiver/receive_loop.h"
-#include "ui/common/core_message.h"
-#include "ui/common/language.h"
-#include "ui/common/ui_text.h"
+#include "ui/text/core_message.h"
+#include "ui/text/language.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

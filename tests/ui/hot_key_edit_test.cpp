@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "ui/common/qt_virtual_key.h"
+#include "ui/text/qt_virtual_key.h"
 #include "ui/widgets/hot_key_edit.h"
 
 namespace velmora {

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QTranslator>
 
-#include "ui/common/language.h"
 #include "ui/demo/demo_guide.h"
 #include "ui/main_window/top_panel.h"
+#include "ui/text/language.h"
 #include "ui/windows/log_window.h"
 
 Q_DECLARE_METATYPE(velmora::Language)

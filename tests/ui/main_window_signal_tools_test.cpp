@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
 #include "support/fakes/fake_serial_port.h"
@@ -17,7 +17,7 @@
 #include "support/fakes/test_signals.h"
 #include "ui/main_window/command_list_menu.h"
 #include "ui/main_window/command_list_view.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/main_window.h"
 #include "web/fakes/scripted_http_transport.h"
 
@@ -45,7 +45,7 @@ class MainWindowSignalToolsTest : public QObject {
     services.Http = std::make_unique<testing::ScriptedHttpTransport>();
     services.Clock = std::move(clock);
     services.Storage = std::move(storage);
-    desktop_ = std::make_unique<DesktopSession>(std::move(services));
+    desktop_ = std::make_unique<DesktopCoreHost>(std::move(services));
     form_ = std::make_unique<TForm1>(*desktop_, TForm1::Options{});
     list_ = form_->findChild<CommandListView*>();
     menu_ = form_->findChild<CommandListMenu*>();
@@ -57,7 +57,7 @@ class MainWindowSignalToolsTest : public QObject {
   void cleanup() {
     // As the close does: reception ends before the window goes.
     form_->Session().RequestStop();
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().ReceptionRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().Reception().Running(), 10000);
     form_->Session().FinishStop();
     form_.reset();
     desktop_.reset();
@@ -66,12 +66,12 @@ class MainWindowSignalToolsTest : public QObject {
   void LearnedConflictIsMarkedUntilResolved() {
     // Ctrl held on Mute, and Power's button pressed.
     list_->SelectRow(1);
-    form_->Session().StartLearning(mute_);
+    form_->Session().Modes().StartLearning(mute_);
     device_.QueuePress(testing::Signal(1));
     QTRY_COMPARE_WITH_TIMEOUT(Description(1), QStringLiteral("conflict"), 10000);
     QCOMPARE(Description(0), QStringLiteral("conflict"));
     QVERIFY(list_->model()->index(1, 0).data(Qt::ToolTipRole).toString().contains("row 0 (Power)"));
-    form_->Session().EndModes();
+    form_->Session().Modes().EndModes();
 
     // Power cleared in the remote data editor's way: the marks go.
     form_->Session().Edits().StoreRemoteData(power_, {});
@@ -89,7 +89,7 @@ class MainWindowSignalToolsTest : public QObject {
     }
     QVERIFY(reception && reception->isChecked());
     reception->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().PortOpen(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().Reception().PortOpen(), 10000);
 
     menu_->Prepare(0);
     QVERIFY(menu_->SendAction()->isEnabled());
@@ -108,7 +108,7 @@ class MainWindowSignalToolsTest : public QObject {
   CommandPtr mute_;
   testing::FakeIrDevice device_;
   testing::FakeIrDevice sendDevice_;
-  std::unique_ptr<DesktopSession> desktop_;
+  std::unique_ptr<DesktopCoreHost> desktop_;
   std::unique_ptr<TForm1> form_;
   CommandListView* list_ = nullptr;
   CommandListMenu* menu_ = nullptr;

@@ -27,7 +27,7 @@
 
 #include "matching/md5.h"
 #include "platform/files/settings_file_storage.h"
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "session/row_presenter.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
@@ -36,17 +36,17 @@
 #include "support/fakes/memory_storage.h"
 #include "support/fakes/test_signals.h"
 #include "support/run_process.h"
-#include "ui/common/command_line_switch.h"
-#include "ui/common/ui_text.h"
 #include "ui/dialogs/access_options_dialog.h"
 #include "ui/main_window/command_list_view.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/lamps.h"
 #include "ui/main_window/remote_data_editor.h"
 #include "ui/main_window/remote_data_grid.h"
 #include "ui/main_window/remote_data_panel.h"
 #include "ui/main_window/top_panel.h"
 #include "ui/main_window/tray_icon.h"
+#include "ui/program/command_line_switch.h"
+#include "ui/text/ui_text.h"
 #include "ui/windows/closing_window.h"
 #include "web/fakes/scripted_http_transport.h"
 
@@ -265,7 +265,7 @@ const ControlSetting kControlSettings[] = {
 int RunForceCloseChild(const std::string& settingsPath) {
   FakeWorld world;
   world.receive.Close();
-  DesktopSession desktop(world.Services(std::make_unique<SettingsFileStorage>(settingsPath)));
+  DesktopCoreHost desktop(world.Services(std::make_unique<SettingsFileStorage>(settingsPath)));
   TForm1 window(desktop, {});
   window.show();
   // A change that a save would write.
@@ -326,7 +326,7 @@ class MainWindowTest : public QObject {
       window_->hide();
     if (receiving) {
       QTRY_VERIFY(world_.receive.Waiting());
-      QVERIFY(window_->Session().ReceiveInProgress());
+      QVERIFY(window_->Session().Reception().InProgress());
     }
 
     // Closing from the window's close box, or from the tray menu while it is hidden.
@@ -347,7 +347,7 @@ class MainWindowTest : public QObject {
     closed_ = true;
     QVERIFY(!window_->isVisible());
     QTRY_VERIFY(window_->findChild<ClosingWindow*>() == nullptr);
-    QVERIFY(!window_->Session().ReceptionRunning());
+    QVERIFY(!window_->Session().Reception().Running());
     QCOMPARE(world_.storage->stored.App.EnableReceive, receiving);
     QCOMPARE(world_.storage->records.size(), std::size_t{1});
   }
@@ -394,7 +394,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!TrayIcon::Available());  // the offscreen platform has no tray host
     TForm1::Options options;
     options.StartMinimised = HasSwitch(arguments, u"min");
-    desktop_ = std::make_unique<DesktopSession>(world_.Services());
+    desktop_ = std::make_unique<DesktopCoreHost>(world_.Services());
     window_ = std::make_unique<TForm1>(*desktop_, options);
     window_->ShowAtStart();
     QTRY_COMPARE(window_->isMinimized(), minimised);
@@ -485,7 +485,8 @@ class MainWindowTest : public QObject {
     if (rowSelected)
       list.SelectRow(1);
     // A find result not yet dismissed; the test stands in for the pass that left it.
-    const_cast<ReceiveState&>(window_->Session().Reception()).FindResultPending = findResultPending;
+    const_cast<ReceiveState&>(window_->Session().Modes().State()).FindResultPending =
+        findResultPending;
     for (const QString& step : steps.split(u' ')) {
       if (step == QLatin1String("Ctrl")) {
         QTest::keyPress(&list, Qt::Key_Control);
@@ -504,7 +505,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(statusLamp->Color().rgb(), lamp);
     QCOMPARE(statusLamp->Text(), statusText);
     QCOMPARE(window_->findChild<TrayIcon*>()->Image(), trayImage);
-    const ReceiveState& state = window_->Session().Reception();
+    const ReceiveState& state = window_->Session().Modes().State();
     QCOMPARE(state.LearningTarget() != nullptr, learning);
     if (learning)
       QCOMPARE(state.LearningTarget(), window_->Session().Rows().At(1));
@@ -710,7 +711,7 @@ class MainWindowTest : public QObject {
     PlatformServices services = world_.Services();
     world_.storage->stored = settings;
     world_.storage->records = std::move(records);
-    desktop_ = std::make_unique<DesktopSession>(std::move(services));
+    desktop_ = std::make_unique<DesktopCoreHost>(std::move(services));
     window_ = std::make_unique<TForm1>(*desktop_, TForm1::Options{});
     window_->ShowAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -751,7 +752,7 @@ class MainWindowTest : public QObject {
   }
 
   FakeWorld world_;
-  std::unique_ptr<DesktopSession> desktop_;
+  std::unique_ptr<DesktopCoreHost> desktop_;
   std::unique_ptr<TForm1> window_;
   bool closed_ = false;
 };

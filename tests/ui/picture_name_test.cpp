@@ -1,4 +1,4 @@
-#include "ui/common/picture_name.h"
+#include "ui/pictures/picture_name.h"
 
 #include <QTest>
 

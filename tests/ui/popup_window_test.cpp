@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <thread>
 
-#include "ui/common/ui_text.h"
 #include "ui/main_window/popup_options_menu.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 namespace {

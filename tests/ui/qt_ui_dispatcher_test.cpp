@@ -1,4 +1,4 @@
-#include "ui/common/qt_ui_dispatcher.h"
+#include "ui/program/qt_ui_dispatcher.h"
 
 #include <QTest>
 #include <QThread>

@@ -15,11 +15,11 @@
 #include <numeric>
 #include <vector>
 
-#include "ui/common/ui_text.h"
 #include "ui/main_window/remote_data_caption.h"
 #include "ui/main_window/remote_data_editor.h"
 #include "ui/main_window/remote_data_grid.h"
 #include "ui/main_window/remote_data_panel.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 // The listening side of the single-instance socket under what a crowded or hostile machine
 // does to it; the clients are raw sockets of this process, served by its own event loop.
-#include "ui/common/single_instance.h"
+#include "ui/program/single_instance.h"
 
 #include <fcntl.h>
 #include <poll.h>

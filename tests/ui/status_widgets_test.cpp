@@ -4,10 +4,10 @@
 #include <QSet>
 #include <QTest>
 
-#include "ui/common/program_pictures.h"
 #include "ui/main_window/lamps.h"
 #include "ui/main_window/status_panel.h"
 #include "ui/main_window/top_panel.h"
+#include "ui/pictures/program_pictures.h"
 #include "ui/widgets/animation_box.h"
 #include "ui/widgets/marquee_bar.h"
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "ui/common/ui_text.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "ui/common/window_placement.h"
+#include "ui/look/window_placement.h"
 
 #include <QTest>
 

@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/common/design_metrics.h"
+#include "ui/look/design_metrics.h"
 
 namespace velmora {
 

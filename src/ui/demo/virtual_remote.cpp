@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/common/design_metrics.h"
+#include "ui/look/design_metrics.h"
 
 namespace velmora {
 

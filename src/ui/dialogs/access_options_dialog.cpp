@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "common/core_texts.h"
-#include "ui/common/core_message.h"
-#include "ui/common/program_fonts.h"
-#include "ui/common/ui_text.h"
+#include "ui/look/program_fonts.h"
+#include "ui/text/core_message.h"
+#include "ui/text/ui_text.h"
 #include "ui/widgets/cp932_validator.h"
 
 namespace velmora {

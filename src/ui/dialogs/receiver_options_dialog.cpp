@@ -23,9 +23,9 @@
 
 #include "platform/lirc/ir_device_list.h"
 #include "receiver/ir_device.h"
-#include "ui/common/design_metrics.h"
-#include "ui/common/program_fonts.h"
-#include "ui/common/ui_text.h"
+#include "ui/look/design_metrics.h"
+#include "ui/look/program_fonts.h"
+#include "ui/text/ui_text.h"
 #include "ui/widgets/spin_edit.h"
 
 namespace velmora {

@@ -9,10 +9,10 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "ui/common/colour_value.h"
-#include "ui/common/picture_file.h"
-#include "ui/common/picture_name.h"
-#include "ui/common/ui_text.h"
+#include "ui/look/colour_value.h"
+#include "ui/pictures/picture_file.h"
+#include "ui/pictures/picture_name.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

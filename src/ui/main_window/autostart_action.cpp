@@ -4,7 +4,7 @@
 
 #include <exception>
 
-#include "ui/common/ui_text.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

@@ -8,8 +8,8 @@
 
 #include "command_table/command_category.h"
 #include "session/row_presenter.h"
-#include "ui/common/program_pictures.h"
 #include "ui/main_window/command_table_model.h"
+#include "ui/pictures/program_pictures.h"
 #include "ui/widgets/cp932_validator.h"
 #include "ui/widgets/hot_key_edit.h"
 

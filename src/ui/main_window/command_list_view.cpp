@@ -8,7 +8,7 @@
 #include <QStyle>
 
 #include "command_table/command_category.h"
-#include "ui/common/core_message.h"
+#include "ui/text/core_message.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include "command_table/command_category.h"
 #include "session/conflict_marks.h"
 #include "session/row_presenter.h"
-#include "ui/common/core_message.h"
-#include "ui/common/ui_text.h"
+#include "ui/text/core_message.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/common/program_fonts.h"
+#include "ui/look/program_fonts.h"
 #include "ui/widgets/accessible_value.h"
 
 namespace velmora {

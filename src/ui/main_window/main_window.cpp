@@ -2,37 +2,50 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
 
-#include "session/remote_session.h"
-#include "ui/common/design_metrics.h"
-#include "ui/common/program_pictures.h"
-#include "ui/common/qt_virtual_key.h"
-#include "ui/common/ui_text.h"
-#include "ui/common/window_placement.h"
+#include "common/core_texts.h"
+#include "platform/lirc/ir_device_list.h"
+#include "session/core_session.h"
 #include "ui/dialogs/access_options_dialog.h"
+#include "ui/dialogs/receive_options.h"
 #include "ui/dialogs/receiver_options_dialog.h"
+#include "ui/look/design_metrics.h"
+#include "ui/look/window_placement.h"
 #include "ui/main_window/appearance_editor.h"
 #include "ui/main_window/autostart_action.h"
+#include "ui/main_window/command_list_control.h"
 #include "ui/main_window/command_list_delegate.h"
 #include "ui/main_window/command_list_view.h"
 #include "ui/main_window/command_table_model.h"
-#include "ui/main_window/desktop_front_end.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/popup_options_menu.h"
+#include "ui/main_window/qt_session_front_end.h"
+#include "ui/main_window/remote_data_caption.h"
 #include "ui/main_window/remote_data_panel.h"
+#include "ui/main_window/scan_control.h"
 #include "ui/main_window/settings_bindings.h"
+#include "ui/main_window/shutdown_sequence.h"
+#include "ui/main_window/signal_tools.h"
 #include "ui/main_window/status_panel.h"
 #include "ui/main_window/top_panel.h"
 #include "ui/main_window/top_panel_menu.h"
 #include "ui/main_window/tray_icon.h"
+#include "ui/pictures/program_pictures.h"
+#include "ui/program/first_paint_exit.h"
+#include "ui/text/core_message.h"
+#include "ui/text/qt_virtual_key.h"
+#include "ui/text/ui_text.h"
+#include "ui/widgets/error_box.h"
 #include "ui/windows/about_box.h"
-#include "ui/windows/closing_window.h"
 #include "ui/windows/log_window.h"
 #include "ui/windows/popup_window.h"
 #include "ui/windows/time_chart_window.h"
@@ -62,7 +75,7 @@ class LeftStrip final : public QWidget {
 
 }  // namespace
 
-TForm1::TForm1(DesktopSession& desktop, Options options)
+TForm1::TForm1(DesktopCoreHost& desktop, Options options)
     : options_(std::move(options)), session_(desktop.Session()), frontEnd_(desktop.FrontEnd()) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Velmora Remote"));
@@ -72,20 +85,28 @@ TForm1::TForm1(DesktopSession& desktop, Options options)
   // What the session reports goes to the log window and the popup from the start.
   frontEnd_.SetLoggingEnabled(logWin_->LoggingEnabled());
   connect(logWin_, &LogWindow::LoggingEnabledChanged, &frontEnd_,
-          &DesktopFrontEnd::SetLoggingEnabled);
-  connect(&frontEnd_, &DesktopFrontEnd::LogLine, logWin_, &LogWindow::AppendLogLine);
-  connect(&frontEnd_, &DesktopFrontEnd::PopupMessage, popup_, &PopupWindow::ShowPopupMessage);
-  connect(&frontEnd_, &DesktopFrontEnd::PopupProgress, popup_, &PopupWindow::ShowPopupProgress);
+          &QtSessionFrontEnd::SetLoggingEnabled);
+  connect(&frontEnd_, &QtSessionFrontEnd::LogLine, logWin_, &LogWindow::AppendLogLine);
+  connect(&frontEnd_, &QtSessionFrontEnd::PopupMessage, popup_, &PopupWindow::ShowPopupMessage);
+  connect(&frontEnd_, &QtSessionFrontEnd::PopupProgress, popup_, &PopupWindow::ShowPopupProgress);
 
   BuildWindows();
   BuildLayout();
+  listControl_ =
+      new CommandListControl(session_, frontEnd_, *list_, *model_, *bottomPanel_->Editor(), *this);
+  signalTools_ = new SignalTools(session_, frontEnd_, *list_, *model_, *popup_, *this);
+  scan_ = new ScanControl(session_, *topPanel_, *this);
+  shutdown_ = new ShutdownSequence(session_, *this, [this] {
+    // Nothing reads the records any more.
+    model_->Detach();
+    CollectSettings();
+    popup_->hide();
+  });
   ConnectShell();
-  ConnectList();
-  ConnectSignalTools();
   ConnectActions();
   ApplySettings();
   // The last step of the creation: reception starts.
-  session_.StartReception();
+  session_.Reception().Start();
 }
 
 TForm1::~TForm1() {
@@ -204,6 +225,165 @@ void TForm1::CollectSettings() {
     s.App.AccessPassword = addressAdv_->AccessPassword();
     popup_->StoreSettings(s.Popup);
   });
+}
+
+void TForm1::StartScan(bool reset) {
+  scan_->Start(reset);
+}
+
+void TForm1::ConnectShell() {
+  connect(&frontEnd_, &QtSessionFrontEnd::StatusModelChanged, statusPanel_, &StatusPanel::Show);
+
+  connect(tray_, &TrayIcon::ShowMainWindowRequested, this, &TForm1::ShowMainWindow);
+  connect(tray_, &TrayIcon::AboutRequested, this, &TForm1::ShowAbout);
+  connect(tray_, &TrayIcon::ExitRequested, this, &TForm1::RequestClose);
+  statusPanel_->Show();
+}
+
+void TForm1::ShowAtStart() {
+  if (!qEnvironmentVariableIsEmpty(kExitAfterFirstPaintVariable))
+    ExitAfterFirstPaint(*list_);
+  if (!options_.StartMinimised) {
+    show();
+    return;
+  }
+  // "min": only the tray icon shows. Without a tray host the window would be lost, so it
+  // starts minimised instead.
+  if (!TrayIcon::Available())
+    showMinimized();
+}
+
+void TForm1::ShowMainWindow() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TForm1::ShowAbout() {
+  about_->open();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // Minimised, the window goes to the tray, when there is one to bring it back from.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayIcon::Available())
+    QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+}
+
+void TForm1::RequestClose() {
+  close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (shutdown_->Accepted()) {
+    event->accept();
+    return;
+  }
+  // The close always goes ahead; it waits, taking hand-overs, for reception to end.
+  event->ignore();
+  shutdown_->Begin();
+}
+
+void TForm1::ConnectActions() {
+  // The controls hold settings (the bindings carry every change into the session); some
+  // act at once as well.
+  connect(topPanel_->ShowPopupBox(), &QCheckBox::toggled, popup_, &PopupWindow::SetShowPopup);
+  connect(topPanel_->ReceptionButton(), &QPushButton::toggled, this,
+          [this](bool down) { session_.Reception().SetButton(down); });
+
+  connect(topPanel_->AddressOptionsButton(), &QToolButton::clicked, this,
+          &TForm1::ShowAccessOptions);
+  connect(topPanel_->ReceiverOptionsButton(), &QToolButton::clicked, this,
+          &TForm1::ShowReceiverOptions);
+  connect(topPanel_, &TopPanel::DoubleClicked, this, &TForm1::ToggleLogWindow);
+  connect(bottomPanel_->Caption(), &RemoteDataCaption::DoubleClicked, this, &TForm1::ShowTimeChart);
+
+  // Access options: what is typed is in force at once; the test runs on the worker.
+  connect(addressAdv_, &AccessOptionsDialog::CredentialsEdited, this, [this] {
+    session_.UpdateSettings([this](Settings& s) {
+      s.App.AccessID = addressAdv_->AccessID();
+      s.App.AccessPassword = addressAdv_->AccessPassword();
+    });
+  });
+  connect(addressAdv_, &AccessOptionsDialog::ConnectionTestRequested, this,
+          [this](const std::string& url) {
+            session_.RunOnWorker<ConnectionOutcome>(
+                [this, url] { return session_.Recorder().TestConnection(url); },
+                [this](ConnectionOutcome outcome) {
+                  addressAdv_->ConnectionTestFinished(outcome.Reachable);
+                });
+          });
+
+  // Receiver options.
+  receiverOptions_->SetErrorDisplay([this](const QString& message) { ShowError(message); });
+  receiverOptions_->SetDeviceLister([] { return ListIrDevicePaths(); });
+  connect(receiverOptions_, &ReceiverOptionsDialog::OptionsAccepted, this,
+          [this](const ReceiveOptions& options) {
+            session_.UpdateSettings([&](Settings& s) { StoreReceiveOptions(options, s.App); });
+          });
+  receiverOptions_->SetLedTestAvailability([this](int comPort, const std::string& serialDevice) {
+    return session_.Devices()
+        .DeviceCapabilities(session_.Devices().ChosenDevice(comPort, serialDevice))
+        .CanFlashLed;
+  });
+  connect(receiverOptions_, &ReceiverOptionsDialog::LedFlashRequested, this,
+          [this](int comPort, const std::string& serialDevice) {
+            const IrDeviceChoice device = session_.Devices().ChosenDevice(comPort, serialDevice);
+            session_.RunOnWorker<LedFlashOutcome>(
+                [this, device] { return session_.Devices().FlashLed(device); },
+                [this](LedFlashOutcome outcome) {
+                  receiverOptions_->LedFlashFinished(CoreMessage(outcome.Error));
+                });
+          });
+
+  // Appearance.
+  connect(topPanelMenu_, &TopPanelMenu::Chosen, appearance_, &AppearanceEditor::Choose);
+  connect(appearance_, &AppearanceEditor::PanelColourChanged, topPanel_, &TopPanel::SetColour);
+  connect(appearance_, &AppearanceEditor::PanelPictureChanged, topPanel_, &TopPanel::SetPicture);
+  connect(appearance_, &AppearanceEditor::ListColourChanged, list_,
+          &CommandListView::SetBackgroundColor);
+  connect(appearance_, &AppearanceEditor::WatermarkChanged, list_, &CommandListView::SetWatermark);
+
+  connect(&frontEnd_, &QtSessionFrontEnd::SampleMessageRequested, this, &TForm1::ShowSampleMessage);
+}
+
+void TForm1::ShowError(const QString& message) {
+  ShowErrorBox(this, message);
+}
+
+void TForm1::ShowAccessOptions() {
+  addressAdv_->SetAddress(ToCp932(topPanel_->AddressEdit()->text()).value_or(std::string()));
+  addressAdv_->open();
+}
+
+void TForm1::ShowReceiverOptions() {
+  // The LED test and the port number only while reception does not hold the port.
+  receiverOptions_->Open(ReceiveOptionsOf(session_.CurrentSettings()->App),
+                         session_.Reception().PortOpen());
+}
+
+void TForm1::ShowTimeChart() {
+  const CommandPtr& edited = listControl_->EditedCommand();
+  if (!edited)
+    return;
+  bottomPanel_->Caption()->Flash();
+  if (const auto record = session_.Rows().CopyOf(edited))
+    timeChart_->ShowChart(record->RemoteData);
+}
+
+void TForm1::ToggleLogWindow() {
+  if (logWin_->isVisible())
+    logWin_->close();
+  else
+    logWin_->ShowCentredOn(this);
+}
+
+void TForm1::ShowSampleMessage(std::function<void()> dismissed) {
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Sample"),
+                              CoreMessage(kTextSampleMessage), QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this, [dismissed] { dismissed(); });
+  box->open();
 }
 
 }  // namespace velmora

@@ -1,36 +1,37 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QTimer>
+
+#include <functional>
 
 #include "command_table/command_table.h"
-#include "session/learning_check.h"
 
 class QSplitter;
 
 namespace velmora {
 
+class AboutBox;
+class AccessOptionsDialog;
 class AppearanceEditor;
 class AutostartAction;
+class CommandListControl;
 class CommandListDelegate;
-class CommandListMenu;
 class CommandListView;
 class CommandTableModel;
-class DesktopFrontEnd;
-class DesktopSession;
-class PopupOptionsMenu;
-class RemoteDataPanel;
-class RemoteSession;
-struct RemoteFileOutcome;
-class AccessOptionsDialog;
-class ClosingWindow;
-class AboutBox;
-class TimeChartWindow;
+class CoreSession;
+class DesktopCoreHost;
 class LogWindow;
+class PopupOptionsMenu;
 class PopupWindow;
+class QtSessionFrontEnd;
 class ReceiverOptionsDialog;
+class RemoteDataPanel;
+class ScanControl;
 class SettingsBindings;
+class ShutdownSequence;
+class SignalTools;
 class StatusPanel;
+class TimeChartWindow;
 class TopPanel;
 class TopPanelMenu;
 class TrayIcon;
@@ -41,10 +42,11 @@ class TrayIcon;
 // receive thread starts last; a close stops reception and the worker (the closing window
 // shows while a receive is still cut short), saves the settings and ends the program.
 //
-// Its work is split over files by area: the shell (this one and main_window_shell.cpp), the
-// command list and the remote data editor (main_window_list.cpp), the dialogs and commands
-// (main_window_actions.cpp), the list's signal tools (main_window_signal_tools.cpp) and the
-// import of a remote's file (main_window_import.cpp).
+// It assembles the parts, each a class of its own: the command list with the remote data editor
+// and the modes (CommandListControl), the signal tools (SignalTools), the scan (ScanControl),
+// the status area and the tray (StatusPanel, TrayIcon), the settings the controls hold
+// (SettingsBindings) and the orderly close (ShutdownSequence); what is left here is the
+// window itself: its layout, its settings, the dialogs it opens and hiding to the tray.
 class TForm1 final : public QMainWindow {
   Q_OBJECT
 
@@ -55,10 +57,10 @@ class TForm1 final : public QMainWindow {
     std::string SettingsFile;     // --settings as given, passed on to the start at login
   };
 
-  TForm1(DesktopSession& desktop, Options options);
+  TForm1(DesktopCoreHost& desktop, Options options);
   ~TForm1() override;
 
-  RemoteSession& Session() { return session_; }
+  CoreSession& Session() { return session_; }
   // Shows the window as the start asks: restored, or hidden in the tray with "min".
   void ShowAtStart();
   // An orderly close from outside (a signal, the desktop session ending).
@@ -77,36 +79,12 @@ class TForm1 final : public QMainWindow {
   void BuildWindows();
   void BuildLayout();
   void ConnectShell();
-  void ConnectList();
   void ConnectActions();
   void ApplySettings();
+  // Before the settings are saved at the close: what the windows hold goes into them.
   void CollectSettings();
 
-  // Shell.
   void ShowAbout();
-  void PollShutdown();
-  void FinishShutdown();
-  void EndProgram();
-
-  // List and editor.
-  void ListView1SelectItem(int row);
-  void ShowLearned(const CommandPtr& record);
-  void ShowFindResult(const QString& message);
-  void StoreEditedData(const CommandPtr& record, const RemoteDataBlock& bytes);
-  void RunRow(int row);
-
-  // Signal tools.
-  void ConnectSignalTools();
-  void ShowLearningCheck(const CommandPtr& record, const LearningCheck& check);
-  void SendRow(int row);
-  // Asks for a recording of the remote and learns its first press into the row.
-  void LearnRowFromCapture(int row);
-  // Asks for a remote's file and shows its buttons proposed for rows (main_window_import.cpp).
-  void ImportRemote();
-  void ShowImportPreview(const QString& file, const RemoteFileOutcome& outcome);
-
-  // Actions.
-  void ScanClicked();
   void ShowAccessOptions();
   void ShowReceiverOptions();
   void ShowTimeChart();
@@ -115,8 +93,8 @@ class TForm1 final : public QMainWindow {
   void ShowError(const QString& message);
 
   Options options_;
-  RemoteSession& session_;
-  DesktopFrontEnd& frontEnd_;
+  CoreSession& session_;
+  QtSessionFrontEnd& frontEnd_;
   LogWindow* logWin_ = nullptr;
   PopupWindow* popup_ = nullptr;
 
@@ -124,14 +102,12 @@ class TForm1 final : public QMainWindow {
   CommandListView* list_ = nullptr;
   CommandTableModel* model_ = nullptr;
   CommandListDelegate* delegate_ = nullptr;
-  CommandListMenu* listMenu_ = nullptr;
   QSplitter* splitter_ = nullptr;
   RemoteDataPanel* bottomPanel_ = nullptr;
   AccessOptionsDialog* addressAdv_ = nullptr;
   AboutBox* about_ = nullptr;
   ReceiverOptionsDialog* receiverOptions_ = nullptr;
   TimeChartWindow* timeChart_ = nullptr;
-  ClosingWindow* closingDlg_ = nullptr;
   TrayIcon* tray_ = nullptr;
   PopupOptionsMenu* popupMenu_ = nullptr;
   TopPanelMenu* topPanelMenu_ = nullptr;
@@ -139,11 +115,10 @@ class TForm1 final : public QMainWindow {
   AutostartAction* autostart_ = nullptr;
   StatusPanel* statusPanel_ = nullptr;
   SettingsBindings* bindings_ = nullptr;
-
-  CommandPtr editedCommand_;
-  QTimer shutdownPoll_;
-  bool shuttingDown_ = false;
-  bool closeAccepted_ = false;
+  CommandListControl* listControl_ = nullptr;
+  SignalTools* signalTools_ = nullptr;
+  ScanControl* scan_ = nullptr;
+  ShutdownSequence* shutdown_ = nullptr;
 };
 
 }  // namespace velmora

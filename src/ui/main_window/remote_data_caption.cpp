@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 
-#include "ui/common/program_fonts.h"
+#include "ui/look/program_fonts.h"
 
 namespace velmora {
 

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "matching/bit_pattern.h"
-#include "ui/common/program_fonts.h"
-#include "ui/common/ui_text.h"
+#include "ui/look/program_fonts.h"
 #include "ui/main_window/remote_data_grid.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

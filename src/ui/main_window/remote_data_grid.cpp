@@ -11,7 +11,7 @@
 #include <bit>
 #include <cmath>
 
-#include "ui/common/program_fonts.h"
+#include "ui/look/program_fonts.h"
 
 namespace velmora {
 

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "ui/common/program_fonts.h"
-#include "ui/common/program_pictures.h"
+#include "ui/look/program_fonts.h"
 #include "ui/main_window/remote_data_caption.h"
 #include "ui/main_window/remote_data_editor.h"
+#include "ui/pictures/program_pictures.h"
 
 namespace velmora {
 

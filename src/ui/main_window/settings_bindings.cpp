@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
-#include "session/remote_session.h"
-#include "ui/common/ui_text.h"
+#include "session/core_session.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 
-SettingsBindings::SettingsBindings(RemoteSession& session, QObject* parent)
+SettingsBindings::SettingsBindings(CoreSession& session, QObject* parent)
     : QObject(parent), session_(session) {}
 
 void SettingsBindings::Bind(QAbstractButton* control, bool AppSettings::*field) {

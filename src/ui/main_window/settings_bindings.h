@@ -12,7 +12,7 @@ class QLineEdit;
 
 namespace velmora {
 
-class RemoteSession;
+class CoreSession;
 
 // The main window's controls that hold a setting, each paired once with its field: the pairs
 // put the settings into the controls at start, carry every change the user makes into the
@@ -21,7 +21,7 @@ class SettingsBindings final : public QObject {
   Q_OBJECT
 
  public:
-  explicit SettingsBindings(RemoteSession& session, QObject* parent = nullptr);
+  explicit SettingsBindings(CoreSession& session, QObject* parent = nullptr);
 
   // A check box or toggle button that holds a switch.
   void Bind(QAbstractButton* control, bool AppSettings::*field);
@@ -43,7 +43,7 @@ class SettingsBindings final : public QObject {
     std::string AppSettings::*Field;
   };
 
-  RemoteSession& session_;
+  CoreSession& session_;
   std::vector<Switch> switches_;
   std::vector<Text> texts_;
 };

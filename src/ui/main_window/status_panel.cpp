@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "ui/main_window/lamps.h"
 #include "ui/main_window/top_panel.h"
 #include "ui/main_window/tray_icon.h"
@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kLongestTick = 24U * 3600 * 1000;
 }  // namespace
 
-StatusPanel::StatusPanel(RemoteSession& session, TopPanel& top, TrayIcon& tray, QObject* parent)
+StatusPanel::StatusPanel(CoreSession& session, TopPanel& top, TrayIcon& tray, QObject* parent)
     : QObject(parent), session_(session), top_(top), tray_(tray) {
   tick_.setSingleShot(true);
   connect(&tick_, &QTimer::timeout, this, [this] {

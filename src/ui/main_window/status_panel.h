@@ -7,7 +7,7 @@ namespace velmora {
 
 struct StatusView;
 
-class RemoteSession;
+class CoreSession;
 class TopPanel;
 class TrayIcon;
 
@@ -18,7 +18,7 @@ class StatusPanel final : public QObject {
   Q_OBJECT
 
  public:
-  StatusPanel(RemoteSession& session, TopPanel& top, TrayIcon& tray, QObject* parent = nullptr);
+  StatusPanel(CoreSession& session, TopPanel& top, TrayIcon& tray, QObject* parent = nullptr);
 
   // Paints what the model says now and times its next tick.
   void Show();
@@ -29,7 +29,7 @@ class StatusPanel final : public QObject {
  private:
   void ScheduleTick();
 
-  RemoteSession& session_;
+  CoreSession& session_;
   TopPanel& top_;
   TrayIcon& tray_;
   QTimer tick_;

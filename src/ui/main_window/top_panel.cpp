@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "ui/common/design_metrics.h"
+#include "ui/look/design_metrics.h"
 #include "ui/main_window/lamps.h"
 #include "ui/widgets/animation_box.h"
 #include "ui/widgets/cp932_validator.h"

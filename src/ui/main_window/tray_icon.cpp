@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include "ui/common/program_pictures.h"
+#include "ui/pictures/program_pictures.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "ui/common/ui_text.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "command_table/hot_key_text.h"
-#include "ui/common/qt_virtual_key.h"
+#include "ui/text/qt_virtual_key.h"
 
 namespace velmora {
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/common/design_metrics.h"
-#include "ui/common/program_fonts.h"
-#include "ui/common/program_pictures.h"
-#include "ui/common/window_placement.h"
+#include "ui/look/design_metrics.h"
+#include "ui/look/program_fonts.h"
+#include "ui/look/window_placement.h"
+#include "ui/pictures/program_pictures.h"
 
 namespace velmora {
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/common/program_fonts.h"
-#include "ui/common/window_placement.h"
+#include "ui/look/program_fonts.h"
+#include "ui/look/window_placement.h"
 #include "ui/widgets/animation_box.h"
 #include "ui/widgets/marquee_bar.h"
 

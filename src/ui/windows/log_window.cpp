@@ -5,9 +5,9 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "ui/common/design_metrics.h"
-#include "ui/common/program_fonts.h"
-#include "ui/common/window_placement.h"
+#include "ui/look/design_metrics.h"
+#include "ui/look/program_fonts.h"
+#include "ui/look/window_placement.h"
 
 namespace velmora {
 

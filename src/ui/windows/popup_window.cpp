@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "platform/locale/system_clock.h"
-#include "ui/common/colour_value.h"
-#include "ui/common/design_metrics.h"
-#include "ui/common/program_fonts.h"
-#include "ui/common/ui_text.h"
+#include "ui/look/colour_value.h"
+#include "ui/look/design_metrics.h"
+#include "ui/look/program_fonts.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "infrared/converted_block.h"
 #include "matching/bit_pattern.h"
-#include "ui/common/design_metrics.h"
-#include "ui/common/program_fonts.h"
+#include "ui/look/design_metrics.h"
+#include "ui/look/program_fonts.h"
 #include "ui/windows/square_wave.h"
 
 namespace velmora {
