@@ -112,10 +112,10 @@ int RunBind(CliContext& context, const std::vector<std::string>& args) {
   // Each signal goes in as a learned press does: the learning check writes its lines (how it
   // stands against the other learned rows) to standard error, and the file is saved once.
   context.FrontEnd().Log = CliFrontEnd::LogTarget::kErr;
-  RemoteSession& session = context.Session();
+  CoreSession& session = context.Session();
   for (const Binding& binding : bindings) {
     if (binding.Stores)
-      session.LearnSignal(context.Rows().At(binding.Proposal.Row), *binding.Block);
+      session.Modes().LearnSignal(context.Rows().At(binding.Proposal.Row), *binding.Block);
   }
   if (storable > 0)
     context.Save();

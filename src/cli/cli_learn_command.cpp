@@ -34,7 +34,7 @@ int LearnImported(CliContext& context, const ParsedArgs& parsed) {
                    " gives no block: " + signal.Reason + "; nothing was changed");
   const CommandPtr record = context.RecordAt(parsed.positionals[0]);
   context.FrontEnd().Log = CliFrontEnd::LogTarget::kErr;
-  context.Session().LearnSignal(record, *signal.Block);
+  context.Session().Modes().LearnSignal(record, *signal.Block);
   context.Save();
   const TVelmoraCommands learned = context.RowAt(parsed.positionals[0]);
   context.Out() << "Row " << parsed.positionals[0] << " (" << Cp932ToUtf8(learned.Caption)

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "remote_files/remote_file.h"
-#include "session/remote_session.h"
+#include "session/core_session.h"
 #include "support/fakes/fake_clock.h"
 #include "support/fakes/fake_ir_device.h"
 #include "support/fakes/fake_serial_port.h"
@@ -25,7 +25,7 @@
 #include "support/fakes/test_signals.h"
 #include "ui/dialogs/remote_import_dialog.h"
 #include "ui/main_window/command_list_menu.h"
-#include "ui/main_window/desktop_session.h"
+#include "ui/main_window/desktop_core_host.h"
 #include "ui/main_window/main_window.h"
 #include "web/fakes/scripted_http_transport.h"
 
@@ -60,13 +60,13 @@ class MainWindowImportTest : public QObject {
     services.Http = std::make_unique<testing::ScriptedHttpTransport>();
     services.Clock = std::move(clock);
     services.Storage = std::move(storage);
-    desktop_ = std::make_unique<DesktopSession>(std::move(services));
+    desktop_ = std::make_unique<DesktopCoreHost>(std::move(services));
     form_ = std::make_unique<TForm1>(*desktop_, TForm1::Options{});
     QVERIFY(folder_.isValid());
   }
   void cleanup() {
     form_->Session().RequestStop();
-    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().ReceptionRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().Reception().Running(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!form_->Session().WorkerBusy(), 10000);
     form_->Session().FinishStop();
     form_.reset();
@@ -153,7 +153,7 @@ class MainWindowImportTest : public QObject {
   }
 
   QTemporaryDir folder_;
-  std::unique_ptr<DesktopSession> desktop_;
+  std::unique_ptr<DesktopCoreHost> desktop_;
   std::unique_ptr<TForm1> form_;
 };
 

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/common/program_fonts.h"
-#include "ui/common/ui_text.h"
+#include "ui/look/program_fonts.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 
