@@ -97,6 +97,10 @@
         <source>キャプチャから学習...</source>
         <translation>Learn from a recording...</translation>
     </message>
+    <message>
+        <source>リモコンを取り込む...</source>
+        <translation>Import a remote...</translation>
+    </message>
 </context>
 <context>
     <name>velmora::CommandListView</name>
@@ -393,6 +397,124 @@
     <message>
         <source>ゼロクリア</source>
         <translation>Zero clear</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::RemoteImport</name>
+    <message>
+        <source>リモコンのファイルを開く</source>
+        <translation>Open a remote&apos;s file</translation>
+    </message>
+    <message>
+        <source>リモコンのファイル (*.conf *.lircd *.toml *.ir *.txt *.pronto)</source>
+        <translation>Remote files (*.conf *.lircd *.toml *.ir *.txt *.pronto)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>リモコンのファイルにしては大きすぎます (16 MiB を超えています)</source>
+        <translation>larger than any remote's file (over 16 MiB)</translation>
+    </message>
+    <message>
+        <source>%1 を開けません: %2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 を読めません: %2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目を読めません: %3</source>
+        <translation>Cannot read %1, line %2: %3</translation>
+    </message>
+    <message>
+        <source>リモコンの取り込み</source>
+        <translation>Import a remote</translation>
+    </message>
+    <message>
+        <source>%1 のボタン (%2 個) に合う行がありません。</source>
+        <translation>No row fits the buttons of %1 (%2 buttons).</translation>
+    </message>
+</context>
+<context>
+    <name>velmora::RemoteImportDialog</name>
+    <message>
+        <source>取り込む</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>リモコンの取り込み</source>
+        <translation>Import a remote</translation>
+    </message>
+    <message>
+        <source>%1 (%2、ボタン %3 個)</source>
+        <translation>%1 (%2, %3 buttons)</translation>
+    </message>
+    <message>
+        <source>チェックした行に、選んだボタンの信号を学習します。学習済みの行は、チェックを入れたときだけ上書きします。</source>
+        <translation>Each ticked row learns the signal of the button chosen for it. A row that has learned a signal is only overwritten when you tick it.</translation>
+    </message>
+    <message>
+        <source>取り込むボタンの一覧</source>
+        <translation>Buttons to import</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>行</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>ボタン</source>
+        <translation>Button</translation>
+    </message>
+    <message>
+        <source>行 %1 のボタン</source>
+        <translation>Button for row %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source> (学習済み)</source>
+        <translation> (learned)</translation>
+    </message>
+    <message>
+        <source>手で選んだボタン</source>
+        <translation>Chosen by hand</translation>
+    </message>
+    <message>
+        <source>このボタンからは信号が得られません: %1</source>
+        <translation>This button gives no signal: %1</translation>
+    </message>
+    <message>
+        <source>同じボタンが複数の行に選ばれています (行 %1)。</source>
+        <translation>The same button is chosen for several rows (rows %1).</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 (%2 行目): %3</source>
+        <translation>%1 (line %2): %3</translation>
+    </message>
+    <message>
+        <source>次のボタンからは信号が得られません。何も学習していません。</source>
+        <translation>These buttons give no signal, and nothing has been learned. </translation>
+    </message>
+    <message>
+        <source>外してからもう一度取り込んでください。</source>
+        <translation>Leave them out and import again.</translation>
     </message>
 </context>
 <context>
