@@ -295,9 +295,8 @@ class Reader {
             EncodeLircPress(*generic, LircCode{scancode.Key, scancode.Code, {}, scancode.Line});
       } else if (std::optional<KernelProtocol> kernel =
                      KernelProtocolOf(protocol.Kind, protocol.Variant, scancode.Code)) {
-        const auto fits = [&](KernelProtocol p) {
-          return (scancode.Code & ~KernelScancodeMask(p)) == 0;
-        };
+        std::uint64_t code = scancode.Code;
+        const auto fits = [&](KernelProtocol p) { return (code & ~KernelScancodeMask(p)) == 0; };
         // The variant is what ir-ctl sends with; the kernel decodes every variant of the family
         // and names a scancode by what the frame holds, so keymaps mix them (a necx code in a
         // "nec" table). A code wider than the variant is of the variant its width tells.
@@ -308,8 +307,12 @@ class Reader {
             kernel = byWidth;
         }
         button.Protocol = KernelProtocolName(*kernel);
+        // Media Center remotes flip bit 15 at every press; receivers that decode them in their
+        // own hardware (iMON's) keep it in their keymaps.
+        if (*kernel == KernelProtocol::kRc6Mce)
+          code &= ~std::uint64_t{0x8000};
         if (fits(*kernel)) {
-          const KernelPress press = EncodeKernelScancode(*kernel, scancode.Code);
+          const KernelPress press = EncodeKernelScancode(*kernel, code);
           button.Durations = press.Durations;
           button.CarrierHz = press.CarrierHz;
         } else {

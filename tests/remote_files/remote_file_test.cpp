@@ -280,9 +280,10 @@ TEST(ImportedKeymap, RawEntriesAndProtocolsItDoesNotPlay) {
       "[[protocols]]\nprotocol = 'samsung36'\n[protocols.scancodes]\n0x400e00ff = 'KEY_MUTE'\n"
       "[[protocols]]\nprotocol = 'nec'\nvariant = 'nec'\n[protocols.scancodes]\n"
       "0x04eb01 = 'KEY_UP'\n[[protocols]]\nprotocol = 'rc5'\n[protocols.scancodes]\n"
-      "0xeb01 = 'KEY_DOWN'\n");
+      "0xeb01 = 'KEY_DOWN'\n[[protocols]]\nprotocol = 'rc6'\nvariant = 'rc6_mce'\n"
+      "[protocols.scancodes]\n0x800ff40c = 'KEY_SLEEP'\n0x800f740c = 'KEY_SLEEP'\n");
   ASSERT_TRUE(read.Ok()) << read.Error->Text();
-  ASSERT_EQ(read.Remote.Buttons.size(), 4U);
+  ASSERT_EQ(read.Remote.Buttons.size(), 6U);
   // Keymaps mix the variants of a family: a wider code is of the variant its width tells; one
   // wider than its family sends is not played.
   EXPECT_EQ(read.Remote.Buttons[2].Protocol, "necx");
