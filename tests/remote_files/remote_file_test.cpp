@@ -290,6 +290,10 @@ TEST(ImportedKeymap, RawEntriesAndProtocolsItDoesNotPlay) {
   EXPECT_TRUE(ImportedBlock(read.Remote.Buttons[2]).Block);
   EXPECT_EQ(ImportedBlock(read.Remote.Buttons[3]).Reason,
             "scancode 0xeb01 is wider than rc5 sends");
+  // A Media Center code kept with its toggle set is the button's press at the other toggle.
+  const ImportedSignal toggled = ImportedBlock(read.Remote.Buttons[4]);
+  ASSERT_TRUE(toggled.Block) << toggled.Reason;
+  EXPECT_EQ(toggled.Block, ImportedBlock(read.Remote.Buttons[5]).Block);
   EXPECT_EQ(read.Remote.Buttons[0].Durations,
             (std::vector<std::uint32_t>{9000, 4500, 560, 560, 560, 1690, 560}));
   EXPECT_EQ(read.Remote.Buttons[0].Remote, "learned");
