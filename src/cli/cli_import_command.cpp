@@ -80,7 +80,7 @@ const ImportedButton& ButtonNamed(const ImportedRemote& remote, const std::strin
 
 extern const CliCommand kCliImport{
     "import", "import FILE [--list]",
-    "read a remote's file: lircd.conf, a kernel keymap, an IR signals file, Pronto hex",
+    "list the buttons of a remote's file (lircd.conf, keymap, IR signals, Pronto)",
     "Reads FILE, a description of a remote in one of four formats, told apart by its content:\n"
     "  lircd.conf     LIRC's remote definitions (named codes or raw_codes); every remote of\n"
     "                 the file, its buttons named REMOTE/BUTTON where several share a name\n"

@@ -293,17 +293,32 @@ class Reader {
         button.Protocol = protocol.Kind;
         button.Durations =
             EncodeLircPress(*generic, LircCode{scancode.Key, scancode.Code, {}, scancode.Line});
-      } else if (const std::optional<KernelProtocol> kernel =
+      } else if (std::optional<KernelProtocol> kernel =
                      KernelProtocolOf(protocol.Kind, protocol.Variant, scancode.Code)) {
-        button.Protocol = KernelProtocolName(*kernel);
-        if ((scancode.Code & ~KernelScancodeMask(*kernel)) != 0) {
-          Fail(scancode.Line, "scancode 0x" + HexDigits(scancode.Code) + " is wider than " +
-                                  button.Protocol + " sends");
-          return;
+        std::uint64_t code = scancode.Code;
+        const auto fits = [&](KernelProtocol p) { return (code & ~KernelScancodeMask(p)) == 0; };
+        // The variant is what ir-ctl sends with; the kernel decodes every variant of the family
+        // and names a scancode by what the frame holds, so keymaps mix them (a necx code in a
+        // "nec" table). A code wider than the variant is of the variant its width tells.
+        if (!fits(*kernel)) {
+          const std::optional<KernelProtocol> byWidth =
+              KernelProtocolOf(protocol.Kind, "", scancode.Code);
+          if (byWidth && fits(*byWidth))
+            kernel = byWidth;
         }
-        const KernelPress press = EncodeKernelScancode(*kernel, scancode.Code);
-        button.Durations = press.Durations;
-        button.CarrierHz = press.CarrierHz;
+        button.Protocol = KernelProtocolName(*kernel);
+        // Media Center remotes flip bit 15 at every press; receivers that decode them in their
+        // own hardware (iMON's) keep it in their keymaps.
+        if (*kernel == KernelProtocol::kRc6Mce)
+          code &= ~std::uint64_t{0x8000};
+        if (fits(*kernel)) {
+          const KernelPress press = EncodeKernelScancode(*kernel, code);
+          button.Durations = press.Durations;
+          button.CarrierHz = press.CarrierHz;
+        } else {
+          button.NoSignal = "scancode 0x" + HexDigits(scancode.Code) + " is wider than " +
+                            button.Protocol + " sends";
+        }
       } else {
         button.Protocol = protocol.Kind;
         button.NoSignal = "protocol \"" + protocol.Kind +

@@ -43,9 +43,9 @@ const char* KernelProtocolName(KernelProtocol protocol);
 std::uint64_t KernelScancodeMask(KernelProtocol protocol);
 
 struct KernelPress {
-  // One short press as a remote of the protocol sends it, pulse first and last (µs): NEC's and
-  // Sanyo's frame and repeat code, Sony's three frames, Sharp's frame and its echo, JVC's frame
-  // and one repeat, one frame of RC-5 and RC-6.
+  // One short press as a remote of the protocol sends it, pulse first and last (µs): NEC's
+  // frame and repeat code, Sony's three frames, Sharp's frame and its echo, JVC's frame and one
+  // repeat without its leader, one frame of Sanyo, RC-5 and RC-6.
   std::vector<std::uint32_t> Durations;
   std::uint32_t CarrierHz = 38000;
 };

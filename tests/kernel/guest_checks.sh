@@ -76,12 +76,18 @@ check toggle:rc6_mce $? "matched '${rows}', want $RC6_MCE_ROW; $(cat /tmp/sender
 
 # --- rows learned from a remote's file, not a press: `send` is decoded by the kernel as the
 # protocol and scancode the file gives. KERNEL-PROTOCOL:KEYMAP-PROTOCOL:VARIANT:SCANCODE, the
-# variant left out where the keymap names none; then a lircd.conf of an NEC and an RC-5 remote.
+# variant left out where the keymap names none; then buttons of other files,
+# KERNEL-PROTOCOL:SCANCODE@FILE@BUTTON: a lircd.conf of an NEC and an RC-5 remote, an IR signals
+# file's decoded NECext entry and Pronto's RC-5.
 IMPORTS="nec:nec::0x0412 necx:nec:necx:0x12340b nec32:nec:nec32:0x1234560b rc5:rc-5:rc5:0x0111
 rc5x_20:rc5::0x0a0c16 rc5_sz:rc-5-sz::0x28c5 rc6_0:rc6:rc6_0:0x0c0d rc6_6a_20:rc6:rc6_6a_20:0x0a0516
 rc6_mce:rc6:rc6_mce:0x800f040d sony12:sony:sony12:0x010016 sony15:sony:sony15:0x970016
 sony20:sony:sony20:0x0a0b16 jvc:jvc::0x0314 sanyo:sanyo::0x0a1235 sharp:sharp::0x0a1c"
-LIRCD_IMPORTS="nec:0x0408:tv/KEY_POWER rc5:0x0512:vcr/KEY_STOP"
+FILE_IMPORTS="nec:0x0408@/tmp/imported.lircd.conf@tv/KEY_POWER
+rc5:0x0512@/tmp/imported.lircd.conf@vcr/KEY_STOP necx:0x04f102@/tmp/imported.ir@Power
+rc5:0x0739@/tmp/imported.pronto@Mute"
+printf 'Filetype: IR signals file\nVersion: 1\n#\nname: Power\ntype: parsed\nprotocol: NECext\naddress: 04 F1 00 00\ncommand: 02 FD 00 00\n' >/tmp/imported.ir
+printf 'Mute: 5000 0073 0000 0002 0007 0039\n' >/tmp/imported.pronto
 {
   i=0
   for case in $IMPORTS; do
@@ -128,17 +134,17 @@ IMPORT_CLI="velmora-remote-cli --settings /tmp/imported.ini --language en"
 {
   printf '[@AppData]\r\nResvThrough=200\r\n'
   row=0
-  for case in $IMPORTS $LIRCD_IMPORTS; do
+  for case in $IMPORTS $FILE_IMPORTS; do
     printf '[r%d]\r\nCategory=1\r\nCaption=%s\r\nCommand=cnt?bt=%d\r\n' $row "$case" $row
     row=$((row + 1))
   done
 } >/tmp/imported.ini
 row=0
-for case in $IMPORTS $LIRCD_IMPORTS; do
+for case in $IMPORTS $FILE_IMPORTS; do
+  protocol=${case%%:*}
   case $case in
-    *:*:*:*) file=/tmp/imported.toml protocol=${case%%:*} code=${case##*:} button=KEY_$row ;;
-    *) file=/tmp/imported.lircd.conf protocol=${case%%:*} rest=${case#*:}
-       code=${rest%%:*} button=${case##*:} ;;
+    *@*) rest=${case#*:} code=${rest%%@*} file=${rest#*@} button=${case##*@} file=${file%@*} ;;
+    *) file=/tmp/imported.toml code=${case##*:} button=KEY_$row ;;
   esac
   $IMPORT_CLI learn $row --import $file --button "$button" >/tmp/import.out 2>&1
   check "import:$protocol:$code" $? "$(cat /tmp/import.out)"

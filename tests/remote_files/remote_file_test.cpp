@@ -277,9 +277,23 @@ TEST(ImportedKeymap, RawEntriesAndProtocolsItDoesNotPlay) {
   const RemoteFileRead read = ReadRemoteFile(
       "[[protocols]]\nname = 'learned'\nprotocol = 'raw'\n[[protocols.raw]]\n"
       "keycode = 'KEY_POWER'\nraw = '+9000 -4500 +560 -560 +560 -1690 +560 -40000'\n"
-      "[[protocols]]\nprotocol = 'samsung36'\n[protocols.scancodes]\n0x400e00ff = 'KEY_MUTE'\n");
+      "[[protocols]]\nprotocol = 'samsung36'\n[protocols.scancodes]\n0x400e00ff = 'KEY_MUTE'\n"
+      "[[protocols]]\nprotocol = 'nec'\nvariant = 'nec'\n[protocols.scancodes]\n"
+      "0x04eb01 = 'KEY_UP'\n[[protocols]]\nprotocol = 'rc5'\n[protocols.scancodes]\n"
+      "0xeb01 = 'KEY_DOWN'\n[[protocols]]\nprotocol = 'rc6'\nvariant = 'rc6_mce'\n"
+      "[protocols.scancodes]\n0x800ff40c = 'KEY_SLEEP'\n0x800f740c = 'KEY_SLEEP'\n");
   ASSERT_TRUE(read.Ok()) << read.Error->Text();
-  ASSERT_EQ(read.Remote.Buttons.size(), 2U);
+  ASSERT_EQ(read.Remote.Buttons.size(), 6U);
+  // Keymaps mix the variants of a family: a wider code is of the variant its width tells; one
+  // wider than its family sends is not played.
+  EXPECT_EQ(read.Remote.Buttons[2].Protocol, "necx");
+  EXPECT_TRUE(ImportedBlock(read.Remote.Buttons[2]).Block);
+  EXPECT_EQ(ImportedBlock(read.Remote.Buttons[3]).Reason,
+            "scancode 0xeb01 is wider than rc5 sends");
+  // A Media Center code kept with its toggle set is the button's press at the other toggle.
+  const ImportedSignal toggled = ImportedBlock(read.Remote.Buttons[4]);
+  ASSERT_TRUE(toggled.Block) << toggled.Reason;
+  EXPECT_EQ(toggled.Block, ImportedBlock(read.Remote.Buttons[5]).Block);
   EXPECT_EQ(read.Remote.Buttons[0].Durations,
             (std::vector<std::uint32_t>{9000, 4500, 560, 560, 560, 1690, 560}));
   EXPECT_EQ(read.Remote.Buttons[0].Remote, "learned");
@@ -481,10 +495,6 @@ INSTANTIATE_TEST_SUITE_P(
                "line 5: the string 'KEY_POWER is not closed"},
         Broken{"KeymapUnknownTable", kKeymapHead + "[protocols.keys]\n",
                "line 4: unknown table [protocols.keys]"},
-        Broken{"KeymapWideScancode",
-               kKeymapHead + "variant = 'nec'\n[protocols.scancodes]\n"
-                             "0x10203 = 'KEY_POWER'\n",
-               "line 6: scancode 0x010203 is wider than nec sends"},
         Broken{"KeymapNoProtocol", "[[protocols]]\nname = 'tv'\n[protocols.scancodes]\n0x1 = 'A'\n",
                "line 1: the [[protocols]] table names no protocol"},
         Broken{"KeymapNoButtons", kKeymapHead,
