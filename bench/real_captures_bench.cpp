@@ -4,7 +4,10 @@
 // settings' defaults; the table of own / another / nothing / cannot be learned, and how it moves
 // with the receiver's pulse bias, scatter and clock.
 //
-//   real_captures_bench [CAPTURES_DIR] [--seeds=N] [--wrong=N] [benchmark options]
+//   real_captures_bench [CAPTURES_DIR] [--seeds=N] [--wrong=N] [--failing=N] [benchmark options]
+//
+// --failing=N lists, for each category, N buttons that could not be learned (and why) or whose
+// presses ran nothing.
 //
 // The folder defaults to $VELMORA_REAL_CAPTURES, else ../shared/real-captures beside the
 // source tree.
@@ -25,6 +28,7 @@ namespace {
 std::string gDir;
 int gSeeds = 3;
 std::size_t gWrongShown = 20;
+std::size_t gFailingShown = 0;
 
 const RealCaptureSet& TheSet() {
   static const RealCaptureSet set = [] {
@@ -53,6 +57,7 @@ void BM_RealCaptures(benchmark::State& state) {
   RealOptions options;
   options.Seeds = gSeeds;
   options.WrongRowsShown = gWrongShown;
+  options.FailingShown = gFailingShown;
   RealEvaluation result;
   for (auto _ : state)
     result = EvaluateRealCaptures(TheSet(), options);
@@ -65,6 +70,13 @@ void BM_RealCaptures(benchmark::State& state) {
     std::printf("  the first wrong-row presses:\n");
   for (const std::string& press : result.WrongRowPresses)
     std::printf("    %s\n", press.c_str());
+  for (const auto& [category, buttons] : result.FailingButtons) {
+    if (!buttons.empty())
+      std::printf("  %s: buttons that could not be learned or whose presses ran nothing\n",
+                  category.c_str());
+    for (const std::string& button : buttons)
+      std::printf("    %s\n", button.c_str());
+  }
   std::fflush(stdout);
   Count(state, result);
 }
@@ -131,6 +143,8 @@ int main(int argc, char** argv) {
       velmora::corpus::gSeeds = std::atoi(argv[i] + 8);
     else if (std::strncmp(argv[i], "--wrong=", 8) == 0)
       velmora::corpus::gWrongShown = static_cast<std::size_t>(std::atoi(argv[i] + 8));
+    else if (std::strncmp(argv[i], "--failing=", 10) == 0)
+      velmora::corpus::gFailingShown = static_cast<std::size_t>(std::atoi(argv[i] + 10));
     else if (std::strncmp(argv[i], "--", 2) != 0)
       gDir = argv[i];
     else
