@@ -143,6 +143,35 @@ TEST(PressMessage, APressFromItsSecondSendingOnGivesTheLearnedBlock) {
   }
 }
 
+// A set-top box's format steps its spaces by about 150 µs, less than the groups of lengths can
+// part: one of its frames has spaces strewn evenly from 310 to 900 µs. Taken for one length, that
+// frame's identity was every frame's of as many pulses whose spaces fell into one group, and a
+// press of another button ran its row. Such a frame gives no block; no press of one button gives
+// another's block.
+TEST(PressMessage, SpacesStrewnOverMoreThanTwiceTheirShortestAreNoOneLength) {
+  const std::vector<RealPress> presses = ReadRealPresses("strewn_lengths.ir");
+  ASSERT_EQ(presses.size(), 3U);
+  const CaptureConversion planner =
+      ConvertCapture(corpus::WriteMode2Text(Samples(presses[0].Durations)));
+  EXPECT_TRUE(planner.Blocks.empty());
+  ASSERT_FALSE(planner.Presses.empty());
+  EXPECT_NE(RefusalOf(planner.Presses.front()).find("do not fall clearly into a few"),
+            std::string::npos);
+  std::map<std::vector<std::uint8_t>, std::string> owners;
+  for (const RealPress& press : presses) {
+    for (std::uint64_t seed = 0; seed <= 8; ++seed) {
+      const std::vector<PulseSample> samples =
+          seed == 0 ? Samples(press.Durations) : Samples(press.Durations, 40, 25, seed);
+      for (const RemoteDataBlock& block : BlocksOf(samples)) {
+        const std::vector<std::uint8_t> fingerprint(block.begin(),
+                                                    block.begin() + kFingerprintBytes);
+        const auto [owner, added] = owners.try_emplace(fingerprint, press.Name);
+        EXPECT_EQ(owner->second, press.Name) << "seed " << seed;
+      }
+    }
+  }
+}
+
 // An air conditioner's frame and its inverse 5 ms later, each behind a leader of 4.4 ms: two
 // frames of one message, not one frame no reader takes.
 TEST(PressMessage, AFrameAndItsInverseAfterAShortPauseAreTwoFrames) {
