@@ -4,8 +4,11 @@
 // settings' defaults; the table of own / another / nothing / cannot be learned, and how it moves
 // with the receiver's pulse bias, scatter and clock.
 //
-//   real_captures_bench [CAPTURES_DIR] [--seeds=N] [--wrong=N] [--failing=N] [benchmark options]
+//   real_captures_bench [CAPTURES_DIR] [--seeds=N] [--wrong=N] [--failing=N] [--bias=US]
+//                       [--jitter=US] [benchmark options]
 //
+// --bias and --jitter fix the table's receiver (by default a bias drawn from -40..80 µs and a
+// scatter of 25 µs).
 // --failing=N lists, for each category, N buttons that could not be learned (and why) or whose
 // presses ran nothing.
 //
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,9 @@ std::string gDir;
 int gSeeds = 3;
 std::size_t gWrongShown = 20;
 std::size_t gFailingShown = 0;
+// The receiver of the table, when given: a fixed bias and a scatter.
+std::optional<double> gBias;
+std::optional<double> gJitter;
 
 const RealCaptureSet& TheSet() {
   static const RealCaptureSet set = [] {
@@ -58,6 +65,10 @@ void BM_RealCaptures(benchmark::State& state) {
   options.Seeds = gSeeds;
   options.WrongRowsShown = gWrongShown;
   options.FailingShown = gFailingShown;
+  if (gBias)
+    options.Receiver.BiasLow = options.Receiver.BiasHigh = *gBias;
+  if (gJitter)
+    options.Receiver.Jitter = *gJitter;
   RealEvaluation result;
   for (auto _ : state)
     result = EvaluateRealCaptures(TheSet(), options);
@@ -143,6 +154,10 @@ int main(int argc, char** argv) {
       velmora::corpus::gSeeds = std::atoi(argv[i] + 8);
     else if (std::strncmp(argv[i], "--wrong=", 8) == 0)
       velmora::corpus::gWrongShown = static_cast<std::size_t>(std::atoi(argv[i] + 8));
+    else if (std::strncmp(argv[i], "--bias=", 7) == 0)
+      velmora::corpus::gBias = std::atof(argv[i] + 7);
+    else if (std::strncmp(argv[i], "--jitter=", 9) == 0)
+      velmora::corpus::gJitter = std::atof(argv[i] + 9);
     else if (std::strncmp(argv[i], "--failing=", 10) == 0)
       velmora::corpus::gFailingShown = static_cast<std::size_t>(std::atoi(argv[i] + 10));
     else if (std::strncmp(argv[i], "--", 2) != 0)

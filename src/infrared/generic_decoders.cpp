@@ -39,9 +39,14 @@ constexpr std::size_t kMinBits = 8;
 // A grid finer than this a receiver's scatter blurs: such a frame is read by its lengths.
 constexpr double kMinGridUnit = 250;
 // A receiver lengthens or shortens pulses by less than this share of a unit; a grid that needs
-// more is no reading of the frame. Of two grids a frame lies on, the best is taken only when its
-// farthest edge lies this many times closer to its line than the other's.
+// more is no reading of the frame. On a fine grid a receiver's bias is a larger share of the
+// unit (a lengthening of 200 µs is 0.63 of a biphase code's 320 µs): there up to this much (µs),
+// and this share of the unit, is taken; on coarser grids the first share allows as much. Of two
+// grids a frame lies on, the best is taken only when its farthest edge lies this many times
+// closer to its line than the other's.
 constexpr double kMaxGridBias = 0.45;
+constexpr double kMaxFineGridBias = 220;
+constexpr double kMaxFineGridBiasShare = 0.7;
 constexpr double kClearlyBetter = 1.5;
 // Units tried around the guess, as shares of it.
 constexpr double kGridScanFrom = 0.7;
@@ -351,11 +356,13 @@ std::optional<DecodedFrame> DecodePulseWidth(std::span<const std::uint32_t> fram
   // Pulses of one and two units and "separators" of two units of space are a code of half-bit
   // levels (biphase at another unit), which the unit grid reads: read here, its frames would
   // read so at one press and on the grid at the next, as their spaces of two units number up to
-  // three or more.
-  const auto twice = [](double a, double b) { return a > 1.7 * b && a < 2.3 * b; };
-  if (twice(lengths->Long, lengths->Short) &&
+  // three or more. A receiver's bias lengthens the pulses and shortens the spaces alike, so the
+  // unit is the short pulse and the space together, halved, and each long length one more.
+  const double unit = (lengths->Short + space) / 2;
+  const auto oneUnitMore = [&](double a, double b) { return std::abs(a - b - unit) < 0.3 * unit; };
+  if (oneUnitMore(lengths->Long, lengths->Short) &&
       std::any_of(separators.begin(), separators.end(),
-                  [&](std::uint32_t s) { return twice(s, space); }))
+                  [&](std::uint32_t s) { return oneUnitMore(s, space); }))
     return std::nullopt;
   const double bias = (lengths->Short - space) / 2;
   out.Unit = Unbiased(space, -bias);
@@ -389,7 +396,10 @@ std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame)
     if (unit < kMinGridUnit)
       continue;
     std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, 0.3});
-    if (!fit || fit->Unit < kMinGridUnit || std::abs(fit->Bias) > kMaxGridBias * fit->Unit)
+    if (!fit || fit->Unit < kMinGridUnit ||
+        std::abs(fit->Bias) >
+            std::max(kMaxGridBias * fit->Unit,
+                     std::min(kMaxFineGridBias, kMaxFineGridBiasShare * fit->Unit)))
       continue;
     if (std::none_of(fits.begin(), fits.end(),
                      [&](const GridFit& other) { return other.Units == fit->Units; }))

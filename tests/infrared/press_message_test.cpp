@@ -172,6 +172,25 @@ TEST(PressMessage, SpacesStrewnOverMoreThanTwiceTheirShortestAreNoOneLength) {
   }
 }
 
+// Set-top boxes' codes on a grid of 320 µs: a receiver that lengthens pulses by 200 µs (0.6 of a
+// unit) reads them as the grid they are, and gives the block learned from the capture.
+TEST(PressMessage, AFineGridIsReadUnderAReceiversBiasOf200) {
+  const std::vector<RealPress> presses = ReadRealPresses("fine_grid.ir");
+  ASSERT_EQ(presses.size(), 3U);
+  for (const RealPress& press : presses) {
+    SCOPED_TRACE(press.Name);
+    const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
+    ASSERT_FALSE(learned.empty());
+    for (const double bias : {100.0, 150.0, 200.0}) {
+      const std::vector<RemoteDataBlock> later = BlocksOf(Samples(press.Durations, bias));
+      ASSERT_FALSE(later.empty()) << "bias " << bias;
+      EXPECT_TRUE(
+          std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes, learned[0].begin()))
+          << "bias " << bias;
+    }
+  }
+}
+
 // An air conditioner's frame and its inverse 5 ms later, each behind a leader of 4.4 ms: two
 // frames of one message, not one frame no reader takes.
 TEST(PressMessage, AFrameAndItsInverseAfterAShortPauseAreTwoFrames) {
