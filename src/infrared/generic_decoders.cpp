@@ -3,6 +3,7 @@
 // pulse and space is a whole number of one unit. What identifies such a frame is its make-up
 // and its bits; its lengths only tell how to send it again.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -54,6 +55,34 @@ constexpr double kGridScanTo = 1.45;
 constexpr double kGridScanStep = 0.05;
 // The farthest an edge of a frame that lies on a grid at all may lie from its line.
 constexpr double kLooseResidual = 0.42;
+
+// The farthest an edge may lie from its line, as a share of the unit. A code of half-bit levels
+// (biphase: every pulse and space one or two units, a leader aside) may lie farther, as the
+// kernel's biphase decoders allow half a unit: on a fine grid up to kBiphaseScatter µs, which a
+// receiver's scatter of 40 µs reaches on one edge of a long frame of a 320 µs grid.
+constexpr double kGridResidual = 0.3;
+constexpr double kBiphaseResidual = 0.45;
+constexpr double kBiphaseScatter = 150;
+
+double ResidualLimit(const GridFit& fit) {
+  // Pulses and spaces each of both lengths: a frame of short pulses between spaces of a unit or
+  // two is no biphase code but one that its spaces' lengths tell apart, on a finer grid.
+  std::array<std::array<bool, 2>, 2> seen{};
+  bool biphase = fit.Units.size() > 4;
+  for (std::size_t i = 2; i < fit.Units.size() && biphase; ++i) {
+    biphase = fit.Units[i] <= 2;
+    if (biphase)
+      seen[i % 2][fit.Units[i] - 1] = true;
+  }
+  if (!biphase || !(seen[0][0] && seen[0][1] && seen[1][0] && seen[1][1]))
+    return kGridResidual;
+  return std::max(kGridResidual, std::min(kBiphaseResidual, kBiphaseScatter / fit.Unit));
+}
+
+// FitGrid's own scaling of its limit by the number of edges (few edges bend the fit to them).
+double EdgesShare(std::size_t edges) {
+  return (static_cast<double>(edges) - 3) / static_cast<double>(edges);
+}
 
 double Mean(const std::vector<std::uint32_t>& values) {
   if (values.empty())
@@ -395,8 +424,9 @@ std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame)
   for (const auto& [unit, bias] : guesses) {
     if (unit < kMinGridUnit)
       continue;
-    std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, 0.3});
+    std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, kBiphaseResidual});
     if (!fit || fit->Unit < kMinGridUnit ||
+        fit->WorstResidual > ResidualLimit(*fit) * EdgesShare(frame.size() + 1) ||
         std::abs(fit->Bias) >
             std::max(kMaxGridBias * fit->Unit,
                      std::min(kMaxFineGridBias, kMaxFineGridBiasShare * fit->Unit)))

@@ -191,6 +191,35 @@ TEST(PressMessage, AFineGridIsReadUnderAReceiversBiasOf200) {
   }
 }
 
+// The same codes through a receiver that moves every edge by a scatter of 40 µs: the edges of a
+// long frame stray up to 0.4 of the unit from their lines, as far as a biphase code may.
+TEST(PressMessage, AFineBiphaseGridIsReadUnderAScatterOf40) {
+  const std::vector<RealPress> presses = ReadRealPresses("fine_grid.ir");
+  ASSERT_EQ(presses.size(), 3U);
+  for (const RealPress& press : presses) {
+    SCOPED_TRACE(press.Name);
+    const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
+    ASSERT_FALSE(learned.empty());
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+      std::mt19937_64 random(seed);
+      std::normal_distribution<double> edge(0.0, 40.0);
+      std::vector<double> edges = {0};
+      for (const std::uint32_t d : press.Durations)
+        edges.push_back(edges.back() + d);
+      for (double& e : edges)
+        e += edge(random);
+      std::vector<std::uint32_t> scattered;
+      for (std::size_t i = 1; i < edges.size(); ++i)
+        scattered.push_back(static_cast<std::uint32_t>(std::max(50.0, edges[i] - edges[i - 1])));
+      const std::vector<RemoteDataBlock> later = BlocksOf(Samples(scattered));
+      ASSERT_FALSE(later.empty()) << "seed " << seed;
+      EXPECT_TRUE(
+          std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes, learned[0].begin()))
+          << "seed " << seed;
+    }
+  }
+}
+
 // An air conditioner's frame and its inverse 5 ms later, each behind a leader of 4.4 ms: two
 // frames of one message, not one frame no reader takes.
 TEST(PressMessage, AFrameAndItsInverseAfterAShortPauseAreTwoFrames) {
