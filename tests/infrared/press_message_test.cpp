@@ -172,50 +172,40 @@ TEST(PressMessage, SpacesStrewnOverMoreThanTwiceTheirShortestAreNoOneLength) {
   }
 }
 
-// Set-top boxes' codes on a grid of 320 µs: a receiver that lengthens pulses by 200 µs (0.6 of a
-// unit) reads them as the grid they are, and gives the block learned from the capture.
-TEST(PressMessage, AFineGridIsReadUnderAReceiversBiasOf200) {
+// Set-top boxes' codes on a grid of 320 µs, through a receiver that lengthens pulses by up to
+// 200 µs (0.6 of a unit), or that moves every edge by a scatter of 40 µs (the edges of a long
+// frame then stray up to 0.4 of the unit from their lines, as far as a biphase code may): read as
+// the grid they are, each gives the block learned from the capture.
+TEST(PressMessage, AFineGridIsReadUnderAReceiversBiasAndScatter) {
+  const auto scattered = [](const std::vector<std::uint32_t>& durations, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> edge(0.0, 40.0);
+    std::vector<double> edges = {0};
+    for (const std::uint32_t d : durations)
+      edges.push_back(edges.back() + d);
+    for (double& e : edges)
+      e += edge(random);
+    std::vector<std::uint32_t> out;
+    for (std::size_t i = 1; i < edges.size(); ++i)
+      out.push_back(static_cast<std::uint32_t>(std::max(50.0, edges[i] - edges[i - 1])));
+    return Samples(out);
+  };
   const std::vector<RealPress> presses = ReadRealPresses("fine_grid.ir");
   ASSERT_EQ(presses.size(), 3U);
   for (const RealPress& press : presses) {
-    SCOPED_TRACE(press.Name);
     const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
-    ASSERT_FALSE(learned.empty());
-    for (const double bias : {100.0, 150.0, 200.0}) {
-      const std::vector<RemoteDataBlock> later = BlocksOf(Samples(press.Durations, bias));
-      ASSERT_FALSE(later.empty()) << "bias " << bias;
+    ASSERT_FALSE(learned.empty()) << press.Name;
+    std::vector<std::pair<std::string, std::vector<PulseSample>>> later;
+    for (const double bias : {100.0, 150.0, 200.0})
+      later.emplace_back("bias " + std::to_string(bias), Samples(press.Durations, bias));
+    for (std::uint64_t seed = 1; seed <= 6; ++seed)
+      later.emplace_back("scatter, seed " + std::to_string(seed), scattered(press.Durations, seed));
+    for (const auto& [receiver, samples] : later) {
+      SCOPED_TRACE(press.Name + ", " + receiver);
+      const std::vector<RemoteDataBlock> blocks = BlocksOf(samples);
+      ASSERT_FALSE(blocks.empty());
       EXPECT_TRUE(
-          std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes, learned[0].begin()))
-          << "bias " << bias;
-    }
-  }
-}
-
-// The same codes through a receiver that moves every edge by a scatter of 40 µs: the edges of a
-// long frame stray up to 0.4 of the unit from their lines, as far as a biphase code may.
-TEST(PressMessage, AFineBiphaseGridIsReadUnderAScatterOf40) {
-  const std::vector<RealPress> presses = ReadRealPresses("fine_grid.ir");
-  ASSERT_EQ(presses.size(), 3U);
-  for (const RealPress& press : presses) {
-    SCOPED_TRACE(press.Name);
-    const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
-    ASSERT_FALSE(learned.empty());
-    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
-      std::mt19937_64 random(seed);
-      std::normal_distribution<double> edge(0.0, 40.0);
-      std::vector<double> edges = {0};
-      for (const std::uint32_t d : press.Durations)
-        edges.push_back(edges.back() + d);
-      for (double& e : edges)
-        e += edge(random);
-      std::vector<std::uint32_t> scattered;
-      for (std::size_t i = 1; i < edges.size(); ++i)
-        scattered.push_back(static_cast<std::uint32_t>(std::max(50.0, edges[i] - edges[i - 1])));
-      const std::vector<RemoteDataBlock> later = BlocksOf(Samples(scattered));
-      ASSERT_FALSE(later.empty()) << "seed " << seed;
-      EXPECT_TRUE(
-          std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes, learned[0].begin()))
-          << "seed " << seed;
+          std::equal(blocks[0].begin(), blocks[0].begin() + kFingerprintBytes, learned[0].begin()));
     }
   }
 }
