@@ -53,6 +53,11 @@ constexpr double kClearlyBetter = 1.5;
 constexpr double kGridScanFrom = 0.7;
 constexpr double kGridScanTo = 1.45;
 constexpr double kGridScanStep = 0.05;
+// The most units the shortest pulse or space of a frame on a grid is taken to last.
+constexpr int kMaxShortestUnits = 4;
+// No receiver shortens pulses by more than this (µs): a grid of twice the unit, its pulses half
+// a unit long, would need it.
+constexpr double kMaxGridShortening = 250;
 // The farthest an edge of a frame that lies on a grid at all may lie from its line.
 constexpr double kLooseResidual = 0.42;
 
@@ -421,19 +426,35 @@ std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame)
   for (double step = kGridScanFrom; step <= kGridScanTo; step += kGridScanStep)
     guesses.emplace_back(guesses.front().first * step, guesses.front().second);
   std::vector<GridFit> fits;
-  for (const auto& [unit, bias] : guesses) {
-    if (unit < kMinGridUnit)
-      continue;
-    std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, kBiphaseResidual});
-    if (!fit || fit->Unit < kMinGridUnit ||
-        fit->WorstResidual > ResidualLimit(*fit) * EdgesShare(frame.size() + 1) ||
-        std::abs(fit->Bias) >
-            std::max(kMaxGridBias * fit->Unit,
-                     std::min(kMaxFineGridBias, kMaxFineGridBiasShare * fit->Unit)))
-      continue;
-    if (std::none_of(fits.begin(), fits.end(),
-                     [&](const GridFit& other) { return other.Units == fit->Units; }))
-      fits.push_back(std::move(*fit));
+  const auto tryGuesses = [&](const std::vector<std::pair<double, double>>& tried) {
+    for (const auto& [unit, bias] : tried) {
+      if (unit < kMinGridUnit)
+        continue;
+      std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, kBiphaseResidual});
+      if (!fit || fit->Unit < kMinGridUnit ||
+          fit->WorstResidual > ResidualLimit(*fit) * EdgesShare(frame.size() + 1) ||
+          std::abs(fit->Bias) >
+              std::max(kMaxGridBias * fit->Unit,
+                       std::min(kMaxFineGridBias, kMaxFineGridBiasShare * fit->Unit)) ||
+          fit->Bias < -kMaxGridShortening)
+        continue;
+      if (std::none_of(fits.begin(), fits.end(),
+                       [&](const GridFit& other) { return other.Units == fit->Units; }))
+        fits.push_back(std::move(*fit));
+    }
+  };
+  tryGuesses(guesses);
+  // Else the shortest space may be several units (a code of one-unit pulses and spaces of three
+  // and five), or the shortest pulse: a receiver's bias, added to the one and taken from the
+  // other, cancels in their sum.
+  if (fits.empty()) {
+    std::vector<std::pair<double, double>> longer;
+    for (int units = 2; units <= kMaxShortestUnits; ++units) {
+      const double unit = (pulse + space) / (units + 1);
+      longer.emplace_back(unit, pulse - unit);
+      longer.emplace_back(unit, unit - space);
+    }
+    tryGuesses(longer);
   }
   if (fits.empty())
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -172,14 +173,35 @@ TEST(PressMessage, SpacesStrewnOverMoreThanTwiceTheirShortestAreNoOneLength) {
   }
 }
 
-// Set-top boxes' codes on a grid of 320 µs, through a receiver that lengthens pulses by up to
-// 200 µs (0.6 of a unit), or that moves every edge by a scatter of 40 µs (the edges of a long
-// frame then stray up to 0.4 of the unit from their lines, as far as a biphase code may): read as
-// the grid they are, each gives the block learned from the capture.
-TEST(PressMessage, AFineGridIsReadUnderAReceiversBiasAndScatter) {
-  const auto scattered = [](const std::vector<std::uint32_t>& durations, std::uint64_t seed) {
+// Each press of `file`, learned from the capture, gives the learned block again through every
+// receiver of `receivers` (a name, and the samples it delivers for a press's durations).
+using Receiver = std::function<std::vector<PulseSample>(const std::vector<std::uint32_t>&)>;
+void ExpectTheLearnedBlockThrough(const std::string& file,
+                                  const std::vector<std::pair<std::string, Receiver>>& receivers) {
+  const std::vector<RealPress> presses = ReadRealPresses(file);
+  ASSERT_FALSE(presses.empty());
+  for (const RealPress& press : presses) {
+    const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
+    ASSERT_FALSE(learned.empty()) << press.Name;
+    for (const auto& [name, receiver] : receivers) {
+      SCOPED_TRACE(press.Name + ", " + name);
+      const std::vector<RemoteDataBlock> blocks = BlocksOf(receiver(press.Durations));
+      ASSERT_FALSE(blocks.empty());
+      EXPECT_TRUE(
+          std::equal(blocks[0].begin(), blocks[0].begin() + kFingerprintBytes, learned[0].begin()));
+    }
+  }
+}
+
+Receiver Biased(double bias) {
+  return [bias](const std::vector<std::uint32_t>& durations) { return Samples(durations, bias); };
+}
+
+// Every edge moved by a normal scatter of `jitter` µs, as a receiver moves them.
+Receiver EdgesScattered(double jitter, std::uint64_t seed) {
+  return [jitter, seed](const std::vector<std::uint32_t>& durations) {
     std::mt19937_64 random(seed);
-    std::normal_distribution<double> edge(0.0, 40.0);
+    std::normal_distribution<double> edge(0.0, jitter);
     std::vector<double> edges = {0};
     for (const std::uint32_t d : durations)
       edges.push_back(edges.back() + d);
@@ -190,24 +212,29 @@ TEST(PressMessage, AFineGridIsReadUnderAReceiversBiasAndScatter) {
       out.push_back(static_cast<std::uint32_t>(std::max(50.0, edges[i] - edges[i - 1])));
     return Samples(out);
   };
-  const std::vector<RealPress> presses = ReadRealPresses("fine_grid.ir");
-  ASSERT_EQ(presses.size(), 3U);
-  for (const RealPress& press : presses) {
-    const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
-    ASSERT_FALSE(learned.empty()) << press.Name;
-    std::vector<std::pair<std::string, std::vector<PulseSample>>> later;
-    for (const double bias : {100.0, 150.0, 200.0})
-      later.emplace_back("bias " + std::to_string(bias), Samples(press.Durations, bias));
-    for (std::uint64_t seed = 1; seed <= 6; ++seed)
-      later.emplace_back("scatter, seed " + std::to_string(seed), scattered(press.Durations, seed));
-    for (const auto& [receiver, samples] : later) {
-      SCOPED_TRACE(press.Name + ", " + receiver);
-      const std::vector<RemoteDataBlock> blocks = BlocksOf(samples);
-      ASSERT_FALSE(blocks.empty());
-      EXPECT_TRUE(
-          std::equal(blocks[0].begin(), blocks[0].begin() + kFingerprintBytes, learned[0].begin()));
-    }
-  }
+}
+
+// Set-top boxes' codes on a grid of 320 µs, through a receiver that lengthens pulses by up to
+// 200 µs (0.6 of a unit), or that moves every edge by a scatter of 40 µs (the edges of a long
+// frame then stray up to 0.4 of the unit from their lines, as far as a biphase code may): read as
+// the grid they are.
+TEST(PressMessage, AFineGridIsReadUnderAReceiversBiasAndScatter) {
+  std::vector<std::pair<std::string, Receiver>> receivers;
+  for (const double bias : {100.0, 150.0, 200.0})
+    receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
+  for (std::uint64_t seed = 1; seed <= 6; ++seed)
+    receivers.emplace_back("scatter, seed " + std::to_string(seed), EdgesScattered(40, seed));
+  ExpectTheLearnedBlockThrough("fine_grid.ir", receivers);
+}
+
+// A fan's code of one-unit pulses and spaces of three and five units (490 µs) behind leaders of
+// nine: under a receiver's bias the shortest pulse and space no longer tell the unit alone (nor
+// their sum halved), their sum a quarter does.
+TEST(PressMessage, AGridWhoseShortestSpaceIsSeveralUnitsIsReadUnderABias) {
+  std::vector<std::pair<std::string, Receiver>> receivers;
+  for (const double bias : {-40.0, 40.0, 80.0, 120.0})
+    receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
+  ExpectTheLearnedBlockThrough("long_shortest_space.ir", receivers);
 }
 
 // An air conditioner's frame and its inverse 5 ms later, each behind a leader of 4.4 ms: two

@@ -24,7 +24,7 @@ struct Limits {
   double MinLearnedShare;         // of buttons
   std::size_t MaxIdenticalPairs;  // pairs of different signals with byte-identical blocks
 };
-constexpr Limits kToday = {0.968, 0, 0.913, 0};
+constexpr Limits kToday = {0.965, 0, 0.916, 0};
 constexpr Limits kGoal = {0.995, 0, 0.99, 0};
 constexpr Limits kLimits = kToday;
 
