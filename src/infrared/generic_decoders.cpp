@@ -33,6 +33,8 @@ constexpr double kLooseDeviation = 0.45;
 // than the bits' spaces.
 constexpr double kLeaderRatio = 1.5;
 constexpr double kSeparatorRatio = 1.5;
+// As many separators as a block keeps (converted_block.cpp).
+constexpr std::size_t kMaxSeparators = 7;
 // A pulse distance or width code has this many bits at least, or half as many behind a leader:
 // shorter frames of two lengths are as likely codes sent a level a unit whose bits seldom
 // change (their long lengths differ from button to button), which the unit grid reads.
@@ -108,13 +110,18 @@ bool HasLeader(std::span<const std::uint32_t> frame) {
 
 // Spaces of one kind with a few much longer ones among them: the length below which the common
 // ones lie (UINT32_MAX when there are no longer ones), chosen so that `accept` takes the common
-// ones. Up to three separators are peeled off.
+// ones. Up to three separators are peeled off, or up to kMaxSeparators when each parts eight
+// bits or more (a word sent six times a few ms apart has five): more of them would be one of
+// two lengths of a bit.
 template <typename Accept>
 std::optional<std::uint32_t> SeparatorThreshold(std::vector<std::uint32_t> spaces,
                                                 const Accept& accept) {
   std::sort(spaces.begin(), spaces.end());
-  for (std::size_t peeled = 0; peeled <= 3 && peeled + kMinBits / 2 <= spaces.size(); ++peeled) {
+  for (std::size_t peeled = 0; peeled <= kMaxSeparators && peeled + kMinBits / 2 <= spaces.size();
+       ++peeled) {
     const std::size_t kept = spaces.size() - peeled;
+    if (peeled > 3 && peeled * kMinBits > kept)
+      break;
     if (peeled > 0 && spaces[kept] < kSeparatorRatio * spaces[kept - 1])
       continue;
     if (accept(std::vector<std::uint32_t>(spaces.begin(),

@@ -237,6 +237,28 @@ TEST(PressMessage, AGridWhoseShortestSpaceIsSeveralUnitsIsReadUnderABias) {
   ExpectTheLearnedBlockThrough("long_shortest_space.ir", receivers);
 }
 
+// A toy's word of twelve bits sent six times, 4.7 ms apart, in one frame: a pulse distance code
+// with five separators, read alike at every press (on a grid of one unit its separators of 8.4
+// units read at one press and not at the next).
+TEST(PressMessage, AWordSentSixTimesAFewMsApartIsReadAlikeAtEveryPress) {
+  std::vector<std::pair<std::string, Receiver>> receivers;
+  for (const double bias : {-40.0, 40.0, 80.0})
+    receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
+  for (std::uint64_t seed = 1; seed <= 4; ++seed)
+    receivers.emplace_back("scatter, seed " + std::to_string(seed), EdgesScattered(25, seed));
+  ExpectTheLearnedBlockThrough("many_separators.ir", receivers);
+  for (const RealPress& press : ReadRealPresses("many_separators.ir")) {
+    const CaptureConversion converted =
+        ConvertCapture(corpus::WriteMode2Text(Samples(press.Durations)));
+    ASSERT_FALSE(converted.Presses.empty());
+    const std::optional<DecodedFrame> read =
+        DecodeFrame(converted.Presses[0].Frames[converted.Presses[0].Message.front()].Durations);
+    ASSERT_TRUE(read.has_value()) << press.Name;
+    EXPECT_EQ(read->Protocol, IrProtocol::kPulseDistance) << press.Name;
+    EXPECT_EQ(read->Separators.size(), 5U) << press.Name;
+  }
+}
+
 // An air conditioner's frame and its inverse 5 ms later, each behind a leader of 4.4 ms: two
 // frames of one message, not one frame no reader takes.
 TEST(PressMessage, AFrameAndItsInverseAfterAShortPauseAreTwoFrames) {
