@@ -55,7 +55,7 @@ constexpr double kClearlyBetter = 1.5;
 constexpr double kGridScanFrom = 0.7;
 constexpr double kGridScanTo = 1.45;
 constexpr double kGridScanStep = 0.05;
-// The most units the shortest pulse or space of a frame on a grid is taken to last.
+// The most units the shortest space of a frame on a grid is taken to last.
 constexpr int kMaxShortestUnits = 4;
 // No receiver shortens pulses by more than this (µs): a grid of twice the unit, its pulses half
 // a unit long, would need it.
@@ -452,14 +452,14 @@ std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame)
   };
   tryGuesses(guesses);
   // Else the shortest space may be several units (a code of one-unit pulses and spaces of three
-  // and five), or the shortest pulse: a receiver's bias, added to the one and taken from the
-  // other, cancels in their sum.
+  // and five): a receiver's bias, added to the pulse and taken from the space, cancels in their
+  // sum. (Pulses of several units are not tried: a soundbar's code of pulses as long as its
+  // shortest space then lay on a grid at some presses and not at others.)
   if (fits.empty()) {
     std::vector<std::pair<double, double>> longer;
     for (int units = 2; units <= kMaxShortestUnits; ++units) {
       const double unit = (pulse + space) / (units + 1);
       longer.emplace_back(unit, pulse - unit);
-      longer.emplace_back(unit, unit - space);
     }
     tryGuesses(longer);
   }
