@@ -4,7 +4,13 @@
 // settings' defaults; the table of own / another / nothing / cannot be learned, and how it moves
 // with the receiver's pulse bias, scatter and clock.
 //
-//   real_captures_bench [CAPTURES_DIR] [--seeds=N] [--wrong=N] [benchmark options]
+//   real_captures_bench [CAPTURES_DIR] [--seeds=N] [--wrong=N] [--failing=N] [--bias=US]
+//                       [--jitter=US] [benchmark options]
+//
+// --bias and --jitter fix the table's receiver (by default a bias drawn from -40..80 µs and a
+// scatter of 25 µs).
+// --failing=N lists, for each category, N buttons that could not be learned (and why) or whose
+// presses ran nothing.
 //
 // The folder defaults to $VELMORA_REAL_CAPTURES, else ../shared/real-captures beside the
 // source tree.
@@ -13,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,10 @@ namespace {
 std::string gDir;
 int gSeeds = 3;
 std::size_t gWrongShown = 20;
+std::size_t gFailingShown = 0;
+// The receiver of the table, when given: a fixed bias and a scatter.
+std::optional<double> gBias;
+std::optional<double> gJitter;
 
 const RealCaptureSet& TheSet() {
   static const RealCaptureSet set = [] {
@@ -53,6 +64,11 @@ void BM_RealCaptures(benchmark::State& state) {
   RealOptions options;
   options.Seeds = gSeeds;
   options.WrongRowsShown = gWrongShown;
+  options.FailingShown = gFailingShown;
+  if (gBias)
+    options.Receiver.BiasLow = options.Receiver.BiasHigh = *gBias;
+  if (gJitter)
+    options.Receiver.Jitter = *gJitter;
   RealEvaluation result;
   for (auto _ : state)
     result = EvaluateRealCaptures(TheSet(), options);
@@ -65,6 +81,13 @@ void BM_RealCaptures(benchmark::State& state) {
     std::printf("  the first wrong-row presses:\n");
   for (const std::string& press : result.WrongRowPresses)
     std::printf("    %s\n", press.c_str());
+  for (const auto& [category, buttons] : result.FailingButtons) {
+    if (!buttons.empty())
+      std::printf("  %s: buttons that could not be learned or whose presses ran nothing\n",
+                  category.c_str());
+    for (const std::string& button : buttons)
+      std::printf("    %s\n", button.c_str());
+  }
   std::fflush(stdout);
   Count(state, result);
 }
@@ -131,6 +154,12 @@ int main(int argc, char** argv) {
       velmora::corpus::gSeeds = std::atoi(argv[i] + 8);
     else if (std::strncmp(argv[i], "--wrong=", 8) == 0)
       velmora::corpus::gWrongShown = static_cast<std::size_t>(std::atoi(argv[i] + 8));
+    else if (std::strncmp(argv[i], "--bias=", 7) == 0)
+      velmora::corpus::gBias = std::atof(argv[i] + 7);
+    else if (std::strncmp(argv[i], "--jitter=", 9) == 0)
+      velmora::corpus::gJitter = std::atof(argv[i] + 9);
+    else if (std::strncmp(argv[i], "--failing=", 10) == 0)
+      velmora::corpus::gFailingShown = static_cast<std::size_t>(std::atoi(argv[i] + 10));
     else if (std::strncmp(argv[i], "--", 2) != 0)
       gDir = argv[i];
     else

@@ -3,6 +3,7 @@
 // pulse and space is a whole number of one unit. What identifies such a frame is its make-up
 // and its bits; its lengths only tell how to send it again.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -32,6 +33,8 @@ constexpr double kLooseDeviation = 0.45;
 // than the bits' spaces.
 constexpr double kLeaderRatio = 1.5;
 constexpr double kSeparatorRatio = 1.5;
+// As many separators as a block keeps (converted_block.cpp).
+constexpr std::size_t kMaxSeparators = 7;
 // A pulse distance or width code has this many bits at least, or half as many behind a leader:
 // shorter frames of two lengths are as likely codes sent a level a unit whose bits seldom
 // change (their long lengths differ from button to button), which the unit grid reads.
@@ -39,16 +42,54 @@ constexpr std::size_t kMinBits = 8;
 // A grid finer than this a receiver's scatter blurs: such a frame is read by its lengths.
 constexpr double kMinGridUnit = 250;
 // A receiver lengthens or shortens pulses by less than this share of a unit; a grid that needs
-// more is no reading of the frame. Of two grids a frame lies on, the best is taken only when its
-// farthest edge lies this many times closer to its line than the other's.
+// more is no reading of the frame. On a fine grid a receiver's bias is a larger share of the
+// unit (a lengthening of 200 µs is 0.63 of a biphase code's 320 µs): there up to this much (µs),
+// and this share of the unit, is taken; on coarser grids the first share allows as much. Of two
+// grids a frame lies on, the best is taken only when its farthest edge lies this many times
+// closer to its line than the other's.
 constexpr double kMaxGridBias = 0.45;
+constexpr double kMaxFineGridBias = 220;
+constexpr double kMaxFineGridBiasShare = 0.7;
 constexpr double kClearlyBetter = 1.5;
 // Units tried around the guess, as shares of it.
 constexpr double kGridScanFrom = 0.7;
 constexpr double kGridScanTo = 1.45;
 constexpr double kGridScanStep = 0.05;
+// The most units the shortest space of a frame on a grid is taken to last.
+constexpr int kMaxShortestUnits = 4;
+// No receiver shortens pulses by more than this (µs): a grid of twice the unit, its pulses half
+// a unit long, would need it.
+constexpr double kMaxGridShortening = 250;
 // The farthest an edge of a frame that lies on a grid at all may lie from its line.
 constexpr double kLooseResidual = 0.42;
+
+// The farthest an edge may lie from its line, as a share of the unit. A code of half-bit levels
+// (biphase: every pulse and space one or two units, a leader aside) may lie farther, as the
+// kernel's biphase decoders allow half a unit: on a fine grid up to kBiphaseScatter µs, which a
+// receiver's scatter of 40 µs reaches on one edge of a long frame of a 320 µs grid.
+constexpr double kGridResidual = 0.3;
+constexpr double kBiphaseResidual = 0.45;
+constexpr double kBiphaseScatter = 150;
+
+double ResidualLimit(const GridFit& fit) {
+  // Pulses and spaces each of both lengths: a frame of short pulses between spaces of a unit or
+  // two is no biphase code but one that its spaces' lengths tell apart, on a finer grid.
+  std::array<std::array<bool, 2>, 2> seen{};
+  bool biphase = fit.Units.size() > 4;
+  for (std::size_t i = 2; i < fit.Units.size() && biphase; ++i) {
+    biphase = fit.Units[i] <= 2;
+    if (biphase)
+      seen[i % 2][fit.Units[i] - 1] = true;
+  }
+  if (!biphase || !(seen[0][0] && seen[0][1] && seen[1][0] && seen[1][1]))
+    return kGridResidual;
+  return std::max(kGridResidual, std::min(kBiphaseResidual, kBiphaseScatter / fit.Unit));
+}
+
+// FitGrid's own scaling of its limit by the number of edges (few edges bend the fit to them).
+double EdgesShare(std::size_t edges) {
+  return (static_cast<double>(edges) - 3) / static_cast<double>(edges);
+}
 
 double Mean(const std::vector<std::uint32_t>& values) {
   if (values.empty())
@@ -69,13 +110,18 @@ bool HasLeader(std::span<const std::uint32_t> frame) {
 
 // Spaces of one kind with a few much longer ones among them: the length below which the common
 // ones lie (UINT32_MAX when there are no longer ones), chosen so that `accept` takes the common
-// ones. Up to three separators are peeled off.
+// ones. Up to three separators are peeled off, or up to kMaxSeparators when each parts eight
+// bits or more (a word sent six times a few ms apart has five): more of them would be one of
+// two lengths of a bit.
 template <typename Accept>
 std::optional<std::uint32_t> SeparatorThreshold(std::vector<std::uint32_t> spaces,
                                                 const Accept& accept) {
   std::sort(spaces.begin(), spaces.end());
-  for (std::size_t peeled = 0; peeled <= 3 && peeled + kMinBits / 2 <= spaces.size(); ++peeled) {
+  for (std::size_t peeled = 0; peeled <= kMaxSeparators && peeled + kMinBits / 2 <= spaces.size();
+       ++peeled) {
     const std::size_t kept = spaces.size() - peeled;
+    if (peeled > 3 && peeled * kMinBits > kept)
+      break;
     if (peeled > 0 && spaces[kept] < kSeparatorRatio * spaces[kept - 1])
       continue;
     if (accept(std::vector<std::uint32_t>(spaces.begin(),
@@ -351,11 +397,13 @@ std::optional<DecodedFrame> DecodePulseWidth(std::span<const std::uint32_t> fram
   // Pulses of one and two units and "separators" of two units of space are a code of half-bit
   // levels (biphase at another unit), which the unit grid reads: read here, its frames would
   // read so at one press and on the grid at the next, as their spaces of two units number up to
-  // three or more.
-  const auto twice = [](double a, double b) { return a > 1.7 * b && a < 2.3 * b; };
-  if (twice(lengths->Long, lengths->Short) &&
+  // three or more. A receiver's bias lengthens the pulses and shortens the spaces alike, so the
+  // unit is the short pulse and the space together, halved, and each long length one more.
+  const double unit = (lengths->Short + space) / 2;
+  const auto oneUnitMore = [&](double a, double b) { return std::abs(a - b - unit) < 0.3 * unit; };
+  if (oneUnitMore(lengths->Long, lengths->Short) &&
       std::any_of(separators.begin(), separators.end(),
-                  [&](std::uint32_t s) { return twice(s, space); }))
+                  [&](std::uint32_t s) { return oneUnitMore(s, space); }))
     return std::nullopt;
   const double bias = (lengths->Short - space) / 2;
   out.Unit = Unbiased(space, -bias);
@@ -385,15 +433,35 @@ std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame)
   for (double step = kGridScanFrom; step <= kGridScanTo; step += kGridScanStep)
     guesses.emplace_back(guesses.front().first * step, guesses.front().second);
   std::vector<GridFit> fits;
-  for (const auto& [unit, bias] : guesses) {
-    if (unit < kMinGridUnit)
-      continue;
-    std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, 0.3});
-    if (!fit || fit->Unit < kMinGridUnit || std::abs(fit->Bias) > kMaxGridBias * fit->Unit)
-      continue;
-    if (std::none_of(fits.begin(), fits.end(),
-                     [&](const GridFit& other) { return other.Units == fit->Units; }))
-      fits.push_back(std::move(*fit));
+  const auto tryGuesses = [&](const std::vector<std::pair<double, double>>& tried) {
+    for (const auto& [unit, bias] : tried) {
+      if (unit < kMinGridUnit)
+        continue;
+      std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, kBiphaseResidual});
+      if (!fit || fit->Unit < kMinGridUnit ||
+          fit->WorstResidual > ResidualLimit(*fit) * EdgesShare(frame.size() + 1) ||
+          std::abs(fit->Bias) >
+              std::max(kMaxGridBias * fit->Unit,
+                       std::min(kMaxFineGridBias, kMaxFineGridBiasShare * fit->Unit)) ||
+          fit->Bias < -kMaxGridShortening)
+        continue;
+      if (std::none_of(fits.begin(), fits.end(),
+                       [&](const GridFit& other) { return other.Units == fit->Units; }))
+        fits.push_back(std::move(*fit));
+    }
+  };
+  tryGuesses(guesses);
+  // Else the shortest space may be several units (a code of one-unit pulses and spaces of three
+  // and five): a receiver's bias, added to the pulse and taken from the space, cancels in their
+  // sum. (Pulses of several units are not tried: a soundbar's code of pulses as long as its
+  // shortest space then lay on a grid at some presses and not at others.)
+  if (fits.empty()) {
+    std::vector<std::pair<double, double>> longer;
+    for (int units = 2; units <= kMaxShortestUnits; ++units) {
+      const double unit = (pulse + space) / (units + 1);
+      longer.emplace_back(unit, pulse - unit);
+    }
+    tryGuesses(longer);
   }
   if (fits.empty())
     return std::nullopt;

@@ -27,6 +27,12 @@ constexpr std::uint32_t kMinLengthDistance = 250;
 constexpr double kMinRelativeGap = 0.3;
 constexpr double kMaxRelativeSpread = 0.5;
 constexpr std::uint32_t kMaxSpread = 300;
+// Nor does one length reach from a value to more than twice it, beyond a receiver's scatter of
+// short ones: durations strewn evenly over such a range (steps too small to part them) are
+// lengths of a finer format than the groups can tell, and known as one length they would give
+// the frames of many buttons one identity.
+constexpr double kMaxLengthRatio = 2;
+constexpr std::uint32_t kMaxSpreadOfAnyLength = 300;
 
 std::vector<std::size_t> MessageOf(const IrPress& press) {
   if (press.Chosen && !press.Message.empty())
@@ -43,7 +49,8 @@ bool ClearlyApart(const std::vector<DurationCluster>& clusters) {
     return false;
   for (std::size_t i = 0; i < clusters.size(); ++i) {
     const DurationCluster& c = clusters[i];
-    if (c.High - c.Low > kMaxRelativeSpread * c.Mean + kMaxSpread)
+    if (c.High - c.Low > kMaxRelativeSpread * c.Mean + kMaxSpread ||
+        (c.High - c.Low > kMaxSpreadOfAnyLength && c.High > kMaxLengthRatio * c.Low))
       return false;
     if (i == 0)
       continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -140,6 +141,121 @@ TEST(PressMessage, APressFromItsSecondSendingOnGivesTheLearnedBlock) {
     ASSERT_EQ(later.size(), 1U);
     EXPECT_TRUE(
         std::equal(later[0].begin(), later[0].begin() + kFingerprintBytes, learned[0].begin()));
+  }
+}
+
+// A set-top box's format steps its spaces by about 150 µs, less than the groups of lengths can
+// part: one of its frames has spaces strewn evenly from 310 to 900 µs. Taken for one length, that
+// frame's identity was every frame's of as many pulses whose spaces fell into one group, and a
+// press of another button ran its row. Such a frame gives no block; no press of one button gives
+// another's block.
+TEST(PressMessage, SpacesStrewnOverMoreThanTwiceTheirShortestAreNoOneLength) {
+  const std::vector<RealPress> presses = ReadRealPresses("strewn_lengths.ir");
+  ASSERT_EQ(presses.size(), 3U);
+  const CaptureConversion planner =
+      ConvertCapture(corpus::WriteMode2Text(Samples(presses[0].Durations)));
+  EXPECT_TRUE(planner.Blocks.empty());
+  ASSERT_FALSE(planner.Presses.empty());
+  EXPECT_NE(RefusalOf(planner.Presses.front()).find("do not fall clearly into a few"),
+            std::string::npos);
+  std::map<std::vector<std::uint8_t>, std::string> owners;
+  for (const RealPress& press : presses) {
+    for (std::uint64_t seed = 0; seed <= 8; ++seed) {
+      const std::vector<PulseSample> samples =
+          seed == 0 ? Samples(press.Durations) : Samples(press.Durations, 40, 25, seed);
+      for (const RemoteDataBlock& block : BlocksOf(samples)) {
+        const std::vector<std::uint8_t> fingerprint(block.begin(),
+                                                    block.begin() + kFingerprintBytes);
+        const auto [owner, added] = owners.try_emplace(fingerprint, press.Name);
+        EXPECT_EQ(owner->second, press.Name) << "seed " << seed;
+      }
+    }
+  }
+}
+
+// Each press of `file`, learned from the capture, gives the learned block again through every
+// receiver of `receivers` (a name, and the samples it delivers for a press's durations).
+using Receiver = std::function<std::vector<PulseSample>(const std::vector<std::uint32_t>&)>;
+void ExpectTheLearnedBlockThrough(const std::string& file,
+                                  const std::vector<std::pair<std::string, Receiver>>& receivers) {
+  const std::vector<RealPress> presses = ReadRealPresses(file);
+  ASSERT_FALSE(presses.empty());
+  for (const RealPress& press : presses) {
+    const std::vector<RemoteDataBlock> learned = BlocksOf(Samples(press.Durations));
+    ASSERT_FALSE(learned.empty()) << press.Name;
+    for (const auto& [name, receiver] : receivers) {
+      SCOPED_TRACE(press.Name + ", " + name);
+      const std::vector<RemoteDataBlock> blocks = BlocksOf(receiver(press.Durations));
+      ASSERT_FALSE(blocks.empty());
+      EXPECT_TRUE(
+          std::equal(blocks[0].begin(), blocks[0].begin() + kFingerprintBytes, learned[0].begin()));
+    }
+  }
+}
+
+Receiver Biased(double bias) {
+  return [bias](const std::vector<std::uint32_t>& durations) { return Samples(durations, bias); };
+}
+
+// Every edge moved by a normal scatter of `jitter` µs, as a receiver moves them.
+Receiver EdgesScattered(double jitter, std::uint64_t seed) {
+  return [jitter, seed](const std::vector<std::uint32_t>& durations) {
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> edge(0.0, jitter);
+    std::vector<double> edges = {0};
+    for (const std::uint32_t d : durations)
+      edges.push_back(edges.back() + d);
+    for (double& e : edges)
+      e += edge(random);
+    std::vector<std::uint32_t> out;
+    for (std::size_t i = 1; i < edges.size(); ++i)
+      out.push_back(static_cast<std::uint32_t>(std::max(50.0, edges[i] - edges[i - 1])));
+    return Samples(out);
+  };
+}
+
+// Set-top boxes' codes on a grid of 320 µs, through a receiver that lengthens pulses by up to
+// 200 µs (0.6 of a unit), or that moves every edge by a scatter of 40 µs (the edges of a long
+// frame then stray up to 0.4 of the unit from their lines, as far as a biphase code may): read as
+// the grid they are.
+TEST(PressMessage, AFineGridIsReadUnderAReceiversBiasAndScatter) {
+  std::vector<std::pair<std::string, Receiver>> receivers;
+  for (const double bias : {100.0, 150.0, 200.0})
+    receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
+  for (std::uint64_t seed = 1; seed <= 6; ++seed)
+    receivers.emplace_back("scatter, seed " + std::to_string(seed), EdgesScattered(40, seed));
+  ExpectTheLearnedBlockThrough("fine_grid.ir", receivers);
+}
+
+// A fan's code of one-unit pulses and spaces of three and five units (490 µs) behind leaders of
+// nine: under a receiver's bias the shortest pulse and space no longer tell the unit alone (nor
+// their sum halved), their sum a quarter does.
+TEST(PressMessage, AGridWhoseShortestSpaceIsSeveralUnitsIsReadUnderABias) {
+  std::vector<std::pair<std::string, Receiver>> receivers;
+  for (const double bias : {-40.0, 40.0, 80.0, 120.0})
+    receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
+  ExpectTheLearnedBlockThrough("long_shortest_space.ir", receivers);
+}
+
+// A toy's word of twelve bits sent six times, 4.7 ms apart, in one frame: a pulse distance code
+// with five separators, read alike at every press (on a grid of one unit its separators of 8.4
+// units read at one press and not at the next).
+TEST(PressMessage, AWordSentSixTimesAFewMsApartIsReadAlikeAtEveryPress) {
+  std::vector<std::pair<std::string, Receiver>> receivers;
+  for (const double bias : {-40.0, 40.0, 80.0})
+    receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
+  for (std::uint64_t seed = 1; seed <= 4; ++seed)
+    receivers.emplace_back("scatter, seed " + std::to_string(seed), EdgesScattered(25, seed));
+  ExpectTheLearnedBlockThrough("many_separators.ir", receivers);
+  for (const RealPress& press : ReadRealPresses("many_separators.ir")) {
+    const CaptureConversion converted =
+        ConvertCapture(corpus::WriteMode2Text(Samples(press.Durations)));
+    ASSERT_FALSE(converted.Presses.empty());
+    const std::optional<DecodedFrame> read =
+        DecodeFrame(converted.Presses[0].Frames[converted.Presses[0].Message.front()].Durations);
+    ASSERT_TRUE(read.has_value()) << press.Name;
+    EXPECT_EQ(read->Protocol, IrProtocol::kPulseDistance) << press.Name;
+    EXPECT_EQ(read->Separators.size(), 5U) << press.Name;
   }
 }
 

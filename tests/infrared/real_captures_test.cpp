@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ir_corpus/parsed_signal_encoder.h"
 #include "ir_corpus/real_capture_evaluation.h"
 #include "ir_corpus/real_capture_set.h"
+#include "ir_corpus/receiver_model.h"
 #include "support/temp_folder.h"
 
 namespace velmora::corpus {
@@ -22,7 +24,7 @@ struct Limits {
   double MinLearnedShare;         // of buttons
   std::size_t MaxIdenticalPairs;  // pairs of different signals with byte-identical blocks
 };
-constexpr Limits kToday = {0.955, 2, 0.925, 0};
+constexpr Limits kToday = {0.965, 0, 0.916, 0};
 constexpr Limits kGoal = {0.995, 0, 0.99, 0};
 constexpr Limits kLimits = kToday;
 
@@ -82,6 +84,10 @@ TEST(RealCaptures, FindsWhereAMessageRepeatsItself) {
   differing[10] = 1200;  // a 0 read as a 1
   Train cut = joined({sony, sony}, 20000);
   cut.resize(cut.size() - 2);
+  Train trailing = joined({necFrame, sony}, 40000);
+  trailing.push_back(40000);
+  const Train jvcFrame = {8400, 4200, 525, 1575, 525, 525, 525};
+  const Train headless(jvcFrame.begin() + 2, jvcFrame.end());
   const Case cases[] = {
       {"sent three times", joined({sony, sony, sony}, 20000), 6, 5},
       {"scattered within a quarter", scattered, 6, 5},
@@ -91,6 +97,10 @@ TEST(RealCaptures, FindsWhereAMessageRepeatsItself) {
       {"repeat codes after the frame", joined({necFrame, repeatCode, repeatCode}, 40000), 0, 5},
       {"two frames of one message, sent twice", joined({necFrame, sony, necFrame, sony}, 30000), 12,
        11},
+      {"the pause after the last frame captured too", trailing, 0, 11},
+      {"sent again without its leader", joined({jvcFrame, headless, headless}, 22000), 0, 7},
+      {"the long spaces of bits are no pauses", joined({{300, 7400, 300, 4900, 300}, sony}, 60000),
+       0, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -137,6 +147,36 @@ TEST(RealCaptures, ButtonsOfOneSignalShareAGroup) {
   EXPECT_EQ(result.All.Own, 8U);
   EXPECT_EQ(result.All.WrongRows(), 0U);
   EXPECT_EQ(result.IdenticalPairs, 0U);
+}
+
+// A raw capture holds its toggle bit at one state or the other: two captures of one RC-5 code
+// are one button's whichever state each caught, while the next command is another's.
+TEST(RealCaptures, CapturesOfOneCodeAtEitherToggleShareAGroup) {
+  const testing::TempFolder folder("velmora-real-captures");
+  const std::filesystem::path dir = folder.Path();
+  std::filesystem::create_directories(dir / "TVs");
+  const auto raw = [](const char* name, std::uint32_t command, int toggle) {
+    const auto code = EncodeProtocolCode("RC5", 0, command);
+    PressGenerator sender(ReceiverModel{}, 0);
+    std::vector<std::uint32_t> gaps;
+    const auto frames = sender.SentFrames(code->Remote, code->Code, toggle, 0, gaps);
+    std::string entry =
+        std::string("#\nname: ") + name + "\ntype: raw\nfrequency: 36000\nduty_cycle: 0.33\ndata:";
+    for (const std::uint32_t d : frames.front())
+      entry += " " + std::to_string(d);
+    return entry + "\n";
+  };
+  {
+    std::ofstream tv(dir / "TVs" / "a.ir");
+    tv << "Filetype: IR signals file\nVersion: 1\n"
+       << raw("Power", 12, 0) << raw("Power again", 12, 1) << raw("Mute", 13, 1);
+  }
+  const RealCaptureSet set = LoadRealCaptures(dir.string());
+
+  ASSERT_EQ(set.Buttons.size(), 3U);
+  EXPECT_NE(set.Buttons[0].Train, set.Buttons[1].Train);
+  EXPECT_EQ(set.Buttons[0].Group, set.Buttons[1].Group);
+  EXPECT_NE(set.Buttons[0].Group, set.Buttons[2].Group);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "command_table/settings.h"
 #include "infrared/capture_conversion.h"
+#include "infrared/press_conversion.h"
 #include "ir_corpus/capture_writer.h"
 #include "matching/compare.h"
 
@@ -31,6 +32,16 @@ class NoLog final : public IMatchLog {
 std::vector<RemoteDataBlock> CaptureBlocks(const std::vector<PulseSample>& samples, bool irCtl) {
   const std::string text = irCtl ? WriteIrCtlText(samples) : WriteMode2Text(samples);
   return ConvertCapture(text).Blocks;
+}
+
+std::string CaptureRefusal(const std::vector<PulseSample>& samples) {
+  const CaptureConversion converted = ConvertCapture(WriteMode2Text(samples));
+  for (const IrPress& press : converted.Presses) {
+    const std::string refusal = RefusalOf(press);
+    if (!refusal.empty())
+      return refusal;
+  }
+  return converted.Error ? converted.Error->Message : std::string();
 }
 
 MatchBench::MatchBench(int matchLength) {

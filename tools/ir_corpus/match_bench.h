@@ -18,6 +18,10 @@ namespace velmora::corpus {
 std::vector<RemoteDataBlock> CaptureBlocks(const std::vector<PulseSample>& samples,
                                            bool irCtl = false);
 
+// Why the conversion gives no block for the first press of `samples` (RefusalOf), or the
+// capture's error when it has no press.
+std::string CaptureRefusal(const std::vector<PulseSample>& samples);
+
 // One command table of learned buttons and the receive loop's own match pass over it, with the
 // settings' defaults (MatchLength, MatchThreshold, the safe match's angle) unless changed.
 class MatchBench {

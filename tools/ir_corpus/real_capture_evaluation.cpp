@@ -65,7 +65,9 @@ class Evaluator {
       : set_(set),
         options_(options),
         learned_(set.Buttons.size(), false),
-        readings_(set.Buttons.size()) {}
+        readings_(set.Buttons.size()),
+        nothing_(set.Buttons.size(), 0),
+        presses_(set.Buttons.size(), 0) {}
 
   RealEvaluation Run() {
     Learn();
@@ -78,6 +80,10 @@ class Evaluator {
       }
       if (options_.Repetitions && !button.Repetition.empty())
         Press(b, AsReceived(button.Repetition), "its repetition", true);
+      if (learned_[b] && nothing_[b] > 0)
+        Failing(button, Label(button) + " (" + readings_[b] + "): nothing at " +
+                            std::to_string(nothing_[b]) + " of " + std::to_string(presses_[b]) +
+                            " presses");
     }
     for (const auto& [category, tally] : out_.ByCategory)
       out_.All += tally;
@@ -96,11 +102,13 @@ class Evaluator {
       ++source.Buttons;
       if (protocol != nullptr)
         ++protocol->Buttons;
-      const std::vector<RemoteDataBlock> blocks =
-          CaptureBlocks(button.Raw ? AsReceived(button.Train)
-                                   : ThroughReceiver(button.Train, options_.Receiver,
-                                                     PressSeed(options_.Seed, b, 0)));
+      const std::vector<PulseSample> press =
+          button.Raw
+              ? AsReceived(button.Train)
+              : ThroughReceiver(button.Train, options_.Receiver, PressSeed(options_.Seed, b, 0));
+      const std::vector<RemoteDataBlock> blocks = CaptureBlocks(press);
       if (blocks.empty()) {
+        Failing(button, Label(button) + ": cannot be learned: " + CaptureRefusal(press));
         ++category.NotLearned;
         ++source.NotLearned;
         if (protocol != nullptr)
@@ -142,6 +150,8 @@ class Evaluator {
         verdict = Verdict::kOwn;
       }
     }
+    ++presses_[b];
+    nothing_[b] += verdict == Verdict::kNothing ? 1 : 0;
     std::vector<RealTally*> tallies = {&out_.ByCategory[button.Category],
                                        button.Raw ? &out_.RawCaptures : &out_.DecodedEntries};
     if (learned_[b])
@@ -176,11 +186,19 @@ class Evaluator {
     }
   }
 
+  void Failing(const RealButton& button, std::string line) {
+    std::vector<std::string>& shown = out_.FailingButtons[button.Category];
+    if (shown.size() < options_.FailingShown)
+      shown.push_back(std::move(line));
+  }
+
   const RealCaptureSet& set_;
   const RealOptions& options_;
   MatchBench bench_;
   std::vector<bool> learned_;
   std::vector<std::string> readings_;
+  std::vector<std::size_t> nothing_;
+  std::vector<std::size_t> presses_;
   RealEvaluation out_;
   std::size_t lastListed_ = MatchBench::kNone;
 };

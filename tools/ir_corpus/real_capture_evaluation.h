@@ -30,6 +30,9 @@ struct RealOptions {
   bool Repetitions = true;
   // Of how many buttons to describe the first wrong-row press.
   std::size_t WrongRowsShown = 20;
+  // Of how many buttons of each category to say why they could not be learned or which
+  // presses ran nothing.
+  std::size_t FailingShown = 0;
 };
 
 struct RealTally {
@@ -68,6 +71,10 @@ struct RealEvaluation {
   // "file: button (which press) ran file: button" for the first wrong-row press of each of the
   // first WrongRowsShown buttons that had one.
   std::vector<std::string> WrongRowPresses;
+  // By category, the first FailingShown buttons that could not be learned ("file: button: cannot
+  // be learned: why") or had presses that ran nothing ("file: button (its reading): nothing at
+  // 2 of 4 presses").
+  std::map<std::string, std::vector<std::string>> FailingButtons;
 };
 
 // Learns every button from its capture (a raw one as it is, an encoded one through the

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <sstream>
 
+#include "infrared/ir_protocol.h"
 #include "ir_corpus/receiver_model.h"
 #include "remote_files/ir_signals_file.h"
 #include "remote_files/parsed_signal_encoder.h"
@@ -16,6 +19,9 @@ namespace {
 
 // A space this long parts frames: no frame of the captures pauses that long inside.
 constexpr std::uint32_t kFramePause = 5000;
+// A space this long parts frames beyond doubt: the shorter pauses above are also the long
+// spaces of some formats' bits (RECS80's 7.4 ms).
+constexpr std::uint32_t kFramesApart = 20000;
 // A held NEC or AEHA button's repeat code: a leader, a space, a mark.
 constexpr std::size_t kRepeatCodeDurations = 3;
 
@@ -73,6 +79,27 @@ void GroupAliases(std::vector<RealButton>& buttons) {
     }
   }
   Groups groups(buttons.size());
+  // A raw capture holds one state of a toggle bit: captures of one code at the two states are
+  // one button's. Its message read by a protocol with a toggle, the toggles cleared, tells.
+  std::map<std::pair<std::size_t, std::vector<std::uint8_t>>, std::size_t> byToggledCode;
+  for (std::size_t b = 0; b < buttons.size(); ++b) {
+    if (!buttons[b].Raw)
+      continue;
+    const std::vector<std::uint32_t>& train = buttons[b].Train;
+    std::size_t frameEnd = 1;
+    while (frameEnd < train.size() && train[frameEnd] < kFramesApart)
+      frameEnd += 2;
+    std::optional<DecodedFrame> decoded =
+        DecodeNamed(std::span(train).first(std::min(frameEnd, train.size())));
+    if (!decoded || decoded->Toggles.empty())
+      continue;
+    for (const std::size_t toggle : decoded->Toggles)
+      decoded->Bits.at(toggle) = 0;
+    const auto [code, added] = byToggledCode.try_emplace(
+        {static_cast<std::size_t>(decoded->Protocol), std::move(decoded->Bits)}, b);
+    if (!added)
+      groups.Join(b, code->second);
+  }
   for (const auto& [size, messages] : bySize) {
     for (std::size_t i = 0; i < messages.size(); ++i) {
       for (std::size_t j = i + 1; j < messages.size(); ++j) {
@@ -170,8 +197,14 @@ std::string CategoryOf(const std::string& folder) {
 }
 
 std::size_t RepetitionStart(const std::vector<std::uint32_t>& train) {
+  // A pause is longer than the spaces of the frame before it: the long spaces of some formats' bits
+  // (RECS80's 7.4 ms) are as long as the pauses between others' frames.
+  std::uint32_t longestSpace = 0;
   for (std::size_t start = 2; 2 * start - 1 <= train.size(); start += 2) {
-    if (train[start - 1] < kFramePause)
+    const std::uint32_t pause = train[start - 1];
+    const bool standsOut = longestSpace > 0 && pause > longestSpace;
+    longestSpace = pause >= kFramesApart ? 0 : std::max(longestSpace, pause);
+    if (pause < kFramePause || !standsOut)
       continue;
     bool same = true;
     for (std::size_t i = 0; i + 1 < start && same; ++i)
@@ -182,13 +215,41 @@ std::size_t RepetitionStart(const std::vector<std::uint32_t>& train) {
   return 0;
 }
 
-std::vector<std::uint32_t> MessageOf(const std::vector<std::uint32_t>& train) {
-  const std::size_t repeats = RepetitionStart(train);
-  if (repeats > 0)
-    return {train.begin(), train.begin() + static_cast<std::ptrdiff_t>(repeats - 1)};
+std::vector<std::uint32_t> MessageOf(const std::vector<std::uint32_t>& captured) {
+  // A space at the very end parts nothing.
+  const std::span<const std::uint32_t> train =
+      std::span(captured).first(captured.size() - (captured.size() % 2 == 0 ? 1 : 0));
   std::size_t end = train.size();
-  while (end > kRepeatCodeDurations + 1 && train[end - kRepeatCodeDurations - 1] >= kFramePause)
-    end -= kRepeatCodeDurations + 1;
+  if (const std::size_t repeats = RepetitionStart(captured); repeats > 0) {
+    end = repeats - 1;
+  } else {
+    while (end > kRepeatCodeDurations + 1 && train[end - kRepeatCodeDurations - 1] >= kFramePause)
+      end -= kRepeatCodeDurations + 1;
+  }
+  // A frame after a pause no frame holds inside that sends an earlier one again, cut short by
+  // the end of the capture, or without its leader (JVC's way of repeating) ends the message too.
+  const auto alike = [](std::span<const std::uint32_t> a, std::span<const std::uint32_t> b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), Close);
+  };
+  const auto again = [&](std::span<const std::uint32_t> later,
+                         std::span<const std::uint32_t> earlier) {
+    return (later.size() <= earlier.size() && alike(later, earlier.first(later.size()))) ||
+           (earlier.size() > 2 && alike(later, earlier.subspan(2)));
+  };
+  std::vector<std::span<const std::uint32_t>> frames;
+  for (std::size_t begin = 0, i = 1; i <= end; i += 2) {
+    if (i < end && train[i] < kFramesApart)
+      continue;
+    const std::span<const std::uint32_t> frame = train.subspan(begin, std::min(i, end) - begin);
+    if (std::any_of(frames.begin(), frames.end(), [&](std::span<const std::uint32_t> earlier) {
+          return again(frame, earlier);
+        })) {
+      end = begin - 1;
+      break;
+    }
+    frames.push_back(frame);
+    begin = i + 1;
+  }
   return {train.begin(), train.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
