@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ir_corpus/parsed_signal_encoder.h"
 #include "ir_corpus/real_capture_evaluation.h"
 #include "ir_corpus/real_capture_set.h"
 #include "ir_corpus/receiver_model.h"
+#include "remote_files/parsed_signal_encoder.h"
 #include "support/temp_folder.h"
 
 namespace velmora::corpus {
