@@ -458,6 +458,26 @@
         <source>このボタンからは信号が得られません: %1</source>
         <translation>This button gives no signal: %1</translation>
     </message>
+    <message>
+        <source>そのコマンドの行</source>
+        <translation>the row of that command</translation>
+    </message>
+    <message>
+        <source>そのキーを押すホットキーの行</source>
+        <translation>the hot key row that presses that key</translation>
+    </message>
+    <message>
+        <source>名前に %1 を含むチューナ</source>
+        <translation>the tuner whose name carries %1</translation>
+    </message>
+    <message>
+        <source>名前に %1 を含むチャンネル</source>
+        <translation>the channel whose name carries %1</translation>
+    </message>
+    <message>
+        <source>「%1」は%2: %3</source>
+        <translation>&quot;%1&quot; means %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>velmora::StatusLamp</name>

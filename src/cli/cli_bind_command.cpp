@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_bind_reason.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_input_file.h"
@@ -84,7 +85,7 @@ int RunBind(CliContext& context, const std::vector<std::string>& args) {
     table.push_back({std::to_string(binding.Proposal.Row), Cp932ToUtf8(row.Caption),
                      Cp932ToUtf8(row.BeforeCommandCaption),
                      severalRemotes ? button.Remote + "/" + button.Name : button.Name,
-                     binding.Proposal.Why, binding.Note});
+                     BindReasonText(binding.Proposal.Why, ChosenCliLanguage()), binding.Note});
   }
   constexpr int kMaxColumnWidth = 60;
   out << AlignedColumns(table, kMaxColumnWidth);
