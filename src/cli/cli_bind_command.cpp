@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_bind_reason.h"
 #include "cli/cli_command.h"
 #include "cli/cli_context.h"
 #include "cli/cli_input_file.h"
@@ -84,7 +85,7 @@ int RunBind(CliContext& context, const std::vector<std::string>& args) {
     table.push_back({std::to_string(binding.Proposal.Row), Cp932ToUtf8(row.Caption),
                      Cp932ToUtf8(row.BeforeCommandCaption),
                      severalRemotes ? button.Remote + "/" + button.Name : button.Name,
-                     binding.Proposal.Why, binding.Note});
+                     BindReasonText(binding.Proposal.Why, ChosenCliLanguage()), binding.Note});
   }
   constexpr int kMaxColumnWidth = 60;
   out << AlignedColumns(table, kMaxColumnWidth);
@@ -134,8 +135,9 @@ extern const CliCommand kCliBind{
     "(KEY_POWER, \"Power\" and \"POWER\" the power button 電源, \"Vol+\" and \"VOL_UP\" the\n"
     "viewer's volume, \"Ch+\" the current tuner's channel step, digits the tuner or channel whose\n"
     "name carries them...), which button goes to which row of the table: at most one button a\n"
-    "row and one row a button, shown as a table of row, caption, tuner, button and why. Of two\n"
-    "buttons that mean the same, the first in the file is proposed.\n"
+    "row and one row a button, shown as a table of row, caption, tuner, button and why (in the\n"
+    "language of the core's messages, see --language). Of two buttons that mean the same, the\n"
+    "first in the file is proposed.\n"
     "Nothing is stored unless --yes is given (--dry-run shows the same, and says it is one).\n"
     "With --yes each proposed button's signal is learned into its row exactly as a press of\n"
     "that button would be (the learning check's lines on standard error) and the settings file\n"

@@ -42,6 +42,10 @@ void SetCliLanguage(CliLanguage language) {
   chosen = language;
 }
 
+CliLanguage ChosenCliLanguage() {
+  return chosen;
+}
+
 std::string CoreMessageUtf8(std::string_view cp932) {
   return Cp932ToUtf8(chosen == CliLanguage::kEnglish ? EnglishCoreMessage(cp932)
                                                      : std::string(cp932));

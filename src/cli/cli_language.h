@@ -8,7 +8,8 @@
 namespace velmora {
 
 // The language of the core's messages that velmora-remote-cli prints (find results, the
-// connection test, the popup's texts, errors of the core). Its own texts are English in both.
+// connection test, the popup's texts, errors of the core, bind's reasons). Its own texts are
+// English in both.
 enum class CliLanguage { kJapanese, kEnglish };
 
 // "ja" or "en" as the value of --language; nothing for any other.
@@ -22,6 +23,7 @@ CliLanguage CliLanguageFromLocale(const std::function<const char*(const char*)>&
 
 // Chosen once at start, before anything is printed; Japanese until then.
 void SetCliLanguage(CliLanguage language);
+CliLanguage ChosenCliLanguage();
 
 // A message of the core (code page 932) in the chosen language, as UTF-8 for the terminal.
 std::string CoreMessageUtf8(std::string_view cp932);

@@ -36,8 +36,9 @@ void PrintOverview(std::ostream& out) {
       << "                    program when that folder is writable and no installation's, else\n"
       << "                    $XDG_CONFIG_HOME/velmora-remote/velmora-remote.ini)\n"
       << "  --language ja|en  the language of the messages the program's core writes (find\n"
-      << "                    results, the connection test, errors); default: Japanese under a\n"
-      << "                    Japanese locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), else English\n"
+      << "                    results, the connection test, bind's reasons, errors); default:\n"
+      << "                    Japanese under a Japanese locale (LANGUAGE, LC_ALL, LC_MESSAGES,\n"
+      << "                    LANG), else English\n"
       << "  --help            this text; COMMAND --help describes one command\n"
       << "  --version         the program's version\n";
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "command_table/command_category.h"
-#include "common/core_texts.h"
 #include "remote_files/key_names.h"
 
 namespace velmora {
@@ -18,25 +16,18 @@ struct Candidate {
   const KeyRowChoice* Choice = nullptr;
 };
 
-// The rows the scan makes carry the core's captions, whose UTF-8 is known; the names of
-// tuners and channels are the recorder's and are described instead.
-std::string RowInWords(const TVelmoraCommands& row, const KeyRowChoice& choice) {
+BindRowFound HowFound(const KeyRowChoice& choice) {
   using Kind = KeyRowChoice::ChoiceKind;
   switch (choice.Kind) {
     case Kind::kTunerNumber:
-      return "the tuner whose name carries " + std::to_string(choice.Number);
+      return BindRowFound::kByTunerNumber;
     case Kind::kChannelNumber:
-      return "the channel whose name carries " + std::to_string(choice.Number);
+      return BindRowFound::kByChannelNumber;
     case Kind::kHotKey:
-      return "the hot key row that presses that key";
+      return BindRowFound::kByHotKey;
     default:
-      break;
+      return BindRowFound::kByCommand;
   }
-  for (const CoreText& text : kCoreTexts) {
-    if (text.cp932 == row.Caption)
-      return std::string(text.utf8);
-  }
-  return "the row of that command";
 }
 
 }  // namespace
@@ -89,8 +80,14 @@ std::vector<BindProposal> ProposeBindings(const ImportedRemote& remote,
     proposal.ButtonName = name;
     proposal.Button = candidate.Button;
     proposal.Meaning = candidate.Meaning->Name;
-    proposal.Why = "\"" + name + "\" means " + candidate.Meaning->Name + ": " +
-                   RowInWords(row, *candidate.Choice);
+    proposal.Why.ButtonName = name;
+    proposal.Why.Meaning = candidate.Meaning->Name;
+    proposal.Why.MeaningJapanese = candidate.Meaning->JapaneseName;
+    proposal.Why.How = HowFound(*candidate.Choice);
+    if (proposal.Why.How == BindRowFound::kByTunerNumber ||
+        proposal.Why.How == BindRowFound::kByChannelNumber)
+      proposal.Why.Number = candidate.Choice->Number;
+    proposal.Why.Caption = row.Caption;
     proposal.RowHasSignal = row.HasLearnedSignal();
     proposals.push_back(std::move(proposal));
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,28 @@
 #include "remote_files/remote_file.h"
 
 namespace velmora {
+
+// How a proposal's row was found among the rows its meaning names.
+enum class BindRowFound {
+  kByCommand,        // the row does it (its caption says what)
+  kByHotKey,         // a hot key row that presses the key
+  kByTunerNumber,    // a tuner select row whose tuner's name carries the number
+  kByChannelNumber,  // a channel row whose name carries the number
+};
+
+// Why a button goes to a row, in its parts: each front end says it in the language it speaks.
+struct BindReason {
+  // The button's name as the file spells it.
+  std::string ButtonName;
+  // What the name means, in the key names' words: English ("channel up") and Japanese (UTF-8).
+  std::string Meaning;
+  std::string MeaningJapanese;
+  BindRowFound How = BindRowFound::kByCommand;
+  // The number the tuner's or channel's name carries (kByTunerNumber, kByChannelNumber).
+  std::int32_t Number = 0;
+  // The row's caption as the table keeps it (code page 932).
+  std::string Caption;
+};
 
 // A proposal to learn one button of a remote file into one row of the table, made from what
 // the button's name means and what the row does.
@@ -18,8 +41,8 @@ struct BindProposal {
   std::size_t Button = 0;
   // What the name means, in the key names' words ("channel up", "digit 1").
   std::string Meaning;
-  // Why this button goes to this row, for the user to judge (UTF-8).
-  std::string Why;
+  // Why this button goes to this row, for the user to judge.
+  BindReason Why;
   // The row holds a learned signal already: storing needs the user's leave (--force).
   bool RowHasSignal = false;
 };

@@ -186,16 +186,19 @@ KeyNameTable KeyNameTable::Parse(std::string_view text) {
         continue;
       }
       const std::vector<std::string_view> fields = Split(line, "\t");
-      if (fields.size() != 3)
-        throw std::runtime_error("expected a meaning, its rows and its names, tab-separated");
+      if (fields.size() != 4 || Trimmed(fields[1]).empty()) {
+        throw std::runtime_error(
+            "expected a meaning, its Japanese name, its rows and its names, tab-separated");
+      }
       KeyMeaning meaning;
       meaning.Name = Trimmed(fields[0]);
-      if (Trimmed(fields[1]) != "-") {
-        for (const std::string_view choice : Split(fields[1], ","))
+      meaning.JapaneseName = Trimmed(fields[1]);
+      if (Trimmed(fields[2]) != "-") {
+        for (const std::string_view choice : Split(fields[2], ","))
           meaning.Rows.push_back(ReadChoice(Trimmed(choice)));
       }
       table.meanings_.push_back(std::move(meaning));
-      addNames(fields[2]);
+      addNames(fields[3]);
     } catch (const std::runtime_error& error) {
       throw std::runtime_error("key names, line " + std::to_string(lineNumber) + ": " +
                                error.what());

@@ -32,7 +32,10 @@ struct KeyRowChoice {
 // One meaning of button names ("channel up"): the rows that do it, best first, and the names
 // that stand for it as the file spells them.
 struct KeyMeaning {
+  // In English words; the program also knows a meaning by it.
   std::string Name;
+  // The same in Japanese (UTF-8), for the program's Japanese front ends.
+  std::string JapaneseName;
   std::vector<KeyRowChoice> Rows;
   std::vector<std::string> Names;
 };

@@ -130,13 +130,39 @@ TEST_F(CliBind, ShowsTheProposalsAndStoresNothingWithoutYes) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::string& out = result.out;
     EXPECT_NE(out.find("IR signals file, 6 buttons"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"Power\" means power: 電源"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"Vol_up\" means volume up: ボリューム↑"), std::string::npos) << out;
-    EXPECT_NE(out.find("\"1\" means digit 1: the tuner whose name carries 1"), std::string::npos)
-        << out;
+    for (const char* button : {"Power", "Vol_up", "Ch_next", "Mute", "「1」"})
+      EXPECT_NE(out.find(button), std::string::npos) << button << "\n" << out;
     EXPECT_EQ(out.find("Netflix"), std::string::npos) << out;
     EXPECT_NE(out.find("5 proposals; nothing was stored"), std::string::npos) << out;
     EXPECT_EQ(ReadFile(settingsPath_), *scanned_);
+  }
+}
+
+// The reasons are the core's words, in the language chosen for them (the tests' locale is
+// Japanese); the table's own words stay English.
+TEST_F(CliBind, TheReasonsSpeakTheChosenLanguage) {
+  struct Case {
+    const char* Language;
+    std::vector<std::string> Reasons;
+  };
+  const Case kCases[] = {
+      {"en",
+       {"\"Power\" means power: 電源", "\"Vol_up\" means volume up: ボリューム↑",
+        "\"Ch_next\" means channel up: チャンネル↑(Current)",
+        "\"1\" means digit 1: the tuner whose name carries 1"}},
+      {"ja",
+       {"「Power」は電源: 電源", "「Vol_up」は音量アップ: ボリューム↑",
+        "「Ch_next」はチャンネルアップ: チャンネル↑(Current)",
+        "「1」は数字 1: 名前に 1 を含むチューナ"}},
+  };
+  for (const Case& c : kCases) {
+    const auto result = RunProcess({VELMORA_REMOTE_CLI, "--language", c.Language, "--settings",
+                                    settingsPath_, "bind", remotePath_});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const std::string& reason : c.Reasons)
+      EXPECT_NE(result.out.find(reason), std::string::npos) << reason << "\n" << result.out;
+    EXPECT_NE(result.out.find("Row  Caption"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("5 proposals; nothing was stored"), std::string::npos);
   }
 }
 

@@ -123,19 +123,41 @@ TEST_F(ScannedTable, EachMeaningGoesToTheRowThatDoesItInRowOrder) {
     EXPECT_EQ(remote.Buttons[p.Button].Name, p.ButtonName);
 }
 
+// The reason's parts, which each front end puts into a sentence of its language.
 TEST_F(ScannedTable, TheWhyNamesButtonMeaningAndRow) {
+  const std::string kHotKey1 = std::string(kTextHotKey) + "1";
+  table_.Modify(RowWithCaption(kHotKey1), [](TVelmoraCommands& row) { row.HotKey = 0x26; });
   const std::vector<TVelmoraCommands> rows = table_.CopyAll();
   const std::vector<BindProposal> proposals =
-      ProposeBindings(RemoteOf({"VOL_UP", "KEY_2", "CH 3", "KEY_POWER"}), rows);
-  std::vector<std::string> why;
-  for (const BindProposal& p : proposals)
-    why.push_back(p.Meaning + " | " + p.Why);
-  EXPECT_EQ(why, (std::vector<std::string>{
-                     "digit 2 | \"KEY_2\" means digit 2: the tuner whose name carries 2",
-                     "power | \"KEY_POWER\" means power: 電源",
-                     "digit 3 | \"CH 3\" means digit 3: the channel whose name carries 3",
-                     "volume up | \"VOL_UP\" means volume up: ボリューム↑",
-                 }));
+      ProposeBindings(RemoteOf({"VOL_UP", "KEY_2", "CH 3", "KEY_POWER", "Up"}), rows);
+  struct Expected {
+    const char* Button;
+    const char* Meaning;
+    const char* Japanese;
+    BindRowFound How;
+    std::int32_t Number;
+    std::string Caption;
+  };
+  const Expected kExpected[] = {
+      {"KEY_2", "digit 2", "数字 2", BindRowFound::kByTunerNumber, 2, kTuner2},
+      {"KEY_POWER", "power", "電源", BindRowFound::kByCommand, 0, std::string(kTextPower)},
+      {"CH 3", "digit 3", "数字 3", BindRowFound::kByChannelNumber, 3, "CH3"},
+      {"VOL_UP", "volume up", "音量アップ", BindRowFound::kByCommand, 0,
+       std::string(kTextVolumeUp)},
+      {"Up", "up", "上", BindRowFound::kByHotKey, 0, kHotKey1},
+  };
+  ASSERT_EQ(proposals.size(), std::size(kExpected));
+  for (std::size_t i = 0; i < proposals.size(); ++i) {
+    const BindReason& why = proposals[i].Why;
+    const Expected& expected = kExpected[i];
+    EXPECT_EQ(why.ButtonName, expected.Button);
+    EXPECT_EQ(why.Meaning, expected.Meaning) << expected.Button;
+    EXPECT_EQ(proposals[i].Meaning, expected.Meaning) << expected.Button;
+    EXPECT_EQ(why.MeaningJapanese, expected.Japanese) << expected.Button;
+    EXPECT_EQ(why.How, expected.How) << expected.Button;
+    EXPECT_EQ(why.Number, expected.Number) << expected.Button;
+    EXPECT_EQ(why.Caption, expected.Caption) << expected.Button;
+  }
 }
 
 TEST_F(ScannedTable, AButtonTheFileGivesNoPressOfLeavesItsMeaningToTheNext) {

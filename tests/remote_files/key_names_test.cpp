@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -100,6 +101,10 @@ TEST(KeyNames, EveryKernelNameOfTheTableIsOneTheKernelHas) {
 TEST(KeyNames, EveryMeaningThatRowsDoNamesThemAndKnowsItsNames) {
   for (const KeyMeaning& meaning : BuiltInKeyNames().Meanings()) {
     EXPECT_FALSE(meaning.Names.empty()) << meaning.Name;
+    // Japanese words, not the English left in their place.
+    EXPECT_TRUE(std::any_of(meaning.JapaneseName.begin(), meaning.JapaneseName.end(),
+                            [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << meaning.Name << ": " << meaning.JapaneseName;
     for (const std::string& name : meaning.Names)
       EXPECT_EQ(BuiltInKeyNames().MeaningOf(name), &meaning) << name;
   }
@@ -111,12 +116,15 @@ TEST(KeyNames, ALineTheTableCannotReadIsNamed) {
     const char* Message;
   };
   const Case kCases[] = {
-      {"power\tbutton 1\tPower\nrecord\tbutton 2\tPWR Rec POWER\n",
+      {"power\t電源\tbutton 1\tPower\nrecord\t録画\tbutton 2\tPWR Rec POWER\n",
        "line 2: 'POWER' stands in two meanings: power and record"},
-      {"power\tbutton 1\n", "line 1: expected a meaning"},
-      {"# a note\n\npower\tbuton 1\tPower\n", "line 3: no such row: 'buton 1'"},
-      {"power\tstep 32819\tPower\n", "line 1: no such row: 'step 32819'"},
-      {"power\tkey 0xZZ\tPower\n", "line 1: no such row: 'key 0xZZ'"},
+      {"power\t電源\tbutton 1\n", "line 1: expected a meaning"},
+      // Without its Japanese name: the program's first language would have no word for it.
+      {"power\tbutton 1\tPower\n", "line 1: expected a meaning, its Japanese name"},
+      {"power\t \tbutton 1\tPower\n", "line 1: expected a meaning, its Japanese name"},
+      {"# a note\n\npower\t電源\tbuton 1\tPower\n", "line 3: no such row: 'buton 1'"},
+      {"power\t電源\tstep 32819\tPower\n", "line 1: no such row: 'step 32819'"},
+      {"power\t電源\tkey 0xZZ\tPower\n", "line 1: no such row: 'key 0xZZ'"},
       {"\tPower\n", "line 1: names before the first meaning"},
   };
   for (const Case& c : kCases) {
@@ -132,11 +140,13 @@ TEST(KeyNames, ALineTheTableCannotReadIsNamed) {
 
 TEST(KeyNames, NamesGoOnOnTheNextLineAndOneMeaningMayRepeatAName) {
   const KeyNameTable table = KeyNameTable::Parse(
-      "channel up\tstep 32819 +1, step 32818 +1\tKEY_CHANNELUP Ch_next\n"
+      "channel up\tチャンネルアップ\tstep 32819 +1, step 32818 +1\tKEY_CHANNELUP Ch_next\n"
       "\tCH+ CHANNELUP\n"
-      "info\t-\tInfo\n");
+      "info\t画面表示\t-\tInfo\n");
   ASSERT_EQ(table.Meanings().size(), 2u);
   const KeyMeaning& up = table.Meanings()[0];
+  EXPECT_EQ(up.Name, "channel up");
+  EXPECT_EQ(up.JapaneseName, "チャンネルアップ");
   EXPECT_EQ(up.Names.size(), 4u);
   ASSERT_EQ(up.Rows.size(), 2u);
   EXPECT_EQ(up.Rows[1].Kind, KeyRowChoice::ChoiceKind::kStep);

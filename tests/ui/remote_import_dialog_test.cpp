@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/fakes/test_signals.h"
+#include "ui/common/language.h"
 #include "ui/dialogs/remote_import_choices.h"
 #include "ui/dialogs/remote_import_dialog.h"
 
@@ -38,13 +39,15 @@ ImportedRemote Remote() {
   return remote;
 }
 
-// The button by name only; its place is left to the name.
-BindProposal Proposal(std::size_t row, const char* button, const char* why, bool rowHasSignal) {
+// The button by name only; its place is left to the name. The row is found by what it does.
+BindProposal Proposal(std::size_t row, const char* button, const char* meaning,
+                      const char* japanese, bool rowHasSignal) {
   BindProposal proposal;
   proposal.Row = row;
   proposal.ButtonName = button;
   proposal.Button = static_cast<std::size_t>(-1);
-  proposal.Why = why;
+  proposal.Meaning = meaning;
+  proposal.Why = {button, meaning, japanese, BindRowFound::kByCommand, 0, ""};
   proposal.RowHasSignal = rowHasSignal;
   return proposal;
 }
@@ -55,6 +58,9 @@ class RemoteImportDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A test that speaks English leaves the program's own language behind it.
+  void cleanup() { InstallLanguage(*qApp, Language::kJapanese); }
+
   void init() {
     // Rec has learned a signal already; the proposal does not know it (the row learned since).
     records_ = {testing::Record("Power"), testing::Record("Rec", testing::Signal(1)),
@@ -62,12 +68,13 @@ class RemoteImportDialogTest : public QObject {
     rows_.clear();
     for (const CommandPtr& record : records_)
       rows_.push_back(*record);
-    proposals_ = {Proposal(0, "KEY_POWER", "power", false),
-                  Proposal(1, "KEY_RECORD", "record", false),
-                  Proposal(2, "KEY_STOP", "stop", false), Proposal(3, "KEY_MUTE", "mute", true),
+    proposals_ = {Proposal(0, "KEY_POWER", "power", "電源", false),
+                  Proposal(1, "KEY_RECORD", "record", "録画", false),
+                  Proposal(2, "KEY_STOP", "stop", "停止", false),
+                  Proposal(3, "KEY_MUTE", "mute", "消音", true),
                   // Neither a row nor a button of the file: dropped.
-                  Proposal(9, "KEY_POWER", "beyond the table", false),
-                  Proposal(2, "KEY_PLAY", "not in the file", false)};
+                  Proposal(9, "KEY_POWER", "power", "電源", false),
+                  Proposal(2, "KEY_PLAY", "play", "再生", false)};
   }
 
   void ProposalsBecomeLinesWithLearnedRowsLeftOut() {
@@ -106,7 +113,7 @@ class RemoteImportDialogTest : public QObject {
   void TheProposedButtonIsTheOneAtItsPlace() {
     ImportedRemote remote = Remote();
     remote.Buttons.push_back(remote.Buttons[kPower]);
-    BindProposal second = Proposal(0, "KEY_POWER", "power", false);
+    BindProposal second = Proposal(0, "KEY_POWER", "power", "電源", false);
     second.Button = remote.Buttons.size() - 1;
     const RemoteImportChoices choices(remote, {second}, rows_, records_);
     QCOMPARE(choices.Lines().at(0).Button, second.Button);
@@ -160,7 +167,50 @@ class RemoteImportDialogTest : public QObject {
     dialog.LineBox(0)->setChecked(false);
     QVERIFY(dialog.SharedButtonsLabel()->isHidden());
     dialog.ButtonBox(2)->setCurrentIndex(kStop);
-    QCOMPARE(dialog.WhyLabel(2)->text(), QStringLiteral("stop"));
+    QCOMPARE(dialog.WhyLabel(2)->text(), QStringLiteral("「KEY_STOP」は停止: そのコマンドの行"));
+  }
+
+  // The reason is said in the language the program speaks, the meaning in its words, for each
+  // way a row is found; a caption is the table's and stays as it is.
+  void TheReasonsSpeakTheProgramsLanguage() {
+    proposals_ = {Proposal(0, "KEY_POWER", "power", "電源", false),
+                  Proposal(1, "Up", "up", "上", false),
+                  Proposal(2, "2", "digit 2", "数字 2", false),
+                  Proposal(3, "CH 3", "digit 3", "数字 3", false)};
+    proposals_[0].Why.Caption = "\x93\x64\x8c\xb9";  // 電源, code page 932
+    proposals_[1].Why.How = BindRowFound::kByHotKey;
+    proposals_[2].Why.How = BindRowFound::kByTunerNumber;
+    proposals_[2].Why.Number = 2;
+    proposals_[3].Why.How = BindRowFound::kByChannelNumber;
+    proposals_[3].Why.Number = 3;
+    struct Expected {
+      Language Speaks;
+      QStringList Reasons;
+    };
+    const Expected kExpected[] = {
+        {Language::kJapanese,
+         {QStringLiteral("「KEY_POWER」は電源: 電源"),
+          QStringLiteral("「Up」は上: そのキーを押すホットキーの行"),
+          QStringLiteral("「2」は数字 2: 名前に 2 を含むチューナ"),
+          QStringLiteral("「CH 3」は数字 3: 名前に 3 を含むチャンネル")}},
+        {Language::kEnglish,
+         {QStringLiteral("\"KEY_POWER\" means power: 電源"),
+          QStringLiteral("\"Up\" means up: the hot key row that presses that key"),
+          QStringLiteral("\"2\" means digit 2: the tuner whose name carries 2"),
+          QStringLiteral("\"CH 3\" means digit 3: the channel whose name carries 3")}},
+    };
+    ImportedRemote remote = Remote();
+    for (const char* name : {"Up", "2", "CH 3"}) {
+      remote.Buttons.push_back(remote.Buttons[kPower]);
+      remote.Buttons.back().Name = name;
+    }
+    for (const Expected& expected : kExpected) {
+      QVERIFY(InstallLanguage(*qApp, expected.Speaks));
+      RemoteImportDialog dialog(RemoteImportChoices(remote, proposals_, rows_, records_),
+                                QStringLiteral("remote.toml"));
+      for (int line = 0; line < expected.Reasons.size(); ++line)
+        QCOMPARE(dialog.WhyLabel(static_cast<std::size_t>(line))->text(), expected.Reasons[line]);
+    }
   }
 
   void AStoreWithRefusedButtonsLeavesTheDialogOpen() {

@@ -56,7 +56,9 @@ class ScaledWindowsTest : public QObject {
     remote.Buttons = {button};
     BindProposal proposal;
     proposal.ButtonName = button.Name;
-    proposal.Why = "\"KEY_CHANNELUP\" means channel up";
+    proposal.Why = {
+        button.Name, "channel up",          "チャンネルアップ", BindRowFound::kByCommand,
+        0,           "Channel up (Current)"};
     const std::vector<CommandPtr> records = {testing::Record("Channel up (Current)")};
     RemoteImportDialog dialog(RemoteImportChoices(remote, {proposal}, {*records[0]}, records),
                               QStringLiteral("remote.toml"));

@@ -23,8 +23,8 @@ struct RemoteImportLine {
   // Indexes into the remote's buttons: the one that goes into the row, and the one proposed.
   std::size_t Button = 0;
   std::size_t ProposedButton = 0;
-  // Why the proposed button was proposed (UTF-8).
-  std::string Why;
+  // Why the proposed button was proposed.
+  BindReason Why;
   bool RowHasSignal = false;
   // A learned signal is only replaced when the user asks for it, and a button without a press
   // is not taken unless asked for (the store then names it).

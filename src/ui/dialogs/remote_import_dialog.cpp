@@ -18,6 +18,7 @@
 
 #include "ui/look/program_fonts.h"
 #include "ui/text/ui_text.h"
+#include "ui/text/language.h"
 
 namespace velmora {
 
@@ -186,9 +187,29 @@ QString RemoteImportDialog::LineText(const RemoteImportLine& line) const {
   return text;
 }
 
+QString RemoteImportDialog::ReasonText(const BindReason& why) const {
+  const QString meaning = QString::fromStdString(
+      CurrentLanguage() == Language::kEnglish ? why.Meaning : why.MeaningJapanese);
+  QString row;
+  switch (why.How) {
+    case BindRowFound::kByCommand:
+      row = why.Caption.empty() ? tr("そのコマンドの行") : FromCp932(why.Caption);
+      break;
+    case BindRowFound::kByHotKey:
+      row = tr("そのキーを押すホットキーの行");
+      break;
+    case BindRowFound::kByTunerNumber:
+      row = tr("名前に %1 を含むチューナ").arg(why.Number);
+      break;
+    case BindRowFound::kByChannelNumber:
+      row = tr("名前に %1 を含むチャンネル").arg(why.Number);
+      break;
+  }
+  return tr("「%1」は%2: %3").arg(QString::fromStdString(why.ButtonName), meaning, row);
+}
+
 QString RemoteImportDialog::WhyText(const RemoteImportLine& line) const {
-  QString why = line.Button == line.ProposedButton ? QString::fromStdString(line.Why)
-                                                   : tr("手で選んだボタン");
+  QString why = line.Button == line.ProposedButton ? ReasonText(line.Why) : tr("手で選んだボタン");
   const std::string& noSignal = choices_.Remote().Buttons[line.Button].NoSignal;
   if (!noSignal.empty())
     why += QLatin1Char('\n') +

@@ -50,6 +50,8 @@ class RemoteImportDialog : public QDialog {
 
   QWidget* BuildLines();
   QString LineText(const RemoteImportLine& line) const;
+  // The proposal's reason in the language the program speaks.
+  QString ReasonText(const BindReason& why) const;
   // Why the line's button was proposed, or that the user chose it; and when the file gives no
   // press of it, why not.
   QString WhyText(const RemoteImportLine& line) const;
