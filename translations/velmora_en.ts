@@ -419,7 +419,7 @@
     </message>
     <message>
         <source>リモコンのファイルにしては大きすぎます (16 MiB を超えています)</source>
-        <translation>larger than any remote's file (over 16 MiB)</translation>
+        <translation>larger than any remote&apos;s file (over 16 MiB)</translation>
     </message>
     <message>
         <source>%1 を開けません: %2</source>
@@ -515,6 +515,26 @@
     <message>
         <source>外してからもう一度取り込んでください。</source>
         <translation>Leave them out and import again.</translation>
+    </message>
+    <message>
+        <source>そのコマンドの行</source>
+        <translation>the row of that command</translation>
+    </message>
+    <message>
+        <source>そのキーを押すホットキーの行</source>
+        <translation>the hot key row that presses that key</translation>
+    </message>
+    <message>
+        <source>名前に %1 を含むチューナ</source>
+        <translation>the tuner whose name carries %1</translation>
+    </message>
+    <message>
+        <source>名前に %1 を含むチャンネル</source>
+        <translation>the channel whose name carries %1</translation>
+    </message>
+    <message>
+        <source>「%1」は%2: %3</source>
+        <translation>&quot;%1&quot; means %2: %3</translation>
     </message>
 </context>
 <context>

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "support/fakes/test_signals.h"
-#include "ui/common/language.h"
 #include "ui/dialogs/remote_import_choices.h"
 #include "ui/dialogs/remote_import_dialog.h"
+#include "ui/text/language.h"
 
 Q_DECLARE_METATYPE(std::vector<velmora::RemoteImportChoice>)
 

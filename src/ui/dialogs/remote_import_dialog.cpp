@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "ui/look/program_fonts.h"
-#include "ui/text/ui_text.h"
 #include "ui/text/language.h"
+#include "ui/text/ui_text.h"
 
 namespace velmora {
 
