@@ -120,8 +120,6 @@ class IIrDevice {
   virtual bool Transmit(int channel, const RemoteDataBlock& block) = 0;
 };
 
-// What every device is made with: the program's clock, its hand-over to the user-interface
-// thread, and where the device writes the log lines that belong to it (may be empty).
 // A recording that whoever chose it has read and converted already (the command-line
 // program must count its presses before reception starts): the blocks the capture file at
 // Path gives.
@@ -130,6 +128,8 @@ struct ConvertedRecording {
   std::vector<RemoteDataBlock> Blocks;
 };
 
+// What every device is made with: the program's clock, its hand-over to the user-interface
+// thread, and where the device writes the log lines that belong to it (may be empty).
 struct IrDeviceContext {
   IClock& Clock;
   IUiDispatcher& Ui;

@@ -163,8 +163,6 @@ void PulseIrDevice::RestoreReceiveTimeout() {
 }
 
 void PulseIrDevice::OpenCapture(const std::string& path) {
-  converter_.Reset();
-  givenBlocks_.clear();
   if (const std::shared_ptr<const ConvertedRecording> given = converted_ ? converted_() : nullptr;
       given && given->Path == path) {
     givenBlocks_.assign(given->Blocks.begin(), given->Blocks.end());
