@@ -135,7 +135,7 @@ void EndToEnd(benchmark::State& state) {
   QuietHost host;
   testing::NoDesktop desktop;
   const std::string address = recorder.BaseUrl();
-  Dispatcher dispatcher({http, table, receiveState, desktop, desktop, desktop, desktop,
+  Dispatcher dispatcher({http, table, desktop, desktop, desktop, desktop,
                          [address] {
                            return DispatchSettings{address, false, false};
                          },

@@ -90,8 +90,7 @@ void BM_FrameEndToMatchedCommand(benchmark::State& state) {
   const std::vector<PulseSample> samples = Delivered(rows - 1);
   const std::span<const PulseSample> before(samples.data(), samples.size() - 1);
   const MatchSettings settings{700, 0.993999963042977, true, SafeMatchLimit(83)};
-  ReceiveState receiveState;
-  testing::FakeCommandRunner runner(table, receiveState);
+  testing::FakeCommandRunner runner(table);
   SilentLog log;
   for (auto _ : state) {
     state.PauseTiming();

@@ -2,6 +2,7 @@
 // row of the desktop program's list does.
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <ostream>
 
 #include "cli/cli_capture.h"
@@ -70,12 +71,17 @@ int RunLearn(CliContext& context, const std::vector<std::string>& args) {
   // not taken for a device to wait on; a recording too short for --count would only end in a
   // time-out's message.
   if (parsed.Has("capture")) {
-    const std::size_t presses = ReadCapture(device).Blocks.size();
+    CaptureConversion converted = ReadCapture(device);
+    const std::size_t presses = converted.Blocks.size();
     if (presses < static_cast<std::size_t>(count))
       throw CliError(device + " holds only " + std::to_string(presses) + " press" +
                      (presses == 1 ? "" : "es") + " with a full frame; --count " +
                      std::to_string(count) + " needs " + std::to_string(count) +
                      "; nothing was changed");
+    // Reception receives the blocks counted here: the file is read and converted once, and a
+    // file changed meanwhile cannot give other presses than those counted.
+    context.Session().Devices().GiveConvertedRecording(std::make_shared<const ConvertedRecording>(
+        ConvertedRecording{device, std::move(converted.Blocks)}));
   } else {
     CheckCaptureDevice(device);
   }

@@ -96,18 +96,13 @@ bool Dispatcher::RunAction(const Action& action) {
   return carriedOut;
 }
 
-bool Dispatcher::RunMatchedCommand(const CommandPtr& command) {
+void Dispatcher::ShowMatched(const CommandPtr&) {
   if (services_.onMatched)
     services_.onMatched();
-  if (services_.state.FindMode) {
-    auto access = services_.table.Lock();
-    if (!command->Found) {
-      ++services_.state.HitCount;
-      command->Found = true;
-      access.MarkChanged(command);
-    }
-    return false;
-  }
+}
+
+bool Dispatcher::RunMatchedCommand(const CommandPtr& command) {
+  ShowMatched(command);
   bool ran = false;
   {
     std::lock_guard run(runMutex_);

@@ -16,7 +16,6 @@
 #include "execution/support_window_bus.h"
 #include "execution/support_window_control.h"
 #include "receiver/command_runner.h"
-#include "receiver/receive_state.h"
 #include "web/page_fetcher.h"
 #include "web/recorder_queries.h"
 
@@ -33,7 +32,6 @@ struct DispatchSettings {
 struct DispatcherServices {
   IPageFetcher& fetcher;
   CommandTable& table;
-  ReceiveState& state;
   ISupportWindowBus& bus;
   IKeySynthesizer& keys;
   IProgramLauncher& launcher;
@@ -66,10 +64,11 @@ class Dispatcher : public ICommandRunner {
   bool RunCommand(const TVelmoraCommands& command);
   bool RunCommand(const CommandPtr& command);
 
-  // On the receive thread for a matched record: marks and counts it in find mode, refuses a
-  // button of another tuner than the current one (with TunerShare on), else runs it. Errors
-  // while it runs are logged and reception goes on.
+  // On the receive thread for a matched record: refuses a button of another tuner than the
+  // current one (with TunerShare on), else runs it. Errors while it runs are logged and
+  // reception goes on.
   bool RunMatchedCommand(const CommandPtr& command) override;
+  void ShowMatched(const CommandPtr& command) override;
 
   // The viewer support window to use, or 0.
   SupportWindowId FindSupportWindow();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/ui_dispatcher.h"
@@ -119,12 +120,23 @@ class IIrDevice {
   virtual bool Transmit(int channel, const RemoteDataBlock& block) = 0;
 };
 
+// A recording that whoever chose it has read and converted already (the command-line
+// program must count its presses before reception starts): the blocks the capture file at
+// Path gives.
+struct ConvertedRecording {
+  std::string Path;
+  std::vector<RemoteDataBlock> Blocks;
+};
+
 // What every device is made with: the program's clock, its hand-over to the user-interface
 // thread, and where the device writes the log lines that belong to it (may be empty).
 struct IrDeviceContext {
   IClock& Clock;
   IUiDispatcher& Ui;
   std::function<void(std::string_view message)> Log;
+  // Looked at as a capture file opens, on the device's thread: a recording of that path
+  // given here is taken as it is instead of being read and converted again. May be empty.
+  std::function<std::shared_ptr<const ConvertedRecording>()> Converted = {};
 };
 
 // Makes the device for a choice: the one place where a choice becomes a kind of device. The

@@ -55,18 +55,19 @@ Comparison Compare(TVelmoraCommands& record, const PackedPattern& received,
 
 class Reporter {
  public:
-  Reporter(ICommandRunner& runner, IMatchLog& log) : runner_(runner), log_(log) {}
+  Reporter(ICommandRunner& runner, IMatchLog& log, MatchPassMode mode)
+      : runner_(runner), log_(log), mode_(mode) {}
 
   MatchPassEnd Report(const Outcome& o) {
     const Comparison& c = o.comparison;
-    if (c.bitMatch && runner_.RunMatchedCommand(o.record)) {
+    if (c.bitMatch && Ran(o.record)) {
       Line(o, "BitCompare: ", Percent(o), "% match, break.");
       return MatchPassEnd::kRanByBitCompare;
     }
     Line(o, "BitCompare: ", Percent(o), "% dismatch.");
     if (!c.cosineTried)
       return MatchPassEnd::kNothingRan;
-    if (c.cosineMatch && runner_.RunMatchedCommand(o.record)) {
+    if (c.cosineMatch && Ran(o.record)) {
       Line(o, "CosineCompare: ", Angle(o), " Deg match, break.");
       return MatchPassEnd::kRanByCosineCompare;
     }
@@ -75,6 +76,15 @@ class Reporter {
   }
 
  private:
+  // A positive comparison's record handed over: true when its command ran.
+  bool Ran(const CommandPtr& record) {
+    if (mode_ == MatchPassMode::kFind) {
+      runner_.ShowMatched(record);
+      return false;
+    }
+    return runner_.RunMatchedCommand(record);
+  }
+
   static double Percent(const Outcome& o) { return o.comparison.ratio * 100; }
   static double Angle(const Outcome& o) { return SimilarityAngle(o.comparison.similarity); }
 
@@ -95,15 +105,19 @@ class Reporter {
 
   ICommandRunner& runner_;
   IMatchLog& log_;
+  MatchPassMode mode_;
   bool separatorKnown_ = false;
   std::string separator_;
 };
 
 }  // namespace
 
-MatchPassEnd RunMatchPass(CommandTable& table, const PackedPattern& received,
-                          const MatchSettings& settings, ICommandRunner& runner, IMatchLog& log) {
-  Reporter reporter(runner, log);
+MatchPassOutcome RunMatchPass(CommandTable& table, const PackedPattern& received,
+                              const MatchSettings& settings, ICommandRunner& runner, IMatchLog& log,
+                              MatchPassMode mode) {
+  const bool finding = mode == MatchPassMode::kFind;
+  Reporter reporter(runner, log, mode);
+  MatchPassOutcome result;
   // The rest of the table as the pass found it, taken when the lock is first let go before
   // the end: from then on the pass walks this copy.
   std::vector<CommandPtr> rest;
@@ -120,9 +134,16 @@ MatchPassEnd RunMatchPass(CommandTable& table, const PackedPattern& received,
       while (next < records.size()) {
         const CommandPtr& record = records[next++];
         const Comparison comparison = Compare(*record, received, settings);
-        if (comparison.clearedFound)
-          access.MarkChanged(record);
         const bool positive = comparison.Positive();
+        // Marked here, under the lock that cleared the mark: a record that both comparisons
+        // find is still counted once.
+        const bool found = finding && positive;
+        if (found) {
+          record->Found = true;
+          ++result.Hits;
+        }
+        if (comparison.clearedFound || found)
+          access.MarkChanged(record);
         if (!positive && !logging)
           continue;
         Outcome& outcome = outcomes.emplace_back();
@@ -144,12 +165,12 @@ MatchPassEnd RunMatchPass(CommandTable& table, const PackedPattern& received,
       }
     }
     for (const Outcome& outcome : outcomes) {
-      const MatchPassEnd end = reporter.Report(outcome);
-      if (end != MatchPassEnd::kNothingRan)
-        return end;
+      result.End = reporter.Report(outcome);
+      if (result.End != MatchPassEnd::kNothingRan)
+        return result;
     }
     if (finished)
-      return MatchPassEnd::kNothingRan;
+      return result;
   }
 }
 

@@ -45,17 +45,34 @@ enum class MatchPassEnd {
   kRanByCosineCompare,
 };
 
+// A pass runs the first record that matches, or, finding, marks every record that matches and
+// runs none.
+enum class MatchPassMode {
+  kRun,
+  kFind,
+};
+
+struct MatchPassOutcome {
+  MatchPassEnd End = MatchPassEnd::kNothingRan;
+  // Finding: the records marked Found, each counted once however many comparisons found it.
+  int Hits = 0;
+};
+
 // Compares a received signal with every record in table order: the bit comparison, then,
 // with the safe match on and a learned signal, the cosine comparison; each positive
 // comparison hands the record to RunMatchedCommand, and the first record that runs ends the
 // pass. A record's Found mark is cleared when the pass reaches it; records after the one
 // that ran keep theirs.
 //
+// Finding, every record is compared and none runs: each positive comparison marks the record
+// Found and hands it to ShowMatched instead, and the lines read as for a record not run.
+//
 // The pass works on the table as it found it: records removed or added meanwhile by another
 // thread neither disappear from it nor enter it, and a removed record stays alive until the
 // pass lets go. Records are read under the table lock, in stretches; the lock is let go
 // before every log line and every RunMatchedCommand.
-MatchPassEnd RunMatchPass(CommandTable& table, const PackedPattern& received,
-                          const MatchSettings& settings, ICommandRunner& runner, IMatchLog& log);
+MatchPassOutcome RunMatchPass(CommandTable& table, const PackedPattern& received,
+                              const MatchSettings& settings, ICommandRunner& runner, IMatchLog& log,
+                              MatchPassMode mode = MatchPassMode::kRun);
 
 }  // namespace velmora

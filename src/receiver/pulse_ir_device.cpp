@@ -33,7 +33,11 @@ const char* KindText(PulseSource source) {
 
 PulseIrDevice::PulseIrDevice(PulseSource source, std::unique_ptr<IPulsePort> port,
                              std::function<IrDeviceChoice()> choice, const IrDeviceContext& context)
-    : source_(source), port_(std::move(port)), choice_(std::move(choice)), log_(context.Log) {}
+    : source_(source),
+      port_(std::move(port)),
+      choice_(std::move(choice)),
+      log_(context.Log),
+      converted_(context.Converted) {}
 
 PulseIrDevice::~PulseIrDevice() {
   Close();
@@ -159,6 +163,12 @@ void PulseIrDevice::RestoreReceiveTimeout() {
 }
 
 void PulseIrDevice::OpenCapture(const std::string& path) {
+  if (const std::shared_ptr<const ConvertedRecording> given = converted_ ? converted_() : nullptr;
+      given && given->Path == path) {
+    givenBlocks_.assign(given->Blocks.begin(), given->Blocks.end());
+    captureOpen_ = true;
+    return;
+  }
   // Judged by what was opened (the port refuses what is no regular file): the path may have
   // been changed since it was chosen (a link turned to a FIFO), and a FIFO would be read as a
   // file that never ends.
@@ -213,6 +223,7 @@ void PulseIrDevice::Close() {
   inputEnded_ = false;
   carry_.clear();
   converter_.Reset();
+  givenBlocks_.clear();
 }
 
 void PulseIrDevice::PrepareReception() {
@@ -267,6 +278,11 @@ IrReceiveOutcome PulseIrDevice::Receive(RemoteDataBlock& block) {
   for (;;) {
     if (abortRequested_)
       return {IrReceiveResult::kAborted, {}};
+    if (!givenBlocks_.empty()) {
+      block = givenBlocks_.front();
+      givenBlocks_.pop_front();
+      return {IrReceiveResult::kSignal, {}};
+    }
     if (const std::optional<RemoteDataBlock> next = converter_.TakeBlock()) {
       block = *next;
       return {IrReceiveResult::kSignal, {}};

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,7 @@ class PulseIrDevice final : public IIrDevice {
   std::unique_ptr<IPulsePort> port_;
   std::function<IrDeviceChoice()> choice_;
   std::function<void(std::string_view)> log_;
+  std::function<std::shared_ptr<const ConvertedRecording>()> converted_;
   std::string openPath_;
   bool captureOpen_ = false;
   bool inputEnded_ = false;
@@ -82,6 +84,8 @@ class PulseIrDevice final : public IIrDevice {
   std::optional<std::uint32_t> setTimeout_;  // ours while it is on the device
   std::vector<std::uint8_t> carry_;
   LivePressConverter converter_;
+  // The blocks of a recording given converted, still to be received.
+  std::deque<RemoteDataBlock> givenBlocks_;
   std::atomic<bool> abortRequested_{false};
 };
 

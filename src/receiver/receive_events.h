@@ -45,6 +45,7 @@ struct ReceiveEvent {
   };
   Kind What = Kind::kPortOpened;
   int Interval = 0;
+  int Hits = 0;  // kFindPassEnded: the records the pass marked
   CommandPtr Record;
   std::string Message;  // code page 932
   std::string Reason;   // the device's own words, UTF-8

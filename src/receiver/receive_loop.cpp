@@ -300,21 +300,25 @@ void ReceiveLoop::Match(const RemoteDataBlock& buffer) {
   LogLine("CommandRun Process Start");
   Post(Event(Kind::kMatchingStarted));
   const PackedPattern received = PackedPattern::From(buffer);
-  state_.HitCount = 0;
   const MatchSettings matchSettings = MatchSettingsOf(inputs_.CurrentReceiveSettings());
+  // Read once: a key released during the pass ends find mode after it, not halfway through.
+  const bool finding = state_.FindMode;
   PassLog log(*this);
-  const MatchPassEnd end = RunMatchPass(table_, received, matchSettings, runner_, log);
-  if (end == MatchPassEnd::kRanByCosineCompare) {
+  const MatchPassOutcome outcome =
+      RunMatchPass(table_, received, matchSettings, runner_, log,
+                   finding ? MatchPassMode::kFind : MatchPassMode::kRun);
+  if (outcome.End == MatchPassEnd::kRanByCosineCompare) {
     Post(Event(Kind::kSafeMatch));
-  } else if (end == MatchPassEnd::kNothingRan && !state_.FindMode) {
+  } else if (outcome.End == MatchPassEnd::kNothingRan && !finding) {
     // A button nobody has learned yet: the lamp alone would leave the user guessing.
     Post(Event(Kind::kNoMatch));
   }
-  if (state_.FindMode) {
+  if (finding) {
     // Set before the event: the mode keys are ignored until the user has dismissed it.
     state_.FindResultPending = true;
     ReceiveEvent event = Event(Kind::kFindPassEnded);
-    event.Message = FindResultText(state_.HitCount);
+    event.Message = FindResultText(outcome.Hits);
+    event.Hits = outcome.Hits;
     Tell(std::move(event));
   }
   LogLine("CommandRun Process End");

@@ -8,8 +8,8 @@
 
 namespace velmora {
 
-// The flags that the receive loop shares with the main window and the dispatcher. Each is
-// read and written whole; a reader may see a change one cycle late.
+// The flags that the receive loop shares with the main window. Each is read and written
+// whole; a reader may see a change one cycle late.
 class ReceiveState {
  public:
   // The loop holds the serial port open and has prepared it.
@@ -18,8 +18,6 @@ class ReceiveState {
   std::atomic<bool> FindMode{false};
   // The find result has not been dismissed yet; the mode keys are ignored meanwhile.
   std::atomic<bool> FindResultPending{false};
-  // Records found in the current find pass.
-  std::atomic<int> HitCount{0};
 
   // The record that the next received signal is learned into, or null. Read once per signal;
   // the shared pointer keeps the record alive while the loop writes into it.

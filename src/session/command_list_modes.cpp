@@ -81,7 +81,8 @@ void CommandListModes::SignalLearned(const CommandPtr& record) {
   CheckLearned(record);
 }
 
-void CommandListModes::FindPassEnded(const std::string& message) {
+void CommandListModes::FindPassEnded(const std::string& message, int hits) {
+  findHits_ = hits;
   // The list's key-release handling ends find mode; the result stays pending until the user
   // has dismissed it.
   EndModes();

@@ -62,7 +62,7 @@ class CommandListModes {
   // The user dismissed the find result.
   void AcknowledgeFindResult() { state_.FindResultPending = false; }
   // Commands the last find pass marked.
-  int FindHits() const { return state_.HitCount; }
+  int FindHits() const { return findHits_; }
   bool ModeKeyHeld() const { return modeKeyHeld_; }
 
   // A signal read apart from reception learned into `record` as reception learns one: the
@@ -75,9 +75,9 @@ class CommandListModes {
   bool RecheckConflictMarks();
 
   // Reception's reports. A signal was learned into `record` (the receive thread waits for
-  // this); a find pass ended with `message`.
+  // this); a find pass that marked `hits` commands ended with `message`.
   void SignalLearned(const CommandPtr& record);
-  void FindPassEnded(const std::string& message);
+  void FindPassEnded(const std::string& message, int hits);
 
  private:
   // One learned signal counted; the last one asked for disarms learning.
@@ -100,6 +100,7 @@ class CommandListModes {
   RemoteDataBlock dataBeforeLearning_{};
   int learningLimit_ = 0;  // 0: until the key is released
   int learnedCount_ = 0;
+  int findHits_ = 0;
   ConflictMarks conflictMarks_;
 };
 

@@ -40,8 +40,8 @@ CoreSession::CoreSession(PlatformServices services, ISessionFrontEnd& frontEnd, 
 
 DispatcherServices CoreSession::ServicesOfDispatcher() {
   return DispatcherServices{
-      recorder_.Fetcher(), table_, state_, *services_.WindowBus, *services_.Keys,
-      *services_.Launcher, frontEnd_,
+      recorder_.Fetcher(), table_, *services_.WindowBus, *services_.Keys, *services_.Launcher,
+      frontEnd_,
       [this] {
         const auto s = settings_.Snapshot();
         return DispatchSettings{s->App.ControlAddress, s->App.ExclusiveMode, s->App.TunerShare};

@@ -63,7 +63,18 @@ std::string IrDevices::DevicePath(const std::string& serialDevice) const {
 std::unique_ptr<IIrDevice> IrDevices::MakeDevice(std::function<IrDeviceChoice()> choice) {
   return services_.MakeIrDevice(
       std::move(choice),
-      IrDeviceContext{*services_.Clock, ui_, [this](std::string_view line) { log_.Write(line); }});
+      IrDeviceContext{*services_.Clock, ui_, [this](std::string_view line) { log_.Write(line); },
+                      [this] { return Converted(); }});
+}
+
+void IrDevices::GiveConvertedRecording(std::shared_ptr<const ConvertedRecording> recording) {
+  std::lock_guard lock(convertedMutex_);
+  converted_ = std::move(recording);
+}
+
+std::shared_ptr<const ConvertedRecording> IrDevices::Converted() const {
+  std::lock_guard lock(convertedMutex_);
+  return converted_;
 }
 
 IrDeviceCapabilities IrDevices::DeviceCapabilities() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "command_table/command_table.h"
@@ -47,7 +48,13 @@ class IrDevices {
   // A device for `choice`, asked again at every opening, made by the platform's factory.
   std::unique_ptr<IIrDevice> MakeDevice(std::function<IrDeviceChoice()> choice);
 
+  // A recording read and converted already: the devices opening it as a capture file take
+  // its blocks from here instead of reading the file again. Null forgets it. Any thread.
+  void GiveConvertedRecording(std::shared_ptr<const ConvertedRecording> recording);
+
  private:
+  std::shared_ptr<const ConvertedRecording> Converted() const;
+
   std::string DevicePath(const std::string& serialDevice) const;
 
   const PlatformServices& services_;
@@ -55,6 +62,8 @@ class IrDevices {
   LogWriter& log_;
   const SettingsHolder& settings_;
   const CommandTable& table_;
+  mutable std::mutex convertedMutex_;
+  std::shared_ptr<const ConvertedRecording> converted_;
 };
 
 }  // namespace velmora

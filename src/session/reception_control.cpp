@@ -83,7 +83,7 @@ void ReceptionControl::OnReceiveEvent(const ReceiveEvent& event) {
       status_.NoMatch();
       break;
     case Kind::kFindPassEnded:
-      modes_.FindPassEnded(event.Message);
+      modes_.FindPassEnded(event.Message, event.Hits);
       break;
   }
 }

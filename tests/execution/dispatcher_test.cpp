@@ -143,10 +143,9 @@ CommandPtr Record(int category, std::string caption, std::string command, int su
 class DispatcherTest : public ::testing::Test {
  protected:
   DispatcherTest()
-      : dispatcher_({fetcher_, table_, state_, bus_, keys_, launcher_, notifier_,
-                     [this] { return settings_; },
-                     [this](std::string_view line) { log_.emplace_back(line); },
-                     [this] { ++matched_; }}) {
+      : dispatcher_(
+            {fetcher_, table_, bus_, keys_, launcher_, notifier_, [this] { return settings_; },
+             [this](std::string_view line) { log_.emplace_back(line); }, [this] { ++matched_; }}) {
     settings_.ControlAddress = kAddress;
   }
 
@@ -183,7 +182,6 @@ class DispatcherTest : public ::testing::Test {
 
   ScriptedPageFetcher fetcher_;
   CommandTable table_;
-  ReceiveState state_;
   FakeBus bus_;
   FakeKeys keys_;
   FakeLauncher launcher_;
@@ -255,14 +253,13 @@ TEST_F(DispatcherTest, TunerShareWithoutTunerCommandsRefuses) {
   EXPECT_TRUE(dispatcher_.RunMatchedCommand(Record(0, "T", "cnt?d=1")));
 }
 
-TEST_F(DispatcherTest, FindModeMarksAndCountsOnce) {
-  state_.FindMode = true;
+TEST_F(DispatcherTest, MatchOnlyShownLightsTheLampAndRunsNothing) {
   const CommandPtr record = Record(0, "T", "cnt?d=1");
-  EXPECT_FALSE(dispatcher_.RunMatchedCommand(record));
-  EXPECT_FALSE(dispatcher_.RunMatchedCommand(record));
-  EXPECT_TRUE(record->Found);
-  EXPECT_EQ(state_.HitCount, 1);
+  dispatcher_.ShowMatched(record);
+  dispatcher_.ShowMatched(record);
+  EXPECT_EQ(matched_, 2);
   EXPECT_TRUE(fetcher_.Requests().empty());
+  EXPECT_FALSE(record->Found) << "the match pass marks, not the dispatcher";
 }
 
 TEST_F(DispatcherTest, TunerStepWrapsAround) {

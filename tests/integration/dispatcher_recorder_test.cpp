@@ -55,7 +55,7 @@ class DispatcherRecorderTest : public ::testing::Test {
   DispatcherRecorderTest()
       : sim_(Args(folder_)),
         http_(transport_, credentials_),
-        dispatcher_({http_, table_, state_, desktop_, desktop_, desktop_, popups_,
+        dispatcher_({http_, table_, desktop_, desktop_, desktop_, popups_,
                      [this] { return settings_; },
                      [this](std::string_view line) { log_.emplace_back(line); }, nullptr}) {
     settings_.ControlAddress = sim_.BaseUrl();
@@ -102,7 +102,6 @@ class DispatcherRecorderTest : public ::testing::Test {
   NoCredentials credentials_;
   HttpAccess http_;
   CommandTable table_;
-  ReceiveState state_;
   NoDesktop desktop_;
   PopupTexts popups_;
   OwnerThreadDispatcher ui_;

@@ -59,7 +59,7 @@ class DispatcherViewerTest : public ::testing::Test {
  protected:
   DispatcherViewerTest()
       : bus_(xvfb_.DisplayName()),
-        dispatcher_({fetcher_, table_, state_, bus_, desktop_, desktop_, popups_,
+        dispatcher_({fetcher_, table_, bus_, desktop_, desktop_, popups_,
                      [] { return DispatchSettings{}; },
                      [this](std::string_view line) { log_.emplace_back(line); }, nullptr}) {}
 
@@ -85,7 +85,6 @@ class DispatcherViewerTest : public ::testing::Test {
   X11SupportWindowBus bus_;
   ScriptedPageFetcher fetcher_;
   CommandTable table_;
-  ReceiveState state_;
   NoKeysNoPrograms desktop_;
   Popups popups_;
   OwnerThreadDispatcher ui_;

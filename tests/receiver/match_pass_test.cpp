@@ -54,12 +54,15 @@ class TableReadingLog final : public IMatchLog {
 class MatchPassTest : public ::testing::Test {
  protected:
   MatchPassEnd Pass(const RemoteDataBlock& received) {
-    return RunMatchPass(table, PackedPattern::From(received), settings, runner, log);
+    return RunMatchPass(table, PackedPattern::From(received), settings, runner, log).End;
+  }
+  MatchPassOutcome Find(const RemoteDataBlock& received) {
+    return RunMatchPass(table, PackedPattern::From(received), settings, runner, log,
+                        MatchPassMode::kFind);
   }
 
   CommandTable table;
-  ReceiveState state;
-  FakeCommandRunner runner{table, state};
+  FakeCommandRunner runner{table};
   TableReadingLog log{table};
   MatchSettings settings = MatchSettingsOf(AppSettings{});  // a fresh settings file
 };
@@ -68,7 +71,7 @@ TEST_F(MatchPassTest, WorksOnTheTableAsItFoundIt) {
   const RemoteDataBlock x = Signal(1);
   for (const char* caption : {"A", "B", "C"})
     table.Append(Record(caption, x));
-  state.FindMode = true;  // nothing runs, every record is handed over
+  // Finding: nothing runs, every record is handed over.
   runner.OnCall = [&](const CommandPtr& record) {
     if (record->Caption != "A")
       return;
@@ -77,11 +80,42 @@ TEST_F(MatchPassTest, WorksOnTheTableAsItFoundIt) {
     table.Append(Record("New", x));
   };
 
-  EXPECT_EQ(Pass(x), MatchPassEnd::kNothingRan);
+  EXPECT_EQ(Find(x).Hits, 3);
 
   EXPECT_EQ(runner.Calls(), (std::vector<std::string>{"A", "A", "B", "B", "C", "C"}));
-  EXPECT_EQ(state.HitCount, 3);
   EXPECT_FALSE(table.At(0)->Found) << "a record added meanwhile is not part of the pass";
+}
+
+TEST_F(MatchPassTest, FindingMarksAndCountsEveryMatchingRecordOnceAndRunsNone) {
+  const RemoteDataBlock x = Signal(1);
+  const std::vector<CommandPtr> records{Record("Both", x), Record("Unrelated", Signal(2)),
+                                        Record("CosineOnly", testing::Varied(x, 10)),
+                                        Record("Unlearned"), Record("Again", x)};
+  for (const CommandPtr& record : records) {
+    record->Found = true;  // left from an earlier find
+    table.Append(record);
+  }
+
+  const MatchPassOutcome outcome = Find(x);
+
+  EXPECT_EQ(outcome.End, MatchPassEnd::kNothingRan);
+  EXPECT_EQ(outcome.Hits, 3) << "a record found by both comparisons counts once";
+  EXPECT_TRUE(runner.Runs().empty());
+  EXPECT_EQ(runner.Calls(),
+            (std::vector<std::string>{"Both", "Both", "CosineOnly", "Again", "Again"}));
+  std::vector<bool> marks;
+  for (const CommandPtr& record : records)
+    marks.push_back(record->Found);
+  EXPECT_EQ(marks, (std::vector<bool>{true, false, true, false, true}));
+  // The lines read as for records that did not run.
+  ASSERT_GE(log.Lines.size(), 2U);
+  EXPECT_EQ(log.Lines[0], "BitCompare: Both = 100% dismatch.");
+  EXPECT_EQ(log.Lines[1], "CosineCompare: Both = 90 Deg dismatch.");
+
+  // The next find counts afresh.
+  EXPECT_EQ(Find(Signal(2)).Hits, 1);
+  EXPECT_FALSE(records[0]->Found);
+  EXPECT_TRUE(records[1]->Found);
 }
 
 TEST_F(MatchPassTest, LogsEveryRecordInTableOrderAcrossLockStretches) {

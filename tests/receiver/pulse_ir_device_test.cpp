@@ -51,7 +51,8 @@ class PulseIrDeviceTest : public ::testing::Test {
         [] {
           return IrDeviceChoice{1, kPath};
         },
-        IrDeviceContext{clock, ui, [this](std::string_view line) { log.emplace_back(line); }});
+        IrDeviceContext{clock, ui, [this](std::string_view line) { log.emplace_back(line); },
+                        [this] { return converted; }});
   }
   static std::vector<RemoteDataBlock> ReceiveAll(IIrDevice& device, IrReceiveResult& last) {
     std::vector<RemoteDataBlock> blocks;
@@ -67,6 +68,7 @@ class PulseIrDeviceTest : public ::testing::Test {
   }
 
   ScriptedPulseDevice device;
+  std::shared_ptr<const ConvertedRecording> converted;  // given to the devices made
   testing::FakeClock clock;
   testing::OwnerThreadDispatcher ui;
   std::vector<std::string> log;
@@ -271,6 +273,33 @@ TEST_F(PulseIrDeviceTest, ARecordingIsReadWholeOrRefusedAtOnce) {
     EXPECT_FALSE(refused->IsOpen());
     EXPECT_EQ(file.OpenPorts, 0);
   }
+}
+
+// A recording that its chooser has read and converted already is received as given, its
+// file left unread; one given for another path changes nothing.
+TEST_F(PulseIrDeviceTest, ARecordingGivenConvertedIsNotReadAgain) {
+  const std::vector<PulseSample> samples = NecPress(0x00FF, 9);
+  device.QueueBytes(Bytes(samples), 100);
+  device.QueueEnd();
+  const std::size_t unread = device.Reads.size();
+  std::vector<RemoteDataBlock> given = testing::CaptureBlocks(NecPress(0x807F, 2));
+  given.push_back(given.front());
+  ASSERT_NE(given.front(), testing::CaptureBlocks(samples).front());
+  IrReceiveResult last{};
+
+  converted = std::make_shared<const ConvertedRecording>(ConvertedRecording{kPath, given});
+  const auto recording = Make(PulseSource::kCaptureFile);
+  ASSERT_TRUE(recording->Open());
+  EXPECT_EQ(ReceiveAll(*recording, last), given);
+  EXPECT_EQ(last, IrReceiveResult::kEndOfInput);
+  EXPECT_EQ(device.Reads.size(), unread) << "the file was read";
+  recording->Close();
+  EXPECT_FALSE(recording->IsOpen());
+
+  converted = std::make_shared<const ConvertedRecording>(ConvertedRecording{"/elsewhere", given});
+  const auto other = Make(PulseSource::kCaptureFile);
+  ASSERT_TRUE(other->Open());
+  EXPECT_EQ(ReceiveAll(*other, last), testing::CaptureBlocks(samples));
 }
 
 // Lost samples make the press they fell in unreadable: it is dropped, and the next press is

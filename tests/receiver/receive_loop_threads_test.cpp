@@ -67,7 +67,7 @@ TEST(ReceiveLoopThreadsTest, TableChangedByOtherThreadsWhilePassesRun) {
   ReceiveSettings settings;
   settings.ResvThrough = 20;
   host.SetSettings(settings);
-  FakeCommandRunner runner(table, state);
+  FakeCommandRunner runner(table);
   // Half the signals run their command; the others are refused, so passes walk on.
   for (unsigned s = 0; s < kSignals; s += 2)
     runner.Refuse(Named(s));

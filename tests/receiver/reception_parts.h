@@ -28,7 +28,7 @@ class ReceptionParts : public ::testing::Test {
   testing::OwnerThreadDispatcher ui;
   testing::FakeLogClock logClock;
   testing::RecordingReception host{clock, state};
-  testing::FakeCommandRunner runner{table, state};
+  testing::FakeCommandRunner runner{table};
   LogWriter log{host, logClock, ui};
 };
 
