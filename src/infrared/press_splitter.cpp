@@ -142,6 +142,9 @@ std::uint32_t PressSplitter::FrameEndQuiet() const {
   // RC-5X's space after its eighth bit lasts up to 6 units.
   if (end < kRc5xInnerSpace && MayBeRc5xHead(frame_))
     end = kRc5xInnerSpace;
+  // XMP's halves are 13.8 ms apart.
+  if (end < LongestInnerSpace(IrProtocol::kXmp) && MayBeXmpHead(frame_))
+    end = LongestInnerSpace(IrProtocol::kXmp);
   return end;
 }
 
