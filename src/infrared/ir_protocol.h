@@ -35,6 +35,10 @@ enum class IrProtocol : std::uint8_t {
   kSharp = 10,
   // iMON's remotes: 31 bits on a grid of 416 µs, each behind a check field.
   kImon = 11,
+  // Motorola's and UEI's nibbles: each told by a space's length, two halves of a frame 13.8 ms
+  // apart, each behind a check nibble; the bits are the subaddress, the OEM's byte, the
+  // device's byte and a 16-bit command, the toggle left out.
+  kXmp = 12,
 };
 
 const char* IrProtocolName(IrProtocol protocol);
@@ -82,6 +86,11 @@ std::optional<DecodedFrame> DecodeRecs80(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeSharp(std::span<const std::uint32_t> frame);
 std::optional<DecodedFrame> DecodeImon(std::span<const std::uint32_t> frame);
 std::vector<std::uint32_t> RenderImon(const DecodedFrame& frame);
+std::optional<DecodedFrame> DecodeXmp(std::span<const std::uint32_t> frame);
+std::vector<std::uint32_t> RenderXmp(const DecodedFrame& frame);
+// Whether a frame so far could be XMP's first half: the quiet between the halves does not end
+// it.
+bool MayBeXmpHead(std::span<const std::uint32_t> frame);
 // Whether `echo` is the second frame Sharp's remotes send after `first`.
 bool IsSharpEcho(const DecodedFrame& first, const DecodedFrame& echo);
 std::optional<DecodedFrame> DecodeRc5(std::span<const std::uint32_t> frame);

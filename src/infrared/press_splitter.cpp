@@ -13,6 +13,15 @@ constexpr std::uint32_t kShortestFrameEnd = 3'000;
 // The longest space inside an RC-5X frame, with room for a receiver's distortions.
 constexpr std::uint32_t kRc5xInnerSpace = 7'000;
 
+// A pause this long and twice the frame's bit spaces, ended by a pulse of the frame's own
+// leader, parts two frames: a receiver that lengthens pulses by 200 µs shortens an air
+// conditioner's 5.2 ms pause between its frames under SoftGap. A code that parts its words by
+// such pauses without a leader stays one frame.
+constexpr std::uint32_t kLeaderPause = 4'000;
+// A leader: at least this long and three times every other pulse of its frame, after bits.
+constexpr std::uint32_t kShortestLeader = 2'000;
+constexpr std::size_t kLeaderFrameDurations = 2 * 8 + 1;
+
 // Drops beyond this many are counted, not kept: a stream of noise drops press after press for
 // as long as it lasts.
 constexpr std::size_t kKeptDrops = 64;
@@ -69,7 +78,12 @@ void PressSplitter::Feed(const PulseSample& sample, std::vector<IrPress>& done,
         // sample can say (a sum that wrapped would read as a short, plausible pulse).
         frame_.back() = Capped(std::uint64_t{frame_.back()} + sample.Value, kMode2ValueMask);
       } else if (!tooLong_) {
-        AddSpace(Capped(silence_, kMode2ValueMask));
+        if (LeaderAgain(sample.Value)) {
+          EndFrame(silence_, done);
+          chooser_.Quiet(silence_);
+        } else {
+          AddSpace(Capped(silence_, kMode2ValueMask));
+        }
         frame_.push_back(sample.Value);
       }
       silence_ = 0;
@@ -142,6 +156,9 @@ std::uint32_t PressSplitter::FrameEndQuiet() const {
   // RC-5X's space after its eighth bit lasts up to 6 units.
   if (end < kRc5xInnerSpace && MayBeRc5xHead(frame_))
     end = kRc5xInnerSpace;
+  // XMP's halves are 13.8 ms apart.
+  if (end < LongestInnerSpace(IrProtocol::kXmp) && MayBeXmpHead(frame_))
+    end = LongestInnerSpace(IrProtocol::kXmp);
   return end;
 }
 
@@ -160,6 +177,20 @@ void PressSplitter::Decide(std::uint64_t silence, bool timeout, std::vector<IrPr
     done.push_back(std::move(early));
     given_ = true;
   }
+}
+
+bool PressSplitter::LeaderAgain(std::uint32_t pulse) const {
+  if (frame_.size() < kLeaderFrameDurations || silence_ < kLeaderPause ||
+      silence_ < 2 * std::uint64_t{longestShort_})
+    return false;
+  const std::uint32_t leader = frame_[0];
+  if (leader < kShortestLeader || pulse * 4 < leader * 3 || pulse * 4 > leader * 5)
+    return false;
+  for (std::size_t i = 2; i < frame_.size(); i += 2) {
+    if (frame_[i] * 3 > leader)
+      return false;
+  }
+  return true;
 }
 
 bool PressSplitter::StartsAnotherPress() const {

@@ -22,7 +22,8 @@ struct SplitLimits {
   // longer of the median space and the longest space under SoftGap of the frame so far but its
   // first (one space at least, so a frame's first space never ends it): Sony's frames follow each
   // other after 6 ms, while some remotes space their bits 5 to 8 ms apart. And after a frame that a
-  // named protocol reads, a quiet longer than any of that protocol's spaces ends the frame.
+  // named protocol reads, a quiet longer than any of that protocol's spaces ends the frame; a
+  // pause of 4 ms or more that a pulse of the frame's own leader ends parts two frames too.
   std::uint32_t SoftGap = 5'000;
   std::uint32_t SoftGapFactor = 2;
   // Quiet this long ends a press: longer than any remote's pause between repeated frames.
@@ -104,6 +105,9 @@ class PressSplitter {
   std::uint32_t FrameEndQuiet() const;
   void Decide(std::uint64_t silence, bool timeout, std::vector<IrPress>& done);
   void EndFrame(std::uint64_t silence, std::vector<IrPress>& done);
+  // Whether `pulse`, after the quiet so far, is the frame's own leader again: the next frame
+  // begins, though the pause was too short to end this one.
+  bool LeaderAgain(std::uint32_t pulse) const;
   // Whether the frame just ended is another button's: a named protocol's code that differs
   // from every frame of the press's message, once that message is complete.
   bool StartsAnotherPress() const;

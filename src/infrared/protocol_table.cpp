@@ -9,7 +9,7 @@ namespace {
 
 // In the order frames are tried: a frame that two could read goes to the first (NEC and AEHA
 // before the others, whose leaders or timings they exclude; RC-6 before RC-5).
-const std::array<ProtocolHandler, 11> kProtocols = {{
+const std::array<ProtocolHandler, 12> kProtocols = {{
     {IrProtocol::kNec, "NEC", true, 38000, 6'000, false, DecodeNec, RenderPulseCoded},
     {IrProtocol::kSony, "Sony SIRC", true, 40000, 3'000, true, DecodeSony, RenderPulseCoded},
     {IrProtocol::kAeha, "AEHA", true, 38000, 3'000, false, DecodeAeha, RenderPulseCoded},
@@ -18,6 +18,7 @@ const std::array<ProtocolHandler, 11> kProtocols = {{
     {IrProtocol::kRc5, "RC-5", true, 36000, 3'000, true, DecodeRc5, RenderBiphase},
     {IrProtocol::kSharp, "Sharp", true, 38000, 3'000, false, DecodeSharp, RenderPulseCoded},
     {IrProtocol::kImon, "iMON", true, 38000, 6'000, true, DecodeImon, RenderImon},
+    {IrProtocol::kXmp, "XMP", true, 38000, 18'000, true, DecodeXmp, RenderXmp},
     {IrProtocol::kPulseDistance, "pulse distance", false, 38000, 0, false, DecodePulseDistance,
      RenderGeneric},
     {IrProtocol::kPulseWidth, "pulse width", false, 38000, 0, false, DecodePulseWidth,

@@ -260,20 +260,30 @@ TEST(PressMessage, AWordSentSixTimesAFewMsApartIsReadAlikeAtEveryPress) {
 }
 
 // An air conditioner's frame and its inverse 5 ms later, each behind a leader of 4.4 ms: two
-// frames of one message, not one frame no reader takes.
+// frames of one message, not one frame no reader takes, also where a receiver's bias of 200 µs
+// shortens the pause under 5 ms; and the same block at any bias.
 TEST(PressMessage, AFrameAndItsInverseAfterAShortPauseAreTwoFrames) {
   const std::vector<RealPress> presses = ReadRealPresses("frame_and_inverse.ir");
   ASSERT_EQ(presses.size(), 3U);
   std::map<RemoteDataBlock, std::string> seen;
   for (const RealPress& press : presses) {
-    SCOPED_TRACE(press.Name);
-    const CaptureConversion converted =
-        ConvertCapture(corpus::WriteMode2Text(Samples(press.Durations)));
-    ASSERT_EQ(converted.Blocks.size(), 1U);
-    EXPECT_EQ(converted.Presses[0].Frames.size(), 2U);
-    EXPECT_EQ(converted.Presses[0].Message.size(), 2U);
-    const auto [where, fresh] = seen.emplace(converted.Blocks[0], press.Name);
-    EXPECT_TRUE(fresh) << "the same block as " << where->second;
+    std::optional<RemoteDataBlock> unbiased;
+    for (const double bias : {0.0, -100.0, 200.0}) {
+      SCOPED_TRACE(press.Name + ", bias " + std::to_string(bias));
+      const CaptureConversion converted =
+          ConvertCapture(corpus::WriteMode2Text(Samples(press.Durations, bias)));
+      ASSERT_EQ(converted.Blocks.size(), 1U);
+      EXPECT_EQ(converted.Presses[0].Frames.size(), 2U);
+      EXPECT_EQ(converted.Presses[0].Message.size(), 2U);
+      if (!unbiased) {
+        unbiased = converted.Blocks[0];
+        const auto [where, fresh] = seen.emplace(converted.Blocks[0], press.Name);
+        EXPECT_TRUE(fresh) << "the same block as " << where->second;
+      } else {
+        EXPECT_TRUE(std::equal(unbiased->begin(), unbiased->begin() + kFingerprintBytes,
+                               converted.Blocks[0].begin()));
+      }
+    }
   }
 }
 

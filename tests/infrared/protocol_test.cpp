@@ -227,6 +227,16 @@ TEST(LookAlikeProtocols, Rc6ReadsUnderAScatteringBiasedReceiver) {
   EXPECT_GE(read * 200, presses * 199) << read << " of " << presses;
 }
 
+// A press received, learned as one block, and sent as `sent`.
+void ExpectLearnedAndSentAs(const std::vector<std::uint32_t>& received,
+                            const std::vector<std::uint32_t>& sent) {
+  const CaptureConversion converted = ConvertCapture(corpus::WriteMode2Text(Samples(received)));
+  ASSERT_EQ(converted.Blocks.size(), 1U);
+  const std::optional<TransmitSignal> signal = SignalForSending(converted.Blocks[0]);
+  ASSERT_TRUE(signal.has_value());
+  EXPECT_EQ(signal->Durations, sent);
+}
+
 // iMON's 31 bits behind their check fields, runs of up to 13 units of space among them: read
 // by name, alike under a receiver's bias and scatter, and sent as they came.
 TEST(LookAlikeProtocols, ImonIsReadByNameAndSentWhole) {
@@ -243,13 +253,89 @@ TEST(LookAlikeProtocols, ImonIsReadByNameAndSentWhole) {
       EXPECT_EQ(read->Protocol, IrProtocol::kImon);
       EXPECT_EQ(read->Bits, frame.Bits);
     }
-    const CaptureConversion converted =
-        ConvertCapture(corpus::WriteMode2Text(Samples(Received(sent, 40, 20, random))));
-    ASSERT_EQ(converted.Blocks.size(), 1U);
-    const std::optional<TransmitSignal> signal = SignalForSending(converted.Blocks[0]);
-    ASSERT_TRUE(signal.has_value());
-    EXPECT_EQ(signal->Durations, sent);
+    ExpectLearnedAndSentAs(Received(sent, 40, 20, random), sent);
   }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// XMP's frame of a held button: the toggle nibble 8, the second half's check nibble made good.
+std::vector<std::uint32_t> XmpRepeat(std::vector<std::uint32_t> frame) {
+  constexpr std::size_t kCheck = 18 + 3;
+  constexpr std::size_t kToggle = 18 + 5;
+  const std::uint32_t check = (frame[kCheck] - 760) / 136;
+  frame[kCheck] = 760 + 136 * ((check + 8) % 16);
+  frame[kToggle] += 8 * 136;
+  return frame;
+}
+
+// XMP's nibbles, 136 µs apart, in two halves 13.8 ms apart: read by name under a receiver's
+// bias, never read as another code under scatter (its check nibbles), kept whole by the
+// splitter across the quiet between the halves, a held button's frames the same press, and
+// sent as they came.
+TEST(LookAlikeProtocols, XmpIsReadByNameWholeAndHeld) {
+  std::mt19937_64 random(26);
+  struct Code {
+    std::uint32_t Subaddress, Oem, Device, Command;
+  };
+  for (const Code code : {Code{0x00, 0x44, 0x1E, 0x0B00}, Code{0xA5, 0x44, 0x01, 0x0F27},
+                          Code{0xFF, 0x21, 0xF0, 0xFFFF}}) {
+    SCOPED_TRACE(code.Command);
+    DecodedFrame frame;
+    frame.Protocol = IrProtocol::kXmp;
+    for (const auto& [value, width] : {std::pair{code.Subaddress, 8}, std::pair{code.Oem, 8},
+                                       std::pair{code.Device, 8}, std::pair{code.Command, 16}}) {
+      const std::vector<std::uint8_t> bits = BitsOf(value, static_cast<std::size_t>(width));
+      frame.Bits.insert(frame.Bits.end(), bits.begin(), bits.end());
+    }
+    const std::vector<std::uint32_t> sent = RenderDecoded(frame);
+    ASSERT_EQ(sent.size(), 35U);
+    for (const std::vector<std::uint32_t>& variant : {sent, XmpRepeat(sent)}) {
+      for (double bias : {-100.0, 0.0, 200.0}) {
+        const std::optional<DecodedFrame> read = DecodeNamed(Received(variant, bias, 10, random));
+        ASSERT_TRUE(read.has_value()) << "bias " << bias;
+        EXPECT_EQ(read->Protocol, IrProtocol::kXmp);
+        EXPECT_EQ(read->Bits, frame.Bits);
+      }
+    }
+    for (int i = 0; i < 20000; ++i) {
+      const std::optional<DecodedFrame> read =
+          DecodeNamed(Received(sent, 40, i % 2 == 0 ? 25 : 40, random));
+      if (read.has_value()) {
+        ASSERT_EQ(read->Bits, frame.Bits);
+      }
+    }
+    // A press held for two frames more, 80 ms apart.
+    std::vector<std::uint32_t> held = sent;
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      held.push_back(80'000 - 40'000);
+      const std::vector<std::uint32_t> again = XmpRepeat(sent);
+      held.insert(held.end(), again.begin(), again.end());
+    }
+    ExpectLearnedAndSentAs(Received(held, 60, 10, random), sent);
+  }
+}
+
+// A frame whose nibbles fail their check is no XMP frame, nor is half of one.
+TEST(LookAlikeProtocols, XmpWithoutItsChecksIsNotXmp) {
+  DecodedFrame frame;
+  frame.Protocol = IrProtocol::kXmp;
+  frame.Bits = BitsOf(0x12'44'34U, 24);
+  const std::vector<std::uint8_t> command = BitsOf(0x5678, 16);
+  frame.Bits.insert(frame.Bits.end(), command.begin(), command.end());
+  const std::vector<std::uint32_t> sent = RenderDecoded(frame);
+  ASSERT_TRUE(DecodeXmp(sent).has_value());
+  for (std::size_t space : {1U, 7U, 19U, 33U}) {
+    std::vector<std::uint32_t> broken = sent;
+    broken[space] += 136;
+    EXPECT_FALSE(DecodeXmp(broken).has_value()) << space;
+  }
+  EXPECT_TRUE(MayBeXmpHead(std::span(sent).first(17)));
+  EXPECT_FALSE(DecodeXmp(std::span(sent).first(17)).has_value());
 }
 
 }  // namespace

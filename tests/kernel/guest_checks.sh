@@ -25,8 +25,10 @@ grep -q "^/dev/lirc0	kernel IR device	rc-loopback	receive, send$" /tmp/devices.o
 check devices-lists-node $? "$(cat /tmp/devices.out)"
 
 # --- learn from one press, match their own row only, send decoded by the kernel as the same
+# XMP's row last: ir-ctl has no encoder for it, its presses come from files.
+XMP=xmp:0x1e0f0b27
 # shellcheck disable=SC2086
-write_table $CASES
+write_table $CASES $XMP
 row=0
 for case in $CASES; do
   protocol=${case%%:*}
@@ -65,6 +67,37 @@ for case in $CASES; do
   check "send-found:$case" $? "a second program's find matched '${rows}', want '$row'"
   row=$((row + 1))
 done
+
+# --- XMP: learned from a frame, found again when held (the toggle nibble set in the repeats),
+# and what is sent decoded by the kernel's xmp decoder as the same scancode
+# shellcheck disable=SC2086
+set -- $CASES
+XMP_ROW=$#
+learn_row $XMP_ROW --send=/work/xmp.txt >/dev/null 2>&1
+check "learn:$XMP" $? "$(tail -n 3 /tmp/learn.err)"
+cat $DEV >/tmp/press.bin &
+recorder=$!
+rows=$(find_rows ir-ctl -d $DEV --send=/work/xmp-held.txt)
+[ "$rows" = "$XMP_ROW " ]
+check "match-held:$XMP" $? "matched rows '${rows}', want '$XMP_ROW'"
+kill $recorder
+wait $recorder 2>/dev/null
+$CLI capture /tmp/press.bin --explain >/tmp/explain.out 2>&1
+grep -q "protocol: XMP," /tmp/explain.out
+check "decode:$XMP" $? "want XMP: $(grep -E '^ *(protocol|format):' /tmp/explain.out | head -n 2 | tr '\n' ' ')"
+grep "protocol: XMP," /tmp/explain.out >/tmp/xmp-received.txt
+# What is sent, recorded through the same node: the code that came, read as it was read then.
+cat $DEV >/tmp/sent.bin &
+recorder=$!
+lines=$(wc -l <$JUDGE)
+$CLI send $XMP_ROW --device $DEV >/tmp/sender.out 2>&1
+judged "$lines" xmp "${XMP#*:}"
+check "send:$XMP" $? "send said '$(cat /tmp/sender.out)'; the kernel decoded: $(tail -n +$((lines + 1)) $JUDGE | grep protocol | tr '\n' ' ')"
+kill $recorder
+wait $recorder 2>/dev/null
+$CLI capture /tmp/sent.bin --explain 2>&1 | grep "protocol: XMP," >/tmp/xmp-sent.txt
+[ -s /tmp/xmp-sent.txt ] && cmp -s /tmp/xmp-received.txt /tmp/xmp-sent.txt
+check "send-read:$XMP" $? "received '$(cat /tmp/xmp-received.txt)', sent '$(cat /tmp/xmp-sent.txt)'"
 
 # --- toggle variants: the same button pressed again matches the same row
 rows=$(find_rows ir-ctl -d $DEV --send=/work/rc5-toggle.txt)

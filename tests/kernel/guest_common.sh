@@ -75,13 +75,17 @@ write_table() {
   } >/tmp/velmora.ini
 }
 
-# Learns row ROW from one press of PROTOCOL:CODE sent by ir-ctl.
-learn_row() { # ROW PROTOCOL:CODE
+# Learns row ROW from one press sent by ir-ctl: of PROTOCOL:CODE by its encoder, or of the
+# frames in FILE.
+learn_row() { # ROW PROTOCOL:CODE | ROW --send=FILE
   $CLI learn "$1" --timeout 20 --device $DEV >/tmp/learn.out 2>/tmp/learn.err &
   pid=$!
   wait_for /tmp/learn.err "Receive Start" 20
   sleep 0.2
-  ir-ctl -d $DEV -S "$2"
+  case $2 in
+    --send=*) ir-ctl -d $DEV "$2" ;;
+    *) ir-ctl -d $DEV -S "$2" ;;
+  esac
   wait $pid
 }
 
@@ -106,6 +110,7 @@ program_protocol() { # KERNEL-PROTOCOL
     sony12 | sony20) echo "Sony SIRC" ;;
     imon) echo iMON ;;
     sharp) echo Sharp ;;
+    xmp) echo XMP ;;
     *) return 1 ;;
   esac
 }

@@ -132,6 +132,20 @@ def rc5_frame(address, command, toggle):
     return "".join(f"{kind} {length}\n" for kind, length in runs)
 
 
+def xmp_frame(subaddress, oem, device, command, toggle):
+    """An XMP frame as ir-ctl sends it from a file (ir-ctl has no XMP encoder): each nibble a
+    210 us pulse and a space of 760 us and 136 us a step, two halves of eight 13.8 ms apart,
+    each half's nibbles adding up to a multiple of 16 by its second."""
+    def half(nibbles):
+        nibbles[1] = -sum(nibbles) % 16
+        return "".join(f"pulse 210\nspace {760 + 136 * n}\n" for n in nibbles) + "pulse 210\n"
+    first = half([subaddress >> 4, 0, subaddress & 15, 15, oem >> 4, oem & 15, device >> 4,
+                  device & 15])
+    second = half([subaddress >> 4, 0, toggle, subaddress & 15, command >> 12,
+                   (command >> 8) & 15, (command >> 4) & 15, command & 15])
+    return first + "space 13800\n" + second
+
+
 def put(root, source, target=None):
     target = os.path.join(root, (target or source).lstrip("/"))
     os.makedirs(os.path.dirname(target), exist_ok=True)
@@ -182,6 +196,13 @@ def guest_tree(root, trees, kernel, cli, guest, extras):
     put(root, guest, "/work/checks.sh")
     with open(os.path.join(root, "work/rc5-toggle.txt"), "w") as f:
         f.write(rc5_frame(0x01, 0x10, 1))
+    # The kernel's scancode 0x1e0f0b27: device, subaddress, command.
+    with open(os.path.join(root, "work/xmp.txt"), "w") as f:
+        f.write(xmp_frame(0x0F, 0x44, 0x1E, 0x0B27, 0))
+    with open(os.path.join(root, "work/xmp-held.txt"), "w") as f:
+        f.write(xmp_frame(0x0F, 0x44, 0x1E, 0x0B27, 0))
+        for _ in range(2):
+            f.write("space 50000\n" + xmp_frame(0x0F, 0x44, 0x1E, 0x0B27, 8))
     for extra in extras:
         put(root, extra, "/work/" + os.path.basename(extra))
     init = os.path.join(root, "init")
