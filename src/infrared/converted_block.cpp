@@ -11,6 +11,7 @@ namespace velmora {
 namespace {
 
 constexpr std::uint8_t kLayout = 2;
+constexpr std::uint8_t kMessageLayout = 3;
 constexpr std::size_t kHeader = kFingerprintBytes;  // "IR", layout, format
 constexpr std::size_t kCarrier = kHeader + 4;
 constexpr std::size_t kLengthCount = kHeader + 5;
@@ -25,6 +26,8 @@ constexpr std::size_t kMaxSeparators = 8;
 constexpr std::size_t kPayload = kSeparators + 2 * kMaxSeparators;  // 129
 constexpr std::size_t kCheck = 232;
 constexpr std::size_t kPayloadBits = (kCheck - kPayload) * 8;
+constexpr std::size_t kGaps = kCheck + 4;
+constexpr std::size_t kMaxHeld = 3;
 constexpr std::uint32_t kSonyPeriod = 45'000;
 
 std::array<std::uint8_t, 4> CheckOf(const RemoteDataBlock& block) {
@@ -86,6 +89,56 @@ std::vector<std::uint8_t> ClearedBits(const DecodedFrame& decoded) {
   return bits;
 }
 
+std::uint8_t FlagsOf(const DecodedFrame& decoded) {
+  return static_cast<std::uint8_t>((decoded.Leader ? 1 : 0) | (decoded.Echoed ? 2 : 0) |
+                                   (decoded.SecondLeader ? 4 : 0) |
+                                   (decoded.Complementary ? 8 : 0));
+}
+
+void SetFlags(DecodedFrame& decoded, std::uint8_t flags) {
+  decoded.Leader = (flags & 1U) != 0;
+  decoded.Echoed = (flags & 2U) != 0;
+  decoded.SecondLeader = (flags & 4U) != 0;
+  decoded.Complementary = (flags & 8U) != 0;
+}
+
+// The later frames after the first frame's `used` payload bits, when they all fit: a message of
+// one frame with Sharp's echo needs none.
+bool PutHeld(RemoteDataBlock& block, const FrameContent& content, std::size_t used, int width) {
+  if (content.Held.empty())
+    return true;
+  if (content.Held.size() > kMaxHeld)
+    return false;
+  RemoteDataBlock out = block;
+  std::size_t at = used;
+  for (std::size_t f = 0; f < content.Held.size(); ++f) {
+    const HeldFrame& frame = content.Held[f];
+    if (frame.Decoded.has_value() != content.Decoded.has_value() || frame.GapBefore == 0)
+      return false;
+    const std::vector<std::uint8_t> values =
+        frame.Decoded ? ClearedBits(*frame.Decoded) : frame.Indices;
+    const int each = frame.Decoded ? 1 : width;
+    const std::size_t flagBits = frame.Decoded ? 8 : 0;
+    if (at + flagBits + 16 + values.size() * static_cast<std::size_t>(each) > kPayloadBits)
+      return false;
+    if (frame.Decoded)
+      PutBits(out, kPayload * 8 + at, FlagsOf(*frame.Decoded), 8);
+    at += flagBits;
+    PutBits(out, kPayload * 8 + at, static_cast<std::uint32_t>(values.size()), 16);
+    at += 16;
+    for (std::uint8_t value : values) {
+      if (value >= (1U << each))
+        return false;
+      PutBits(out, kPayload * 8 + at, value, each);
+      at += static_cast<std::size_t>(each);
+    }
+    out[kGaps + f] = LengthCode(frame.GapBefore);
+  }
+  out[kHeader + 2] = kMessageLayout;
+  block = out;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> IdentityOf(const FrameContent& content) {
@@ -93,9 +146,7 @@ std::vector<std::uint8_t> IdentityOf(const FrameContent& content) {
   if (content.Decoded) {
     const DecodedFrame& decoded = *content.Decoded;
     out.push_back(static_cast<std::uint8_t>(decoded.Protocol));
-    out.push_back(static_cast<std::uint8_t>((decoded.Leader ? 1 : 0) | (decoded.Echoed ? 2 : 0) |
-                                            (decoded.SecondLeader ? 4 : 0) |
-                                            (decoded.Complementary ? 8 : 0)));
+    out.push_back(FlagsOf(decoded));
     PutWord(out, decoded.Separators.size());
     for (std::uint16_t s : decoded.Separators)
       PutWord(out, s);
@@ -174,11 +225,11 @@ RemoteDataBlock MakeConvertedBlock(const FrameContent& content) {
   std::copy(timing.begin(), timing.end(), block.begin() + kLengths);
 
   bool cut = false;
+  std::size_t used = 0;
+  int indexWidth = 1;
   if (content.Decoded) {
     const DecodedFrame& decoded = *content.Decoded;
-    block[kFlags] =
-        static_cast<std::uint8_t>((decoded.Leader ? 1 : 0) | (decoded.Echoed ? 2 : 0) |
-                                  (decoded.SecondLeader ? 4 : 0) | (decoded.Complementary ? 8 : 0));
+    block[kFlags] = FlagsOf(decoded);
     const std::size_t separators = std::min(decoded.Separators.size(), kMaxSeparators);
     cut = separators < decoded.Separators.size();
     block[kSeparatorCount] = static_cast<std::uint8_t>(separators);
@@ -190,6 +241,7 @@ RemoteDataBlock MakeConvertedBlock(const FrameContent& content) {
     PutWord(block, kCount, count);
     for (std::size_t i = 0; i < count; ++i)
       PutBits(block, kPayload * 8 + i, bits[i], 1);
+    used = count;
   } else {
     block[kPulseLengthCount] = static_cast<std::uint8_t>(content.PulseLengths.size());
     const int width = BitsFor(std::max(content.PulseLengths.size(), content.SpaceLengths.size()));
@@ -200,8 +252,11 @@ RemoteDataBlock MakeConvertedBlock(const FrameContent& content) {
     PutWord(block, kCount, count);
     for (std::size_t i = 0; i < count; ++i)
       PutBits(block, kPayload * 8 + i * static_cast<std::size_t>(width), content.Indices[i], width);
+    used = count * static_cast<std::size_t>(width);
+    indexWidth = width;
   }
-  cut = cut || !content.LaterFrames.empty();
+  const bool held = !cut && content.WholeMessage && PutHeld(block, content, used, indexWidth);
+  cut = cut || (!content.LaterFrames.empty() && !held);
   block[kHeader + 3] =
       static_cast<std::uint8_t>(static_cast<std::uint8_t>(protocol) | (cut ? 0x80U : 0U));
   const auto check = CheckOf(block);
@@ -210,7 +265,8 @@ RemoteDataBlock MakeConvertedBlock(const FrameContent& content) {
 }
 
 bool IsConvertedBlock(const RemoteDataBlock& block) {
-  return block[kHeader] == 'I' && block[kHeader + 1] == 'R' && block[kHeader + 2] == kLayout &&
+  return block[kHeader] == 'I' && block[kHeader + 1] == 'R' &&
+         (block[kHeader + 2] == kLayout || block[kHeader + 2] == kMessageLayout) &&
          std::equal(block.begin() + kCheck, block.begin() + kCheck + 4, CheckOf(block).begin());
 }
 
@@ -229,6 +285,37 @@ std::optional<SnappedFrame> ConvertedFrameOf(const RemoteDataBlock& block) {
     lengths.push_back(LengthOfQuarterUnits(block[kLengths + i], unit));
   const std::size_t lengthCount = lengths.size();
   const std::size_t count = GetWord(block, kCount);
+  const bool message = block[kHeader + 2] == kMessageLayout;
+  // The later frames' values, read after the first frame's `used` bits of `width` each.
+  const auto appendLater = [&](std::size_t used, int width, bool flagged,
+                               const auto& render) -> std::optional<SnappedFrame> {
+    if (!message)
+      return frame;
+    std::size_t at = used;
+    for (std::size_t f = 0; f < kMaxHeld && block[kGaps + f] != 0; ++f) {
+      if (at + (flagged ? 24 : 16) > kPayloadBits)
+        return std::nullopt;
+      const std::uint8_t flags =
+          flagged ? static_cast<std::uint8_t>(GetBits(block, kPayload * 8 + at, 8)) : 0;
+      at += flagged ? 8 : 0;
+      const std::size_t values = GetBits(block, kPayload * 8 + at, 16);
+      at += 16;
+      if (at + values * static_cast<std::size_t>(width) > kPayloadBits)
+        return std::nullopt;
+      std::vector<std::uint8_t> read;
+      for (std::size_t i = 0; i < values; ++i, at += static_cast<std::size_t>(width))
+        read.push_back(static_cast<std::uint8_t>(GetBits(block, kPayload * 8 + at, width)));
+      const std::optional<std::vector<std::uint32_t>> durations = render(read, flags);
+      if (!durations || durations->empty() || durations->size() % 2 == 0)
+        return std::nullopt;
+      frame.Durations.push_back(LengthOfCode(block[kGaps + f]));
+      frame.FrameStarts.push_back(frame.Durations.size());
+      frame.Durations.insert(frame.Durations.end(), durations->begin(), durations->end());
+    }
+    if (frame.FrameStarts.size() < 2)
+      return std::nullopt;
+    return frame;
+  };
 
   if (frame.Protocol == IrProtocol::kUnknown) {
     const std::size_t pulses = block[kPulseLengthCount];
@@ -245,17 +332,25 @@ std::optional<SnappedFrame> ConvertedFrameOf(const RemoteDataBlock& block) {
         return std::nullopt;
       frame.Durations.push_back(lengths[pulse ? index : pulses + index]);
     }
-    return frame;
+    return appendLater(count * static_cast<std::size_t>(width), width, false,
+                       [&](const std::vector<std::uint8_t>& indices,
+                           std::uint8_t) -> std::optional<std::vector<std::uint32_t>> {
+                         std::vector<std::uint32_t> durations;
+                         for (std::size_t i = 0; i < indices.size(); ++i) {
+                           const bool pulse = i % 2 == 0;
+                           if (indices[i] >= (pulse ? pulses : lengthCount - pulses))
+                             return std::nullopt;
+                           durations.push_back(lengths[pulse ? indices[i] : pulses + indices[i]]);
+                         }
+                         return durations;
+                       });
   }
   if (HandlerOf(frame.Protocol) == nullptr || count > kPayloadBits ||
       block[kSeparatorCount] > kMaxSeparators)
     return std::nullopt;
   DecodedFrame decoded;
   decoded.Protocol = frame.Protocol;
-  decoded.Leader = (block[kFlags] & 1U) != 0;
-  decoded.Echoed = (block[kFlags] & 2U) != 0;
-  decoded.SecondLeader = (block[kFlags] & 4U) != 0;
-  decoded.Complementary = (block[kFlags] & 8U) != 0;
+  SetFlags(decoded, block[kFlags]);
   decoded.Unit = unit;
   decoded.Timing = lengths.empty() && unit != 0 ? std::vector<std::uint32_t>{unit} : lengths;
   for (std::size_t i = 0; i < block[kSeparatorCount]; ++i)
@@ -265,7 +360,13 @@ std::optional<SnappedFrame> ConvertedFrameOf(const RemoteDataBlock& block) {
   frame.Durations = RenderDecoded(decoded);
   if (frame.Durations.empty() || frame.Durations.size() % 2 == 0)
     return std::nullopt;
-  return frame;
+  return appendLater(count, 1, true,
+                     [&](const std::vector<std::uint8_t>& bits, std::uint8_t flags) {
+                       DecodedFrame later = decoded;
+                       later.Bits = bits;
+                       SetFlags(later, flags);
+                       return std::optional<std::vector<std::uint32_t>>(RenderDecoded(later));
+                     });
 }
 
 std::optional<TransmitSignal> SignalForSending(const RemoteDataBlock& block) {
@@ -274,7 +375,7 @@ std::optional<TransmitSignal> SignalForSending(const RemoteDataBlock& block) {
     return std::nullopt;
   TransmitSignal signal;
   signal.CarrierHz = frame->CarrierHz;
-  const int copies = frame->Protocol == IrProtocol::kSony ? 3 : 1;
+  const int copies = frame->Protocol == IrProtocol::kSony && frame->FrameStarts.size() == 1 ? 3 : 1;
   const std::uint32_t length =
       std::accumulate(frame->Durations.begin(), frame->Durations.end(), std::uint32_t{0});
   for (int copy = 0; copy < copies; ++copy) {

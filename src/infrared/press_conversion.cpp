@@ -92,6 +92,87 @@ std::optional<std::vector<std::uint8_t>> LaterFrameIdentity(
   return IdentityOf(content);
 }
 
+// A later frame of an unknown format on the first frame's lengths: each duration within a
+// receiver's scatter of one of them; empty when one lies apart from all.
+std::optional<std::vector<std::uint8_t>> OnFirstLengths(const std::vector<std::uint32_t>& durations,
+                                                        const PressAnalysis& first) {
+  std::vector<std::uint8_t> indices;
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    const std::vector<DurationCluster>& clusters =
+        i % 2 == 0 ? first.PulseClusters : first.SpaceClusters;
+    if (clusters.empty())
+      return std::nullopt;
+    const std::size_t index = ClusterOf(clusters, durations[i]);
+    const DurationCluster& c = clusters[index];
+    const std::uint32_t slack = std::max<std::uint32_t>(kMinLengthGap, c.Mean / 8);
+    if (durations[i] + slack < c.Low || durations[i] > c.High + slack)
+      return std::nullopt;
+    indices.push_back(static_cast<std::uint8_t>(index));
+  }
+  return indices;
+}
+
+// The message's later frames as the block can send them again, when every one can: read by the
+// first frame's format in its make-up, or on its lengths. Each, sent as the block holds it,
+// must be known by the same identity as the frame the remote sent, or a press of what is sent
+// would be another signal: else the message stays cut.
+void HoldLaterFrames(const IrPress& press, PressAnalysis& out) {
+  FrameContent& content = out.Content;
+  std::vector<HeldFrame> held;
+  std::vector<std::vector<std::uint8_t>> identities;
+  for (std::size_t i = 1; i < out.Message.size(); ++i) {
+    const std::size_t index = out.Message[i];
+    if (index >= press.Frames.size() || index == 0)
+      return;
+    const std::vector<std::uint32_t>& durations = press.Frames[index].Durations;
+    HeldFrame frame;
+    frame.GapBefore = press.Frames[index - 1].GapAfter;
+    if (content.Decoded) {
+      const DecodedFrame& first = *content.Decoded;
+      if (first.Protocol == IrProtocol::kSharp && first.Echoed) {
+        const std::optional<DecodedFrame> echo = DecodeSharp(durations);
+        if (echo && IsSharpEcho(first, *echo))
+          continue;
+      }
+      frame.Decoded = DecodeFrame(durations);
+      // On the first frame's timing: a frame sent again without its leader is held, one of
+      // other lengths or groups is not.
+      if (!frame.Decoded || frame.Decoded->Protocol != first.Protocol ||
+          frame.Decoded->Separators != first.Separators ||
+          (frame.Decoded->Leader && !first.Leader) ||
+          (frame.Decoded->SecondLeader && !first.SecondLeader) ||
+          frame.Decoded->Complementary != first.Complementary)
+        return;
+    } else if (auto indices = OnFirstLengths(durations, out)) {
+      frame.Indices = std::move(*indices);
+    } else {
+      return;
+    }
+    const std::optional<std::vector<std::uint8_t>> identity = LaterFrameIdentity(durations);
+    if (!identity)
+      return;
+    identities.push_back(*identity);
+    held.push_back(std::move(frame));
+  }
+  FrameContent whole = content;
+  whole.Held = held;
+  whole.WholeMessage = true;
+  const std::optional<SnappedFrame> sent = ConvertedFrameOf(MakeConvertedBlock(whole));
+  if (!sent || sent->Cut || sent->FrameStarts.size() != held.size() + 1)
+    return;
+  for (std::size_t f = 0; f < held.size(); ++f) {
+    const std::size_t end =
+        f + 2 < sent->FrameStarts.size() ? sent->FrameStarts[f + 2] - 1 : sent->Durations.size();
+    const std::vector<std::uint32_t> rendered(
+        sent->Durations.begin() + static_cast<std::ptrdiff_t>(sent->FrameStarts[f + 1]),
+        sent->Durations.begin() + static_cast<std::ptrdiff_t>(end));
+    if (LaterFrameIdentity(rendered) != identities[f])
+      return;
+  }
+  content.Held = std::move(held);
+  content.WholeMessage = true;
+}
+
 bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out) {
   if ((durations.size() + 1) / 2 < kMinUnknownPulses || !ClearlyApart(out.PulseClusters) ||
       !(out.SpaceClusters.empty() || ClearlyApart(out.SpaceClusters)) ||
@@ -181,6 +262,7 @@ std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal)
     if (auto identity = LaterFrameIdentity(press.Frames[message[i]].Durations))
       out.Content.LaterFrames.push_back(std::move(*identity));
   }
+  HoldLaterFrames(press, out);
   return out;
 }
 

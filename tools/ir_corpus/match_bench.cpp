@@ -5,6 +5,7 @@
 #include "command_table/settings.h"
 #include "infrared/capture_conversion.h"
 #include "ir_corpus/capture_writer.h"
+#include "ir_corpus/receiver_model.h"
 #include "matching/compare.h"
 
 namespace velmora::corpus {
@@ -31,6 +32,14 @@ class NoLog final : public IMatchLog {
 std::vector<RemoteDataBlock> CaptureBlocks(const std::vector<PulseSample>& samples, bool irCtl) {
   const std::string text = irCtl ? WriteIrCtlText(samples) : WriteMode2Text(samples);
   return ConvertCapture(text).Blocks;
+}
+
+std::vector<RemoteDataBlock> TrainBlocks(const std::vector<std::uint32_t>& train) {
+  std::vector<PulseSample> samples = {PulseSample{PulseKind::kSpace, 500000}};
+  for (std::size_t i = 0; i < train.size(); ++i)
+    samples.push_back(PulseSample{i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, train[i]});
+  samples.push_back(PulseSample{PulseKind::kTimeout, ReceiverModel{}.ReceiverTimeout});
+  return CaptureBlocks(samples);
 }
 
 MatchBench::MatchBench(int matchLength) {
