@@ -196,8 +196,62 @@ bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& 
 
 namespace {
 
+std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal, bool fit);
+
+// The block of the frame alone, its later frames left out.
+RemoteDataBlock FirstFrameBlock(FrameContent content) {
+  content.LaterFrames.clear();
+  content.Held.clear();
+  content.WholeMessage = false;
+  return MakeConvertedBlock(content);
+}
+
+// The frame the block sends, as the conversion reads it.
+std::optional<PressAnalysis> ReadSent(const RemoteDataBlock& block, std::uint32_t carrier) {
+  const std::optional<SnappedFrame> sent = ConvertedFrameOf(block);
+  if (!sent)
+    return std::nullopt;
+  IrPress press;
+  press.Frames.push_back(IrFrame{sent->Durations, kMessageGap});
+  press.CarrierHz = carrier;
+  std::string refusal;
+  return Analyse(press, refusal, false);
+}
+
+// A block keeps measured lengths, the receiver's bias taken out, in steps of a grid: the frame
+// it sends, read again, can measure a step otherwise (a pulse width code's bias is taken from
+// other lengths than its nominal frame has), so that the block of what is sent differs in its
+// timing from the block learned, and a file written from it would not import as the learned
+// signal. The sent frame's own timing is taken until it reads as itself: a length near a grid
+// line settles on one side within a step or two. A sent frame read as another signal is left
+// as it is: no timing mends that.
+void SettleTiming(PressAnalysis& out) {
+  FrameContent& content = out.Content;
+  for (int round = 0; round < 3; ++round) {
+    const RemoteDataBlock block = FirstFrameBlock(content);
+    const std::optional<PressAnalysis> again = ReadSent(block, content.MeasuredCarrier);
+    if (!again)
+      return;
+    const RemoteDataBlock next = FirstFrameBlock(again->Content);
+    if (next == block ||
+        !std::equal(block.begin(), block.begin() + kFingerprintBytes, next.begin()))
+      return;
+    const FrameContent& read = again->Content;
+    if (content.Decoded && read.Decoded) {
+      content.Decoded->Timing = read.Decoded->Timing;
+      content.Decoded->Unit = read.Decoded->Unit;
+    } else if (!content.Decoded && !read.Decoded) {
+      content.Unit = read.Unit;
+      content.PulseLengths = read.PulseLengths;
+      content.SpaceLengths = read.SpaceLengths;
+    } else {
+      return;
+    }
+  }
+}
+
 // The analysis, or why there is none (`refusal`, in words a user can act on).
-std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal) {
+std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal, bool fit) {
   if (press.Frames.empty()) {
     refusal = "the press holds no full frame";
     return std::nullopt;
@@ -262,6 +316,8 @@ std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal)
     if (auto identity = LaterFrameIdentity(press.Frames[message[i]].Durations))
       out.Content.LaterFrames.push_back(std::move(*identity));
   }
+  if (fit)
+    SettleTiming(out);
   HoldLaterFrames(press, out);
   return out;
 }
@@ -270,12 +326,12 @@ std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal)
 
 std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
   std::string refusal;
-  return Analyse(press, refusal);
+  return Analyse(press, refusal, true);
 }
 
 std::string RefusalOf(const IrPress& press) {
   std::string refusal;
-  Analyse(press, refusal);
+  Analyse(press, refusal, true);
   return refusal;
 }
 

@@ -1,5 +1,6 @@
 #include "ir_corpus/whole_message.h"
 
+#include <algorithm>
 #include <set>
 
 #include "infrared/converted_block.h"
@@ -30,10 +31,17 @@ WholeMessageFigures EvaluateWholeMessages(const RealCaptureSet& set) {
     const std::optional<TransmitSignal> sent = SignalForSending(block);
     const std::vector<RemoteDataBlock> again =
         sent ? TrainBlocks(sent->Durations) : std::vector<RemoteDataBlock>{};
-    if (!again.empty() && again.front() == block)
+    const bool cut = !frame || frame->Cut;
+    if (!again.empty() && again.front() == block) {
       ++out.SameBlock;
-    else
+    } else {
       out.Differing.push_back(label);
+      if (!cut)
+        out.DifferingWhole.push_back(label);
+    }
+    if (!again.empty() &&
+        std::equal(block.begin(), block.begin() + kFingerprintBytes, again.front().begin()))
+      ++out.SameSignal;
   }
   return out;
 }

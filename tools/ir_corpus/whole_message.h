@@ -17,11 +17,15 @@ struct WholeMessageFigures {
   std::size_t Signals = 0;
   // Signals whose block holds less than the press sent (later frames, or a frame too long).
   std::size_t CutSignals = 0;
-  // Captures whose sent signal is received as the very same block.
+  // Captures whose sent signal is received as the very same block, and as a block of the same
+  // fingerprint (the same row; only the timing bytes differ).
   std::size_t SameBlock = 0;
-  // "file: button" of the cut signals and of the captures received as another block.
+  std::size_t SameSignal = 0;
+  // "file: button" of the cut signals, of the captures received as another block, and of those
+  // among them whose block holds the whole message.
   std::vector<std::string> Cut;
   std::vector<std::string> Differing;
+  std::vector<std::string> DifferingWhole;
 };
 
 WholeMessageFigures EvaluateWholeMessages(const RealCaptureSet& set);
