@@ -34,10 +34,12 @@ void BM_WholeMessages(benchmark::State& state) {
       "\n%s: %zu files\n  raw captures that give a block: %zu, distinct signals %zu\n"
       "  signals held whole: %zu, cut (later frames or too long): %zu\n"
       "  captures whose sent signal is received as the same block: %zu of %zu (the same "
-      "fingerprint: %zu; another block although held whole: %zu)\n",
+      "fingerprint: %zu; another block although held whole: %zu)\n"
+      "  written to remote files (three formats, each signal once a format): %zu of %zu, "
+      "imported again as the same block: %zu\n",
       dir.c_str(), set.Files, figures.Blocks, figures.Signals, figures.Signals - figures.CutSignals,
       figures.CutSignals, figures.SameBlock, figures.Blocks, figures.SameSignal,
-      figures.DifferingWhole.size());
+      figures.DifferingWhole.size(), figures.Written, 3 * figures.Signals, figures.ImportedAlike);
   for (const std::string& label : figures.Cut)
     std::printf("    cut: %s\n", label.c_str());
   for (const std::string& label : figures.Differing)

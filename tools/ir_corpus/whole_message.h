@@ -21,6 +21,10 @@ struct WholeMessageFigures {
   // fingerprint (the same row; only the timing bytes differ).
   std::size_t SameBlock = 0;
   std::size_t SameSignal = 0;
+  // Of the distinct signals, each file's written as a remote file in each format: those written,
+  // and those whose file's import gives back the very block (summed over the formats).
+  std::size_t Written = 0;
+  std::size_t ImportedAlike = 0;
   // "file: button" of the cut signals, of the captures received as another block, and of those
   // among them whose block holds the whole message.
   std::vector<std::string> Cut;
