@@ -118,6 +118,8 @@ std::optional<std::vector<std::uint8_t>> OnFirstLengths(const std::vector<std::u
 // would be another signal: else the message stays cut.
 void HoldLaterFrames(const IrPress& press, PressAnalysis& out) {
   FrameContent& content = out.Content;
+  if (out.Message.size() < 2)
+    return;
   std::vector<HeldFrame> held;
   std::vector<std::vector<std::uint8_t>> identities;
   for (std::size_t i = 1; i < out.Message.size(); ++i) {
@@ -227,6 +229,9 @@ std::optional<PressAnalysis> ReadSent(const RemoteDataBlock& block, std::uint32_
 // as it is: no timing mends that.
 void SettleTiming(PressAnalysis& out) {
   FrameContent& content = out.Content;
+  // A named protocol's frame is sent at its nominal timing, which the block does not keep.
+  if (content.Decoded && IsNamedProtocol(content.Decoded->Protocol))
+    return;
   for (int round = 0; round < 3; ++round) {
     const RemoteDataBlock block = FirstFrameBlock(content);
     const std::optional<PressAnalysis> again = ReadSent(block, content.MeasuredCarrier);
