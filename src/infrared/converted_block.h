@@ -11,12 +11,18 @@
 namespace velmora {
 
 // One of a message's later frames as the block holds it to send it again: read by the first
-// frame's format, or (an unknown format) as which of the first frame's lengths each duration has.
+// frame's format, or (an unknown format) as which of the first frame's lengths each duration
+// has; or, OwnFormat, in a format and timing of its own (a header frame of one code before a
+// button's frame of another), its unknown format's lengths beside it.
 struct HeldFrame {
   std::optional<DecodedFrame> Decoded;
   std::vector<std::uint8_t> Indices;
   // The quiet before it, µs.
   std::uint32_t GapBefore = 0;
+  bool OwnFormat = false;
+  std::vector<std::uint32_t> PulseLengths;
+  std::vector<std::uint32_t> SpaceLengths;
+  std::uint32_t Unit = 0;
 };
 
 // What a converted block is made from: a frame read as bits, or a frame of an unknown format as
@@ -70,8 +76,10 @@ std::vector<std::uint8_t> IdentityOf(const FrameContent& content);
 //                  bytes).
 //   bytes 128..231 the bits, most significant first; for an unknown format the index of each
 //                  duration's length, as many bits each as the larger table needs. Layout 3:
-//                  then each later frame as its number of bits or durations (two bytes) and
-//                  those, in the first frame's make-up and on its lengths.
+//                  then each later frame: a byte of its flags (as byte 108's; 0x80: a format of
+//                  its own follows: the format, separators, timing and pulse lengths as above),
+//                  its number of bits or durations (two bytes) and those, in the first frame's
+//                  make-up and on its lengths unless of its own.
 //   bytes 232..235 the first four bytes of the MD5 digest of bytes 0..231 with the carrier and
 //                  the timing left out: those are the only bytes two presses of one button can
 //                  differ in, when a measured unit or length falls on the other side of a grid

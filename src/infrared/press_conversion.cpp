@@ -112,10 +112,30 @@ std::optional<std::vector<std::uint8_t>> OnFirstLengths(const std::vector<std::u
   return indices;
 }
 
+bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out);
+
+// A later frame in a format of its own: read by a format, or known by its own few lengths.
+bool InOwnFormat(const std::vector<std::uint32_t>& durations, HeldFrame& frame) {
+  frame.OwnFormat = true;
+  frame.Decoded = DecodeFrame(durations);
+  if (frame.Decoded)
+    return true;
+  PressAnalysis own;
+  own.PulseClusters = ClusterDurations(PulsesOf(durations));
+  own.SpaceClusters = ClusterDurations(SpacesOf(durations));
+  if (own.PulseClusters.empty() || own.SpaceClusters.empty() || !UnknownContent(durations, own))
+    return false;
+  frame.Unit = own.Content.Unit;
+  frame.PulseLengths = std::move(own.Content.PulseLengths);
+  frame.SpaceLengths = std::move(own.Content.SpaceLengths);
+  frame.Indices = std::move(own.Content.Indices);
+  return true;
+}
+
 // The message's later frames as the block can send them again, when every one can: read by the
-// first frame's format in its make-up, or on its lengths. Each, sent as the block holds it,
-// must be known by the same identity as the frame the remote sent, or a press of what is sent
-// would be another signal: else the message stays cut.
+// first frame's format in its make-up, or on its lengths, else in a format of its own. Each, sent
+// as the block holds it, must be known by the same identity as the frame the remote sent, or a
+// press of what is sent would be another signal: else the message stays cut.
 void HoldLaterFrames(const IrPress& press, PressAnalysis& out) {
   FrameContent& content = out.Content;
   if (out.Message.size() < 2)
@@ -137,17 +157,18 @@ void HoldLaterFrames(const IrPress& press, PressAnalysis& out) {
           continue;
       }
       frame.Decoded = DecodeFrame(durations);
-      // On the first frame's timing: a frame sent again without its leader is held, one of
-      // other lengths or groups is not.
-      if (!frame.Decoded || frame.Decoded->Protocol != first.Protocol ||
-          frame.Decoded->Separators != first.Separators ||
-          (frame.Decoded->Leader && !first.Leader) ||
-          (frame.Decoded->SecondLeader && !first.SecondLeader) ||
-          frame.Decoded->Complementary != first.Complementary)
+      // On the first frame's timing: a frame sent again without its leader is; one of other
+      // lengths or groups keeps its own.
+      if ((!frame.Decoded || frame.Decoded->Protocol != first.Protocol ||
+           frame.Decoded->Separators != first.Separators ||
+           (frame.Decoded->Leader && !first.Leader) ||
+           (frame.Decoded->SecondLeader && !first.SecondLeader) ||
+           frame.Decoded->Complementary != first.Complementary) &&
+          !InOwnFormat(durations, frame))
         return;
     } else if (auto indices = OnFirstLengths(durations, out)) {
       frame.Indices = std::move(*indices);
-    } else {
+    } else if (!InOwnFormat(durations, frame)) {
       return;
     }
     const std::optional<std::vector<std::uint8_t>> identity = LaterFrameIdentity(durations);

@@ -70,10 +70,10 @@ Train TwoPart(std::uint32_t prefix, std::uint32_t code) {
   return out;
 }
 
-// Real captures of messages of two and three frames (a Pioneer's two-part codes, a header frame
-// before the button's own, an air conditioner's state): each block that holds its message sends
-// every frame behind the quiet the remote left, and what it sends is read as the very same
-// block; one whose message does not fit sends its first frame and says it is cut.
+// Real captures of messages of two frames (a Pioneer's two-part codes, a header frame of
+// another format before the button's own, an air conditioner's state): each block holds its
+// message, sends every frame behind the quiet the remote left, and what it sends is read as the
+// very same block.
 TEST(WholeMessage, LaterFramesAreSentAndReadAgainAsTheSameBlock) {
   const std::map<std::string, Train> captures = ReadCaptures("multi_frame_presses.ir");
   struct Case {
@@ -85,7 +85,8 @@ TEST(WholeMessage, LaterFramesAreSentAndReadAgainAsTheSameBlock) {
       {"Pioneer_Kuro_PDP_LX508A Input 2", 2},
       {"LG_LP0817WSR Power", 2},
       {"Epson-EB-X49 Power", 2},
-      {"Tandberg_TRC_V_iTV Fn1", 1},
+      {"Tandberg_TRC_V_iTV Fn1", 2},
+      {"LG_LP0817WSR Mode", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -95,15 +96,36 @@ TEST(WholeMessage, LaterFramesAreSentAndReadAgainAsTheSameBlock) {
     const std::optional<SnappedFrame> frame = ConvertedFrameOf(learned[0]);
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->FrameStarts.size(), c.Frames);
-    EXPECT_EQ(frame->Cut, c.Frames == 1);
-    EXPECT_EQ((learned[0][91] & 0x80) != 0, c.Frames == 1);
+    EXPECT_FALSE(frame->Cut);
+    EXPECT_EQ(learned[0][91] & 0x80, 0);
     const std::optional<TransmitSignal> sent = SignalForSending(learned[0]);
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(sent->Durations, frame->Durations);
-    if (c.Frames > 1) {
-      EXPECT_EQ(BlocksOf(sent->Durations), learned);
-    }
+    EXPECT_EQ(BlocksOf(sent->Durations), learned);
   }
+}
+
+// An air conditioner's state of two long frames that the block cannot hold both of: the first
+// frame is sent, and the block says it is cut (the export refuses it).
+TEST(WholeMessage, AMessageTooLongForTheBlockStaysCut) {
+  DecodedFrame state;
+  state.Protocol = IrProtocol::kAeha;
+  state.Timing = {425};
+  for (int i = 0; i < 432; ++i)
+    state.Bits.push_back(static_cast<std::uint8_t>((i * 7 + i / 5) % 3 == 0 ? 1 : 0));
+  Train message = RenderDecoded(state);
+  const std::size_t first = message.size();
+  message.push_back(10000);
+  state.Bits[3] ^= 1U;
+  const Train second = RenderDecoded(state);
+  message.insert(message.end(), second.begin(), second.end());
+  const std::vector<RemoteDataBlock> learned = BlocksOf(message);
+  ASSERT_EQ(learned.size(), 1U);
+  const std::optional<SnappedFrame> frame = ConvertedFrameOf(learned[0]);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_TRUE(frame->Cut);
+  EXPECT_EQ(learned[0][91] & 0x80, 0x80);
+  EXPECT_EQ(frame->Durations.size(), first);
 }
 
 // Holding the later frames changes no fingerprint: a block of the earlier kind, made from the
