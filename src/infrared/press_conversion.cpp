@@ -219,7 +219,7 @@ bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& 
 
 namespace {
 
-std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal, bool fit);
+std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal, bool settle);
 
 // The block of the frame alone, its later frames left out.
 RemoteDataBlock FirstFrameBlock(FrameContent content) {
@@ -277,7 +277,7 @@ void SettleTiming(PressAnalysis& out) {
 }
 
 // The analysis, or why there is none (`refusal`, in words a user can act on).
-std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal, bool fit) {
+std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal, bool settle) {
   if (press.Frames.empty()) {
     refusal = "the press holds no full frame";
     return std::nullopt;
@@ -342,7 +342,7 @@ std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal,
     if (auto identity = LaterFrameIdentity(press.Frames[message[i]].Durations))
       out.Content.LaterFrames.push_back(std::move(*identity));
   }
-  if (fit)
+  if (settle)
     SettleTiming(out);
   HoldLaterFrames(press, out);
   return out;
@@ -357,7 +357,7 @@ std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
 
 std::string RefusalOf(const IrPress& press) {
   std::string refusal;
-  Analyse(press, refusal, true);
+  Analyse(press, refusal, false);
   return refusal;
 }
 
