@@ -5,3 +5,9 @@ velmora_add_bench(real_captures_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/real_cap
   LIBS velmora_ir_corpus)
 target_compile_definitions(real_captures_bench PRIVATE
   VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# What is sent for each learned raw capture, received again: whole messages and same blocks.
+velmora_add_bench(whole_message_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/whole_message_bench.cpp
+  LIBS velmora_ir_corpus)
+target_compile_definitions(whole_message_bench PRIVATE
+  VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -99,6 +99,110 @@ std::optional<std::vector<std::uint8_t>> LaterFrameIdentity(
   return IdentityOf(content);
 }
 
+// A later frame of an unknown format on the first frame's lengths: each duration within a
+// receiver's scatter of one of them; empty when one lies apart from all.
+std::optional<std::vector<std::uint8_t>> OnFirstLengths(const std::vector<std::uint32_t>& durations,
+                                                        const PressAnalysis& first) {
+  std::vector<std::uint8_t> indices;
+  for (std::size_t i = 0; i < durations.size(); ++i) {
+    const std::vector<DurationCluster>& clusters =
+        i % 2 == 0 ? first.PulseClusters : first.SpaceClusters;
+    if (clusters.empty())
+      return std::nullopt;
+    const std::size_t index = ClusterOf(clusters, durations[i]);
+    const DurationCluster& c = clusters[index];
+    const std::uint32_t slack = std::max<std::uint32_t>(kMinLengthGap, c.Mean / 8);
+    if (durations[i] + slack < c.Low || durations[i] > c.High + slack)
+      return std::nullopt;
+    indices.push_back(static_cast<std::uint8_t>(index));
+  }
+  return indices;
+}
+
+bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out);
+
+// A later frame in a format of its own: read by a format, or known by its own few lengths.
+bool InOwnFormat(const std::vector<std::uint32_t>& durations, HeldFrame& frame) {
+  frame.OwnFormat = true;
+  frame.Decoded = DecodeFrame(durations);
+  if (frame.Decoded)
+    return true;
+  PressAnalysis own;
+  own.PulseClusters = ClusterDurations(PulsesOf(durations));
+  own.SpaceClusters = ClusterDurations(SpacesOf(durations));
+  if (own.PulseClusters.empty() || own.SpaceClusters.empty() || !UnknownContent(durations, own))
+    return false;
+  frame.Unit = own.Content.Unit;
+  frame.PulseLengths = std::move(own.Content.PulseLengths);
+  frame.SpaceLengths = std::move(own.Content.SpaceLengths);
+  frame.Indices = std::move(own.Content.Indices);
+  return true;
+}
+
+// The message's later frames as the block can send them again, when every one can: read by the
+// first frame's format in its make-up, or on its lengths, else in a format of its own. Each, sent
+// as the block holds it, must be known by the same identity as the frame the remote sent, or a
+// press of what is sent would be another signal: else the message stays cut.
+void HoldLaterFrames(const IrPress& press, PressAnalysis& out) {
+  FrameContent& content = out.Content;
+  if (out.Message.size() < 2)
+    return;
+  std::vector<HeldFrame> held;
+  std::vector<std::vector<std::uint8_t>> identities;
+  for (std::size_t i = 1; i < out.Message.size(); ++i) {
+    const std::size_t index = out.Message[i];
+    if (index >= press.Frames.size() || index == 0)
+      return;
+    const std::vector<std::uint32_t>& durations = press.Frames[index].Durations;
+    HeldFrame frame;
+    frame.GapBefore = press.Frames[index - 1].GapAfter;
+    if (content.Decoded) {
+      const DecodedFrame& first = *content.Decoded;
+      if (first.Protocol == IrProtocol::kSharp && first.Echoed) {
+        const std::optional<DecodedFrame> echo = DecodeSharp(durations);
+        if (echo && IsSharpEcho(first, *echo))
+          continue;
+      }
+      frame.Decoded = DecodeFrame(durations);
+      // On the first frame's timing: a frame sent again without its leader is; one of other
+      // lengths or groups keeps its own.
+      if ((!frame.Decoded || frame.Decoded->Protocol != first.Protocol ||
+           frame.Decoded->Separators != first.Separators ||
+           (frame.Decoded->Leader && !first.Leader) ||
+           (frame.Decoded->SecondLeader && !first.SecondLeader) ||
+           frame.Decoded->Complementary != first.Complementary) &&
+          !InOwnFormat(durations, frame))
+        return;
+    } else if (auto indices = OnFirstLengths(durations, out)) {
+      frame.Indices = std::move(*indices);
+    } else if (!InOwnFormat(durations, frame)) {
+      return;
+    }
+    const std::optional<std::vector<std::uint8_t>> identity = LaterFrameIdentity(durations);
+    if (!identity)
+      return;
+    identities.push_back(*identity);
+    held.push_back(std::move(frame));
+  }
+  FrameContent whole = content;
+  whole.Held = held;
+  whole.WholeMessage = true;
+  const std::optional<SnappedFrame> sent = ConvertedFrameOf(MakeConvertedBlock(whole));
+  if (!sent || sent->Cut || sent->FrameStarts.size() != held.size() + 1)
+    return;
+  for (std::size_t f = 0; f < held.size(); ++f) {
+    const std::size_t end =
+        f + 2 < sent->FrameStarts.size() ? sent->FrameStarts[f + 2] - 1 : sent->Durations.size();
+    const std::vector<std::uint32_t> rendered(
+        sent->Durations.begin() + static_cast<std::ptrdiff_t>(sent->FrameStarts[f + 1]),
+        sent->Durations.begin() + static_cast<std::ptrdiff_t>(end));
+    if (LaterFrameIdentity(rendered) != identities[f])
+      return;
+  }
+  content.Held = std::move(held);
+  content.WholeMessage = true;
+}
+
 bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& out) {
   if ((durations.size() + 1) / 2 < kMinUnknownPulses || !ClearlyApart(out.PulseClusters) ||
       !(out.SpaceClusters.empty() || ClearlyApart(out.SpaceClusters)) ||
@@ -122,8 +226,65 @@ bool UnknownContent(const std::vector<std::uint32_t>& durations, PressAnalysis& 
 
 namespace {
 
+std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal, bool settle);
+
+// The block of the frame alone, its later frames left out.
+RemoteDataBlock FirstFrameBlock(FrameContent content) {
+  content.LaterFrames.clear();
+  content.Held.clear();
+  content.WholeMessage = false;
+  return MakeConvertedBlock(content);
+}
+
+// The frame the block sends, as the conversion reads it.
+std::optional<PressAnalysis> ReadSent(const RemoteDataBlock& block, std::uint32_t carrier) {
+  const std::optional<SnappedFrame> sent = ConvertedFrameOf(block);
+  if (!sent)
+    return std::nullopt;
+  IrPress press;
+  press.Frames.push_back(IrFrame{sent->Durations, kMessageGap});
+  press.CarrierHz = carrier;
+  std::string refusal;
+  return Analyse(press, refusal, false);
+}
+
+// A block keeps measured lengths, the receiver's bias taken out, in steps of a grid: the frame
+// it sends, read again, can measure a step otherwise (a pulse width code's bias is taken from
+// other lengths than its nominal frame has), so that the block of what is sent differs in its
+// timing from the block learned, and a file written from it would not import as the learned
+// signal. The sent frame's own timing is taken until it reads as itself: a length near a grid
+// line settles on one side within a step or two. A sent frame read as another signal is left
+// as it is: no timing mends that.
+void SettleTiming(PressAnalysis& out) {
+  FrameContent& content = out.Content;
+  // A named protocol's frame is sent at its nominal timing, which the block does not keep.
+  if (content.Decoded && IsNamedProtocol(content.Decoded->Protocol))
+    return;
+  for (int round = 0; round < 3; ++round) {
+    const RemoteDataBlock block = FirstFrameBlock(content);
+    const std::optional<PressAnalysis> again = ReadSent(block, content.MeasuredCarrier);
+    if (!again)
+      return;
+    const RemoteDataBlock next = FirstFrameBlock(again->Content);
+    if (next == block ||
+        !std::equal(block.begin(), block.begin() + kFingerprintBytes, next.begin()))
+      return;
+    const FrameContent& read = again->Content;
+    if (content.Decoded && read.Decoded) {
+      content.Decoded->Timing = read.Decoded->Timing;
+      content.Decoded->Unit = read.Decoded->Unit;
+    } else if (!content.Decoded && !read.Decoded) {
+      content.Unit = read.Unit;
+      content.PulseLengths = read.PulseLengths;
+      content.SpaceLengths = read.SpaceLengths;
+    } else {
+      return;
+    }
+  }
+}
+
 // The analysis, or why there is none (`refusal`, in words a user can act on).
-std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal) {
+std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal, bool settle) {
   if (press.Frames.empty()) {
     refusal = "the press holds no full frame";
     return std::nullopt;
@@ -188,6 +349,9 @@ std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal)
     if (auto identity = LaterFrameIdentity(press.Frames[message[i]].Durations))
       out.Content.LaterFrames.push_back(std::move(*identity));
   }
+  if (settle)
+    SettleTiming(out);
+  HoldLaterFrames(press, out);
   return out;
 }
 
@@ -195,12 +359,12 @@ std::optional<PressAnalysis> Analyse(const IrPress& press, std::string& refusal)
 
 std::optional<PressAnalysis> AnalysePress(const IrPress& press) {
   std::string refusal;
-  return Analyse(press, refusal);
+  return Analyse(press, refusal, true);
 }
 
 std::string RefusalOf(const IrPress& press) {
   std::string refusal;
-  Analyse(press, refusal);
+  Analyse(press, refusal, false);
   return refusal;
 }
 

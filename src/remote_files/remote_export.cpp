@@ -126,7 +126,7 @@ ExportResult WriteRemoteFile(ExportFormat format, std::string_view remoteName,
     ExportSignal signal;
     signal.Name = UniqueName(ValidName(format, button.Name), taken);
     signal.Protocol = frame->Protocol;
-    if (IsNamedProtocol(frame->Protocol)) {
+    if (IsNamedProtocol(frame->Protocol) && frame->FrameStarts.size() == 1) {
       signal.Decoded = DecodeNamed(frame->Durations);
       if (signal.Decoded && signal.Decoded->Protocol != frame->Protocol)
         signal.Decoded.reset();

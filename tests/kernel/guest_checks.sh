@@ -98,6 +98,43 @@ wait $recorder 2>/dev/null
 $CLI capture /tmp/sent.bin --explain 2>&1 | grep "protocol: XMP," >/tmp/xmp-sent.txt
 [ -s /tmp/xmp-sent.txt ] && cmp -s /tmp/xmp-received.txt /tmp/xmp-sent.txt
 check "send-read:$XMP" $? "received '$(cat /tmp/xmp-received.txt)', sent '$(cat /tmp/xmp-sent.txt)'"
+# --- messages of two frames of different codes (two-part codes: the prefix every input sends,
+# then the input's own), the two buttons alike in their first frame: each learned from one press
+# matches its own row only, and `send` is decoded by the kernel as both frames' codes. The
+# presses come from files the rig wrote (kernel_rig.py, TWO_PARTS).
+TWO_PART_CLI="velmora-remote-cli --settings /tmp/two-part.ini --language en"
+TWO_PARTS="0x5aa5:0x5a1c 0x5aa5:0x5a1d"
+two_part() { ir-ctl -d $DEV --send="/work/two-part-$1.txt"; }
+{
+  printf '[@AppData]\r\nResvThrough=200\r\n'
+  row=0
+  for parts in $TWO_PARTS; do
+    printf '[r%d]\r\nCategory=1\r\nCaption=%s\r\nCommand=cnt?bt=%d\r\n' $row "$parts" $row
+    row=$((row + 1))
+  done
+} >/tmp/two-part.ini
+row=0
+for parts in $TWO_PARTS; do
+  $TWO_PART_CLI learn $row --timeout 20 --device $DEV >/tmp/learn.out 2>/tmp/learn.err &
+  pid=$!
+  wait_for /tmp/learn.err "Receive Start" 20
+  sleep 0.2
+  two_part "$parts"
+  wait $pid
+  check "learn-two-part:$parts" $? "$(tail -n 3 /tmp/learn.err)"
+  row=$((row + 1))
+done
+row=0
+for parts in $TWO_PARTS; do
+  rows=$(CLI=$TWO_PART_CLI find_rows two_part "$parts")
+  [ "$rows" = "$row " ]
+  check "match-two-part:$parts" $? "matched rows '${rows}', want '$row'"
+  lines=$(wc -l <$JUDGE)
+  $TWO_PART_CLI send $row --device $DEV >/tmp/sender.out 2>&1
+  judged "$lines" nec "${parts%%:*}" && judged "$lines" nec "${parts#*:}"
+  check "send-two-part:$parts" $? "send said '$(cat /tmp/sender.out)'; the kernel decoded: $(tail -n +$((lines + 1)) $JUDGE | grep protocol | tr '\n' ' ')"
+  row=$((row + 1))
+done
 
 # --- toggle variants: the same button pressed again matches the same row
 rows=$(find_rows ir-ctl -d $DEV --send=/work/rc5-toggle.txt)

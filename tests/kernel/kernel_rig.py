@@ -146,6 +146,28 @@ def xmp_frame(subaddress, oem, device, command, toggle):
     return first + "space 13800\n" + second
 
 
+def nec_frame(scancode):
+    """An NEC frame of a 16-bit scancode (address, command) at its nominal timing, as lines of
+    ir-ctl's file: the address, the command and their complements, least significant bit first."""
+    address, command = scancode >> 8, scancode & 0xFF
+    lines = ["pulse 9000", "space 4500"]
+    for byte in (address, address ^ 0xFF, command, command ^ 0xFF):
+        for i in range(8):
+            lines += ["pulse 560", "space 1690" if (byte >> i) & 1 else "space 560"]
+    lines.append("pulse 560")
+    return lines
+
+
+# Two-part codes (a prefix every input sends, then the input's own code, 25 ms apart) sent from
+# one file: one sending, as a remote's one press. Separate sendings would each end in the
+# loopback's time-out and arrive as two presses.
+TWO_PARTS = [(0x5AA5, 0x5A1C), (0x5AA5, 0x5A1D)]
+
+
+def two_part_message(prefix, code):
+    return "\n".join(nec_frame(prefix) + ["space 25000"] + nec_frame(code)) + "\n"
+
+
 def put(root, source, target=None):
     target = os.path.join(root, (target or source).lstrip("/"))
     os.makedirs(os.path.dirname(target), exist_ok=True)
@@ -203,6 +225,9 @@ def guest_tree(root, trees, kernel, cli, guest, extras):
         f.write(xmp_frame(0x0F, 0x44, 0x1E, 0x0B27, 0))
         for _ in range(2):
             f.write("space 50000\n" + xmp_frame(0x0F, 0x44, 0x1E, 0x0B27, 8))
+    for prefix, code in TWO_PARTS:
+        with open(os.path.join(root, f"work/two-part-{prefix:#x}:{code:#x}.txt"), "w") as f:
+            f.write(two_part_message(prefix, code))
     for extra in extras:
         put(root, extra, "/work/" + os.path.basename(extra))
     init = os.path.join(root, "init")

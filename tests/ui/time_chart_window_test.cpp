@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <cmath>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -167,6 +169,38 @@ class GraphDlgTest : public QObject {
     QVERIFY(!dialog.ScrollBar()->isHidden());
     QCOMPARE(dialog.Series()->points().size(), 1920);
     QCOMPARE(dialog.AxisX()->max(), static_cast<double>(dialog.ScrollBar()->value()));
+  }
+
+  // A message of two frames (a two-part code) is drawn whole: both frames, the quiet between.
+  void AMessageOfTwoFramesIsChartedWhole() {
+    const auto necFrame = [](std::uint32_t code) {
+      std::vector<std::uint32_t> frame{9000, 4500};
+      for (int bit = 0; bit < 32; ++bit) {
+        frame.push_back(560);
+        frame.push_back(((code >> bit) & 1U) != 0 ? 1690 : 560);
+      }
+      frame.push_back(560);
+      return frame;
+    };
+    IrPress press;
+    press.Frames.push_back({necFrame(0x50AF55AA), 25000});
+    press.Frames.push_back({necFrame(0x1CE355AA), 40000});
+    press.Chosen = 0;
+    press.Message = {0, 1};
+    const std::optional<RemoteDataBlock> block = ConvertPress(press);
+    QVERIFY(block);
+    const std::optional<SnappedFrame> snapped = ConvertedFrameOf(*block);
+    QVERIFY(snapped);
+    QCOMPARE(snapped->FrameStarts.size(), std::size_t{2});
+
+    TimeChartWindow dialog;
+    dialog.ShowChart(*block);
+    QCOMPARE(dialog.Series()->points(), PulseWavePoints(snapped->Durations));
+    double frames = 0;
+    for (const IrFrame& frame : press.Frames)
+      frames += std::accumulate(frame.Durations.begin(), frame.Durations.end(), 0.0);
+    // Both frames and the quiet between them, to the grid step the quiet is kept on.
+    QVERIFY(std::abs(dialog.AxisX()->max() - (frames + 25000)) < 25000 * 0.023);
   }
 };
 

@@ -6,6 +6,7 @@
 #include "infrared/capture_conversion.h"
 #include "infrared/press_conversion.h"
 #include "ir_corpus/capture_writer.h"
+#include "ir_corpus/receiver_model.h"
 #include "matching/compare.h"
 
 namespace velmora::corpus {
@@ -42,6 +43,14 @@ std::string CaptureRefusal(const std::vector<PulseSample>& samples) {
       return refusal;
   }
   return converted.Error ? converted.Error->Message : std::string();
+}
+
+std::vector<RemoteDataBlock> TrainBlocks(const std::vector<std::uint32_t>& train) {
+  std::vector<PulseSample> samples = {PulseSample{PulseKind::kSpace, 500000}};
+  for (std::size_t i = 0; i < train.size(); ++i)
+    samples.push_back(PulseSample{i % 2 == 0 ? PulseKind::kPulse : PulseKind::kSpace, train[i]});
+  samples.push_back(PulseSample{PulseKind::kTimeout, ReceiverModel{}.ReceiverTimeout});
+  return CaptureBlocks(samples);
 }
 
 MatchBench::MatchBench(int matchLength) {

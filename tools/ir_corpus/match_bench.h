@@ -22,6 +22,10 @@ std::vector<RemoteDataBlock> CaptureBlocks(const std::vector<PulseSample>& sampl
 // capture's error when it has no press.
 std::string CaptureRefusal(const std::vector<PulseSample>& samples);
 
+// The blocks of a train (mark first) received as it is, after a long quiet and up to the
+// receiver's timeout.
+std::vector<RemoteDataBlock> TrainBlocks(const std::vector<std::uint32_t>& train);
+
 // One command table of learned buttons and the receive loop's own match pass over it, with the
 // settings' defaults (MatchLength, MatchThreshold, the safe match's angle) unless changed.
 class MatchBench {
