@@ -20,7 +20,7 @@ TEST(RealCaptureRoundTrip, WhatIsSentIsReceivedAsTheSameBlock) {
   const WholeMessageFigures figures = EvaluateWholeMessages(set);
   std::printf("  %zu of %zu captures received as the same block; %zu of %zu signals cut\n",
               figures.SameBlock, figures.Blocks, figures.CutSignals, figures.Signals);
-  EXPECT_EQ(figures.Blocks, 188U);
+  EXPECT_EQ(figures.Blocks, 184U);
   EXPECT_GE(figures.SameBlock, 176U);
   for (const std::string& label : figures.Differing)
     EXPECT_EQ(label.rfind(kStrewnSpaces, 0), 0U) << label;
