@@ -33,6 +33,8 @@ constexpr double kLooseDeviation = 0.45;
 // than the bits' spaces.
 constexpr double kLeaderRatio = 1.5;
 constexpr double kSeparatorRatio = 1.5;
+// A first pulse within this factor of kLeaderRatio, either side, is no clear leader or bit.
+constexpr double kLeaderDoubt = 1.15;
 // As many separators as a block keeps (converted_block.cpp).
 constexpr std::size_t kMaxSeparators = 7;
 // A pulse distance or width code has this many bits at least, or half as many behind a leader:
@@ -97,15 +99,29 @@ double Mean(const std::vector<std::uint32_t>& values) {
   return std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 
-// Whether the first pulse stands out against the frame's other pulses as a leader.
-bool HasLeader(std::span<const std::uint32_t> frame) {
+// How much longer than the frame's other pulses its first pulse is (0 when it has too few).
+double LeaderRatio(std::span<const std::uint32_t> frame) {
   std::vector<std::uint32_t> others =
       PulsesOf(frame.subspan(std::min<std::size_t>(2, frame.size())));
   if (others.size() < 2)
-    return false;
+    return 0;
   std::sort(others.begin(), others.end());
-  const std::uint32_t high = others[others.size() * 9 / 10];
-  return frame[0] >= kLeaderRatio * high;
+  return frame[0] / static_cast<double>(others[others.size() * 9 / 10]);
+}
+
+// Whether the first pulse stands out against the frame's other pulses as a leader.
+bool HasLeader(std::span<const std::uint32_t> frame) {
+  return LeaderRatio(frame) >= kLeaderRatio;
+}
+
+// Whether the first pulse lies so near the leader's ratio that a receiver's bias, or a
+// transmitter's clean lengths, move it to the other side: a leader of three units before pulses
+// of one and two is 1.5 times the long one when sent clean, 1.45 under a lengthening of 200 µs.
+// A pulse width code that such a pulse leads is read at one press with a leader and at the next
+// without (then of three pulse lengths, which the unit grid reads): it is left to the unit grid.
+bool DoubtfulLeader(std::span<const std::uint32_t> frame) {
+  const double ratio = LeaderRatio(frame);
+  return ratio > kLeaderRatio / kLeaderDoubt && ratio < kLeaderRatio * kLeaderDoubt;
 }
 
 // Spaces of one kind with a few much longer ones among them: the length below which the common
@@ -358,6 +374,8 @@ std::optional<DecodedFrame> DecodePulseWidth(std::span<const std::uint32_t> fram
     return std::nullopt;
   DecodedFrame out;
   out.Protocol = IrProtocol::kPulseWidth;
+  if (DoubtfulLeader(frame))
+    return std::nullopt;
   out.Leader = HasLeader(frame);
   if ((frame.size() + 1 - (out.Leader ? 2 : 0)) / 2 < (out.Leader ? kMinBits / 2 : kMinBits))
     return std::nullopt;

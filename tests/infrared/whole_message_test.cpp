@@ -2,6 +2,7 @@
 // whole, and what is sent is read again as the very block it was sent from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -184,6 +185,27 @@ TEST(WholeMessage, TwoPartCodesAndSharpsEchoAreSentWhole) {
   ASSERT_TRUE(frame.has_value());
   EXPECT_FALSE(frame->Cut);
   EXPECT_EQ(SignalForSending(learned[0])->Durations, twice);
+}
+
+// Toys' codes of three pulse lengths (a start pulse of three units, bits of one and two): their
+// start pulse is 1.45 to 1.5 times the long bit, just where a leader begins, so the clean frame
+// that is sent, its start pulse exactly 1.5 times, must be read as the remote's was, and two
+// buttons stay two signals.
+TEST(WholeMessage, ACodeWhoseStartPulseIsNearlyALeaderIsReadAlikeWhenSent) {
+  const std::map<std::string, Train> captures = ReadCaptures("three_pulse_lengths.ir");
+  ASSERT_EQ(captures.size(), 4U);
+  std::vector<RemoteDataBlock> all;
+  for (const auto& [name, train] : captures) {
+    SCOPED_TRACE(name);
+    const std::vector<RemoteDataBlock> learned = BlocksOf(train);
+    ASSERT_EQ(learned.size(), 1U);
+    const std::optional<TransmitSignal> sent = SignalForSending(learned[0]);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(BlocksOf(sent->Durations), learned);
+    all.push_back(learned[0]);
+  }
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
 }  // namespace
