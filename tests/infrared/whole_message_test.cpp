@@ -187,25 +187,26 @@ TEST(WholeMessage, TwoPartCodesAndSharpsEchoAreSentWhole) {
   EXPECT_EQ(SignalForSending(learned[0])->Durations, twice);
 }
 
-// Toys' codes of three pulse lengths (a start pulse of three units, bits of one and two): their
-// start pulse is 1.45 to 1.5 times the long bit, just where a leader begins, so the clean frame
-// that is sent, its start pulse exactly 1.5 times, must be read as the remote's was, and two
-// buttons stay two signals.
-TEST(WholeMessage, ACodeWhoseStartPulseIsNearlyALeaderIsReadAlikeWhenSent) {
-  const std::map<std::string, Train> captures = ReadCaptures("three_pulse_lengths.ir");
-  ASSERT_EQ(captures.size(), 4U);
-  std::vector<RemoteDataBlock> all;
-  for (const auto& [name, train] : captures) {
-    SCOPED_TRACE(name);
-    const std::vector<RemoteDataBlock> learned = BlocksOf(train);
-    ASSERT_EQ(learned.size(), 1U);
-    const std::optional<TransmitSignal> sent = SignalForSending(learned[0]);
-    ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ(BlocksOf(sent->Durations), learned);
-    all.push_back(learned[0]);
+// Real remotes whose lengths lie near a reader's own bounds, sent clean: toys' codes of three
+// pulse lengths (a start pulse of three units, 1.45 to 1.5 times the long bit, just where a
+// leader begins) and a soundbar's spaces of four lengths evenly apart (sent clean, their gaps
+// tie). What is sent is read as the remote's press was, and two buttons stay two signals.
+TEST(WholeMessage, LengthsNearAReadersBoundsAreReadAlikeWhenSentClean) {
+  for (const char* file : {"three_pulse_lengths.ir", "even_spaces.ir"}) {
+    std::vector<RemoteDataBlock> all;
+    for (const auto& [name, train] : ReadCaptures(file)) {
+      SCOPED_TRACE(name);
+      const std::vector<RemoteDataBlock> learned = BlocksOf(train);
+      ASSERT_EQ(learned.size(), 1U);
+      const std::optional<TransmitSignal> sent = SignalForSending(learned[0]);
+      ASSERT_TRUE(sent.has_value());
+      EXPECT_EQ(BlocksOf(sent->Durations), learned);
+      all.push_back(learned[0]);
+    }
+    ASSERT_GE(all.size(), 2U) << file;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << file;
   }
-  std::sort(all.begin(), all.end());
-  EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
 }  // namespace
