@@ -53,6 +53,10 @@ constexpr double kMaxGridBias = 0.45;
 constexpr double kMaxFineGridBias = 220;
 constexpr double kMaxFineGridBiasShare = 0.7;
 constexpr double kClearlyBetter = 1.5;
+// A lengthening that nearly erases the one-unit spaces: up to this much (µs) and this share of
+// the unit.
+constexpr double kMaxErasingBias = 300;
+constexpr double kMaxErasingBiasShare = 0.95;
 // Units tried around the guess, as shares of it.
 constexpr double kGridScanFrom = 0.7;
 constexpr double kGridScanTo = 1.45;
@@ -86,6 +90,22 @@ double ResidualLimit(const GridFit& fit) {
   if (!biphase || !(seen[0][0] && seen[0][1] && seen[1][0] && seen[1][1]))
     return kGridResidual;
   return std::max(kGridResidual, std::min(kBiphaseResidual, kBiphaseScatter / fit.Unit));
+}
+
+// How far a receiver may have lengthened or shortened the pulses of a frame on this grid. Beyond
+// the usual limit only a lengthening that leaves the one-unit spaces nearly erased is believed:
+// a remote whose own receiver already lengthened its pulses, lengthened again (a hood's spaces
+// of 230 µs on a grid of 310 under 85 + 200 µs). A frame whose spaces are all of two units or
+// more fits such a grid by chance, at some presses and not at others.
+double BiasLimit(const GridFit& fit) {
+  const double usual = std::max(kMaxGridBias * fit.Unit,
+                                std::min(kMaxFineGridBias, kMaxFineGridBiasShare * fit.Unit));
+  bool oneUnitSpace = false;
+  for (std::size_t i = 1; i < fit.Units.size(); i += 2)
+    oneUnitSpace = oneUnitSpace || fit.Units[i] == 1;
+  if (fit.Bias <= 0 || !oneUnitSpace)
+    return usual;
+  return std::max(usual, std::min(kMaxErasingBias, kMaxErasingBiasShare * fit.Unit));
 }
 
 // FitGrid's own scaling of its limit by the number of edges (few edges bend the fit to them).
@@ -458,10 +478,7 @@ std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame)
       std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, kBiphaseResidual});
       if (!fit || fit->Unit < kMinGridUnit ||
           fit->WorstResidual > ResidualLimit(*fit) * EdgesShare(frame.size() + 1) ||
-          std::abs(fit->Bias) >
-              std::max(kMaxGridBias * fit->Unit,
-                       std::min(kMaxFineGridBias, kMaxFineGridBiasShare * fit->Unit)) ||
-          fit->Bias < -kMaxGridShortening)
+          std::abs(fit->Bias) > BiasLimit(*fit) || fit->Bias < -kMaxGridShortening)
         continue;
       if (std::none_of(fits.begin(), fits.end(),
                        [&](const GridFit& other) { return other.Units == fit->Units; }))

@@ -237,6 +237,16 @@ TEST(PressMessage, AGridWhoseShortestSpaceIsSeveralUnitsIsReadUnderABias) {
   ExpectTheLearnedBlockThrough("long_shortest_space.ir", receivers);
 }
 
+// A kitchen hood's code on a grid of 310 µs whose one-unit spaces the capturing receiver had
+// already shortened to 230 µs: a receiver that lengthens pulses by 150 or 200 µs more leaves
+// those spaces 30 to 80 µs long, and the frame is still read as the grid it is.
+TEST(PressMessage, AGridWhoseOneUnitSpacesABiasNearlyErasesIsRead) {
+  std::vector<std::pair<std::string, Receiver>> receivers;
+  for (const double bias : {-100.0, 150.0, 200.0})
+    receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
+  ExpectTheLearnedBlockThrough("nearly_erased_spaces.ir", receivers);
+}
+
 // A toy's word of twelve bits sent six times, 4.7 ms apart, in one frame: a pulse distance code
 // with five separators, read alike at every press (on a grid of one unit its separators of 8.4
 // units read at one press and not at the next).
