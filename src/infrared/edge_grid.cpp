@@ -58,6 +58,44 @@ class EdgeFitter {
   int count_ = 0;
 };
 
+// Least squares of t = n * unit + start(stretch) + falling * bias: each stretch's mean taken out,
+// the unit and bias are fitted to all stretches at once, then each stretch's start. With one
+// stretch this is EdgeFitter's fit.
+bool FitStretches(const std::vector<std::int64_t>& slots, const std::vector<double>& times,
+                  const std::vector<std::size_t>& stretch, double& unit, double& bias,
+                  std::vector<double>& starts) {
+  const std::size_t count = starts.size();
+  std::vector<std::array<double, 4>> sums(count, {0, 0, 0, 0});
+  const auto falling = [](std::size_t k) { return k % 2 == 1 ? 1.0 : 0.0; };
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    std::array<double, 4>& s = sums[stretch[k]];
+    s[0] += static_cast<double>(slots[k]);
+    s[1] += falling(k);
+    s[2] += times[k];
+    s[3] += 1;
+  }
+  double nn = 0, nf = 0, ff = 0, nt = 0, ft = 0;
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    const std::array<double, 4>& s = sums[stretch[k]];
+    const double n = static_cast<double>(slots[k]) - s[0] / s[3];
+    const double f = falling(k) - s[1] / s[3];
+    const double t = times[k] - s[2] / s[3];
+    nn += n * n;
+    nf += n * f;
+    ff += f * f;
+    nt += n * t;
+    ft += f * t;
+  }
+  const double det = nn * ff - nf * nf;
+  if (std::abs(det) < 1e-9 || times.size() < count + 3)
+    return false;
+  unit = (nt * ff - ft * nf) / det;
+  bias = (ft * nn - nt * nf) / det;
+  for (std::size_t i = 0; i < count; ++i)
+    starts[i] = (sums[i][2] - unit * sums[i][0] - bias * sums[i][1]) / sums[i][3];
+  return unit > 0;
+}
+
 }  // namespace
 
 std::optional<GridFit> FitGrid(std::span<const std::uint32_t> durations, double unitGuess,
@@ -105,19 +143,32 @@ std::optional<GridFit> FitGrid(std::span<const std::uint32_t> durations, double 
     }
     (void)start;
   }
+  // Each edge behind a duration timed apart begins a stretch of the grid with a start of its own.
+  std::vector<std::size_t> stretch(times.size(), 0);
+  for (std::size_t k = 1; k < times.size(); ++k) {
+    const bool apart = limits.OwnTimedFrom > 0 &&
+                       slots[k] - slots[k - 1] >= static_cast<std::int64_t>(limits.OwnTimedFrom);
+    stretch[k] = stretch[k - 1] + (apart ? 1 : 0);
+  }
+  std::vector<double> starts(stretch.back() + 1, 0.0);
   double unit = unitGuess;
-  double start = 0;
   double bias = biasGuess;
   for (int round = 0; round < 4; ++round) {
-    EdgeFitter fitter;
-    for (std::size_t k = 0; k < times.size(); ++k)
-      fitter.Add(static_cast<double>(slots[k]), falling(k), times[k]);
-    if (!fitter.Solve(unit, start, bias) || unit < unitGuess / 2 || unit > unitGuess * 2)
+    bool solved = false;
+    if (starts.size() == 1) {
+      EdgeFitter fitter;
+      for (std::size_t k = 0; k < times.size(); ++k)
+        fitter.Add(static_cast<double>(slots[k]), falling(k), times[k]);
+      solved = fitter.Solve(unit, starts[0], bias);
+    } else {
+      solved = FitStretches(slots, times, stretch, unit, bias, starts);
+    }
+    if (!solved || unit < unitGuess / 2 || unit > unitGuess * 2)
       return std::nullopt;
     bool moved = false;
     for (std::size_t k = 0; k < times.size(); ++k) {
-      const auto slot =
-          static_cast<std::int64_t>(std::llround((times[k] - start - falling(k) * bias) / unit));
+      const auto slot = static_cast<std::int64_t>(
+          std::llround((times[k] - starts[stretch[k]] - falling(k) * bias) / unit));
       moved = moved || slot != slots[k];
       slots[k] = slot;
     }
@@ -134,8 +185,8 @@ std::optional<GridFit> FitGrid(std::span<const std::uint32_t> durations, double 
   fit.Unit = unit;
   fit.Bias = bias;
   for (std::size_t k = 0; k < times.size(); ++k) {
-    const double residual =
-        std::abs((times[k] - start - falling(k) * bias) / unit - static_cast<double>(slots[k]));
+    const double residual = std::abs((times[k] - starts[stretch[k]] - falling(k) * bias) / unit -
+                                     static_cast<double>(slots[k]));
     fit.WorstResidual = std::max(fit.WorstResidual, residual);
   }
   // A fit of three numbers to few edges bends towards them: its residuals come out smaller than

@@ -29,6 +29,10 @@ struct GridLimits {
   // belong to the next line, and another frame would be read. (Less for frames of few edges,
   // which the fitted grid follows more closely.)
   double MaxResidual = 0.3;
+  // Durations of this many units or more (0: none) are timed apart from the grid: a remote's
+  // leaders are often no whole number of its bits' units, and the edges behind such a leader
+  // lie on the grid shifted by its remainder. Their units are the nearest whole number.
+  std::uint32_t OwnTimedFrom = 0;
 };
 
 // Empty when the durations (pulse first) do not lie on a grid near `unitGuess`.

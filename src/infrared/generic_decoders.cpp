@@ -63,6 +63,9 @@ constexpr double kGridScanTo = 1.45;
 constexpr double kGridScanStep = 0.05;
 // The most units the shortest space of a frame on a grid is taken to last.
 constexpr int kMaxShortestUnits = 4;
+// Durations of this many units or more are timed apart from the grid when nothing else fits.
+constexpr std::uint32_t kOwnTimedUnits = 6;
+constexpr double kTimedApartBias = 0.5;
 // No receiver shortens pulses by more than this (µs): a grid of twice the unit, its pulses half
 // a unit long, would need it.
 constexpr double kMaxGridShortening = 250;
@@ -471,14 +474,22 @@ std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame)
   for (double step = kGridScanFrom; step <= kGridScanTo; step += kGridScanStep)
     guesses.emplace_back(guesses.front().first * step, guesses.front().second);
   std::vector<GridFit> fits;
+  std::uint32_t ownTimedFrom = 0;
+  // A frame whose leaders are timed apart keeps its pulses of one unit well apart from its
+  // spaces of three and more: up to half a unit of lengthening leaves them so (a fan's own
+  // receiver's 20 µs, and 200 more, on a grid of 490).
+  const auto biasLimit = [&](const GridFit& fit) {
+    return ownTimedFrom > 0 ? std::max(BiasLimit(fit), kTimedApartBias * fit.Unit) : BiasLimit(fit);
+  };
   const auto tryGuesses = [&](const std::vector<std::pair<double, double>>& tried) {
     for (const auto& [unit, bias] : tried) {
       if (unit < kMinGridUnit)
         continue;
-      std::optional<GridFit> fit = FitGrid(frame, unit, bias, GridLimits{32, kBiphaseResidual});
+      std::optional<GridFit> fit =
+          FitGrid(frame, unit, bias, GridLimits{32, kBiphaseResidual, ownTimedFrom});
       if (!fit || fit->Unit < kMinGridUnit ||
           fit->WorstResidual > ResidualLimit(*fit) * EdgesShare(frame.size() + 1) ||
-          std::abs(fit->Bias) > BiasLimit(*fit) || fit->Bias < -kMaxGridShortening)
+          std::abs(fit->Bias) > biasLimit(*fit) || fit->Bias < -kMaxGridShortening)
         continue;
       if (std::none_of(fits.begin(), fits.end(),
                        [&](const GridFit& other) { return other.Units == fit->Units; }))
@@ -497,6 +508,15 @@ std::optional<DecodedFrame> DecodeUnitGrid(std::span<const std::uint32_t> frame)
       longer.emplace_back(unit, pulse - unit);
     }
     tryGuesses(longer);
+    // Else a leader may be no whole number of the bits' units (a fan's leader of 9.4 units
+    // before bits of 4 and 6): off the grid by its remainder, it spoils the fit as soon as a
+    // receiver's bias and scatter add to it. Leaders and other long durations are then timed
+    // apart, the edges between them on one grid.
+    if (fits.empty() && HasLeader(frame)) {
+      ownTimedFrom = kOwnTimedUnits;
+      tryGuesses(guesses);
+      tryGuesses(longer);
+    }
   }
   if (fits.empty())
     return std::nullopt;

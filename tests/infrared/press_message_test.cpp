@@ -197,9 +197,10 @@ Receiver Biased(double bias) {
   return [bias](const std::vector<std::uint32_t>& durations) { return Samples(durations, bias); };
 }
 
-// Every edge moved by a normal scatter of `jitter` µs, as a receiver moves them.
-Receiver EdgesScattered(double jitter, std::uint64_t seed) {
-  return [jitter, seed](const std::vector<std::uint32_t>& durations) {
+// Every edge moved by a normal scatter of `jitter` µs, as a receiver moves them, the pulses
+// lengthened by `bias`.
+Receiver EdgesScattered(double jitter, std::uint64_t seed, double bias = 0) {
+  return [jitter, seed, bias](const std::vector<std::uint32_t>& durations) {
     std::mt19937_64 random(seed);
     std::normal_distribution<double> edge(0.0, jitter);
     std::vector<double> edges = {0};
@@ -210,7 +211,7 @@ Receiver EdgesScattered(double jitter, std::uint64_t seed) {
     std::vector<std::uint32_t> out;
     for (std::size_t i = 1; i < edges.size(); ++i)
       out.push_back(static_cast<std::uint32_t>(std::max(50.0, edges[i] - edges[i - 1])));
-    return Samples(out);
+    return Samples(out, bias);
   };
 }
 
@@ -235,6 +236,20 @@ TEST(PressMessage, AGridWhoseShortestSpaceIsSeveralUnitsIsReadUnderABias) {
   for (const double bias : {-40.0, 40.0, 80.0, 120.0})
     receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
   ExpectTheLearnedBlockThrough("long_shortest_space.ir", receivers);
+}
+
+// A fan's leaders of 9.4 units before bits on a grid of 490 µs, through a receiver that
+// lengthens pulses by 200 µs on top of the capturing receiver's 20 and scatters every edge: the
+// leaders' remainder and the scatter together lie too far from one grid, and the leaders are
+// timed apart from the bits' grid.
+TEST(PressMessage, LeadersOffTheBitsGridAreReadUnderABiasAndScatter) {
+  std::vector<std::pair<std::string, Receiver>> receivers;
+  for (const double bias : {-100.0, 200.0})
+    receivers.emplace_back("bias " + std::to_string(bias), Biased(bias));
+  for (std::uint64_t seed = 1; seed <= 8; ++seed)
+    receivers.emplace_back("bias 200, scatter, seed " + std::to_string(seed),
+                           EdgesScattered(25, seed, 200));
+  ExpectTheLearnedBlockThrough("leaders_off_grid.ir", receivers);
 }
 
 // A kitchen hood's code on a grid of 310 µs whose one-unit spaces the capturing receiver had
