@@ -25,6 +25,7 @@
 #include "receiver/serial_ir_device.h"
 #include "support/fakes/fake_serial_port.h"
 #include "support/fakes/no_desktop.h"
+#include "support/fakes/scan_answers.h"
 #include "support/fakes/test_signals.h"
 #include "support/irdevice_sim_process.h"
 #include "support/recorder_sim_process.h"
@@ -95,11 +96,6 @@ class QuietHost final : public QuietReception {
   }
 };
 
-class NoCredentials final : public ICredentialsProvider {
- public:
-  AccessCredentials Credentials() const override { return {}; }
-};
-
 void EndToEnd(benchmark::State& state) {
   testing::IrDeviceSimProcess device({"--quiet"});
   testing::RecorderSimProcess recorder({"--quiet"});
@@ -128,7 +124,7 @@ void EndToEnd(benchmark::State& state) {
   const std::string path = device.TerminalPath();
   CurlHttpTransport curl;
   TimingTransport transport(curl);
-  NoCredentials credentials;
+  testing::NoCredentials credentials;
   HttpAccess http(transport, credentials);
   TaskQueueDispatcher ui;
   ReceiveState receiveState;

@@ -25,6 +25,7 @@
 #include "remote_files/key_binding.h"
 #include "remote_files/key_names.h"
 #include "remote_files/remote_file.h"
+#include "support/fakes/scan_answers.h"
 #include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
 #include "web/http_access.h"
@@ -71,22 +72,12 @@ std::vector<Remote> ReadRemotes(const std::string& dir, std::vector<std::string>
   return remotes;
 }
 
-class NoCredentials : public ICredentialsProvider {
- public:
-  AccessCredentials Credentials() const override { return {}; }
-};
-
-class Yes : public IScanQuestions {
- public:
-  bool ConfirmReset() override { return true; }
-};
-
 std::vector<TVelmoraCommands> ScannedDemoTable() {
   testing::RecorderSimProcess sim({});
   CurlHttpTransport transport;
-  NoCredentials credentials;
+  testing::NoCredentials credentials;
   HttpAccess access(transport, credentials);
-  Yes yes;
+  testing::ResetConfirmed yes;
   CommandTable table;
   CommandScan(access, table, yes).Run(sim.BaseUrl(), false);
   return table.CopyAll();

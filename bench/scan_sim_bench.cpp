@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/http/curl_http_transport.h"
+#include "support/fakes/scan_answers.h"
 #include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
 #include "web/http_access.h"
@@ -10,23 +11,13 @@
 namespace velmora {
 namespace {
 
-class NoCredentials : public ICredentialsProvider {
- public:
-  AccessCredentials Credentials() const override { return {}; }
-};
-
-class Yes : public IScanQuestions {
- public:
-  bool ConfirmReset() override { return true; }
-};
-
 // `rescan`: the table already holds every record, so each one is merged into its twin.
 void ScanLargeRecorder(benchmark::State& state, bool rescan) {
   testing::RecorderSimProcess sim({"--tuners", "10", "--channels", "1000"});
   CurlHttpTransport transport;
-  NoCredentials credentials;
+  testing::NoCredentials credentials;
   HttpAccess access(transport, credentials);
-  Yes yes;
+  testing::ResetConfirmed yes;
   CommandTable table;
   if (rescan)
     CommandScan(access, table, yes).Run(sim.BaseUrl(), false);

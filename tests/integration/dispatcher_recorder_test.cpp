@@ -11,6 +11,7 @@
 #include "platform/http/curl_http_transport.h"
 #include "support/fakes/no_desktop.h"
 #include "support/fakes/owner_thread_dispatcher.h"
+#include "support/fakes/scan_answers.h"
 #include "support/recorder_sim_process.h"
 #include "support/temp_folder.h"
 #include "web/command_scan.h"
@@ -34,16 +35,6 @@ class PopupTexts : public INotifier {
   std::vector<std::string> texts;
 };
 
-class AnswerYes : public IScanQuestions {
- public:
-  bool ConfirmReset() override { return true; }
-};
-
-class NoCredentials : public ICredentialsProvider {
- public:
-  AccessCredentials Credentials() const override { return {}; }
-};
-
 // Three tuners; the first two with three channels each.
 constexpr const char* kRecorder =
     "tuner Alpha\nchannel A1\nchannel A2\nchannel A3\n"
@@ -59,7 +50,7 @@ class DispatcherRecorderTest : public ::testing::Test {
                      [this] { return settings_; },
                      [this](std::string_view line) { log_.emplace_back(line); }, nullptr}) {
     settings_.ControlAddress = sim_.BaseUrl();
-    AnswerYes yes;
+    testing::ResetConfirmed yes;
     CommandScan(http_, table_, yes).Run(settings_.ControlAddress, false);
     sim_.ClearLog();
   }
@@ -99,7 +90,7 @@ class DispatcherRecorderTest : public ::testing::Test {
   TempFolder folder_{"velmora-dispatcher-recorder"};
   RecorderSimProcess sim_;
   CurlHttpTransport transport_;
-  NoCredentials credentials_;
+  testing::NoCredentials credentials_;
   HttpAccess http_;
   CommandTable table_;
   NoDesktop desktop_;

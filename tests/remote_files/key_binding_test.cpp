@@ -1,6 +1,7 @@
 // Bindings proposed for a remote's buttons against a table the command scan built from a
 // recorder's pages, and against tables made for the choice between rows.
 #include "remote_files/key_binding.h"
+#include "support/fakes/scan_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,11 +27,6 @@ const std::string kTuner2 =
     "\x92\x6e\x83\x66\x83\x57"
     "2";                                              // 地デジ2
 const std::string kNhk = "\x82\x6d\x82\x67\x82\x6a";  // ＮＨＫ
-
-class Yes : public IScanQuestions {
- public:
-  bool ConfirmReset() override { return true; }
-};
 
 ImportedRemote RemoteOf(const std::vector<std::string>& names) {
   ImportedRemote remote;
@@ -68,7 +64,7 @@ class ScannedTable : public ::testing::Test {
     testing::ScriptRecorder(
         fetcher, kAddress,
         {FakeTuner{1, kTuner1, {kNhk, "BS11"}, true}, FakeTuner{2, kTuner2, {"TBS", "CH3"}}});
-    Yes yes;
+    testing::ResetConfirmed yes;
     CommandScan(fetcher, table_, yes).Run(kAddress, false);
   }
 

@@ -11,6 +11,7 @@
 #include "matching/bit_pattern.h"
 #include "platform/http/curl_http_transport.h"
 #include "platform/locale/cp932_codec.h"
+#include "support/fakes/scan_answers.h"
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "web/http_access.h"
@@ -22,11 +23,6 @@ namespace {
 
 using testing::RawGet;
 using testing::RecorderSimProcess;
-
-class NoCredentials : public ICredentialsProvider {
- public:
-  AccessCredentials Credentials() const override { return {}; }
-};
 
 std::string Page(const RecorderSimProcess& sim, const std::string& page) {
   const auto answer = RawGet(sim.Port(), "/nobody/" + page);
@@ -92,7 +88,7 @@ TEST(RecorderSim, TheTunerPageShowsTheCurrentTunerWithoutALinkBeforeTheButtons) 
 TEST(RecorderSim, ViewedTunersAreReadByViewingCheck) {
   RecorderSimProcess sim({"--viewed", "1,3"});
   CurlHttpTransport transport;
-  NoCredentials credentials;
+  testing::NoCredentials credentials;
   HttpAccess access(transport, credentials);
   CommandTable table;
   RecorderQueries queries(

@@ -10,6 +10,7 @@
 
 #include "platform/http/curl_http_transport.h"
 #include "platform/locale/cp932_codec.h"
+#include "support/fakes/scan_answers.h"
 #include "support/loopback.h"
 #include "support/recorder_sim_process.h"
 #include "web/command_scan.h"
@@ -32,11 +33,6 @@ constexpr const char* kPassword = "scan test secret";
 class FixedCredentials : public ICredentialsProvider {
  public:
   AccessCredentials Credentials() const override { return {"velmora", kPassword}; }
-};
-
-class Yes : public IScanQuestions {
- public:
-  bool ConfirmReset() override { return true; }
 };
 
 // A recorder description file in a temporary folder, removed with the object.
@@ -95,7 +91,7 @@ struct Scanner {
   CurlHttpTransport transport;
   FixedCredentials credentials;
   HttpAccess access{transport, credentials};
-  Yes yes;
+  testing::ResetConfirmed yes;
   CommandTable& table;
 
   ScanResult Scan(const std::string& address, bool reset = false) {
