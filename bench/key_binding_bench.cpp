@@ -108,7 +108,7 @@ void Report(const std::vector<Remote>& remotes, const std::vector<TVelmoraComman
     }
     std::size_t learnable = 0;
     for (const BindProposal& proposal : proposals) {
-      ++proposedMeanings[proposal.Meaning];
+      ++proposedMeanings[proposal.Why.Meaning];
       learnable += ImportedBlock(remote.Buttons.Buttons[proposal.Button]).Block ? 1 : 0;
     }
     for (Tally* t : {&tally, &all}) {

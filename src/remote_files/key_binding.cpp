@@ -77,9 +77,7 @@ std::vector<BindProposal> ProposeBindings(const ImportedRemote& remote,
     const std::string& name = remote.Buttons[candidate.Button].Name;
     BindProposal proposal;
     proposal.Row = candidate.Row;
-    proposal.ButtonName = name;
     proposal.Button = candidate.Button;
-    proposal.Meaning = candidate.Meaning->Name;
     proposal.Why.ButtonName = name;
     proposal.Why.Meaning = candidate.Meaning->Name;
     proposal.Why.MeaningJapanese = candidate.Meaning->JapaneseName;

@@ -36,12 +36,9 @@ struct BindReason {
 // the button's name means and what the row does.
 struct BindProposal {
   std::size_t Row = 0;
-  std::string ButtonName;
   // The button's place in ImportedRemote::Buttons (a file may name two buttons alike).
   std::size_t Button = 0;
-  // What the name means, in the key names' words ("channel up", "digit 1").
-  std::string Meaning;
-  // Why this button goes to this row, for the user to judge.
+  // Why this button goes to this row, for the user to judge: its name and meaning among it.
   BindReason Why;
   // The row holds a learned signal already: storing needs the user's leave (--force).
   bool RowHasSignal = false;

@@ -46,7 +46,7 @@ std::vector<std::string> Described(const std::vector<BindProposal>& proposals,
   for (const BindProposal& p : proposals) {
     const TVelmoraCommands& row = rows[p.Row];
     std::string line =
-        p.ButtonName + " -> " + std::to_string(row.Category) + " " +
+        p.Why.ButtonName + " -> " + std::to_string(row.Category) + " " +
         (row.Category == 0 || row.Category == 3 || row.Category == 7 ? row.Caption : row.Command);
     if (row.Subscription != 0)
       line += " " + std::to_string(row.Subscription);
@@ -116,7 +116,7 @@ TEST_F(ScannedTable, EachMeaningGoesToTheRowThatDoesItInRowOrder) {
                                             "1",
                                         }));
   for (const BindProposal& p : proposals)
-    EXPECT_EQ(remote.Buttons[p.Button].Name, p.ButtonName);
+    EXPECT_EQ(remote.Buttons[p.Button].Name, p.Why.ButtonName);
 }
 
 // The reason's parts, which each front end puts into a sentence of its language.
@@ -148,7 +148,6 @@ TEST_F(ScannedTable, TheWhyNamesButtonMeaningAndRow) {
     const Expected& expected = kExpected[i];
     EXPECT_EQ(why.ButtonName, expected.Button);
     EXPECT_EQ(why.Meaning, expected.Meaning) << expected.Button;
-    EXPECT_EQ(proposals[i].Meaning, expected.Meaning) << expected.Button;
     EXPECT_EQ(why.MeaningJapanese, expected.Japanese) << expected.Button;
     EXPECT_EQ(why.How, expected.How) << expected.Button;
     EXPECT_EQ(why.Number, expected.Number) << expected.Button;

@@ -44,9 +44,7 @@ BindProposal Proposal(std::size_t row, const char* button, const char* meaning,
                       const char* japanese, bool rowHasSignal) {
   BindProposal proposal;
   proposal.Row = row;
-  proposal.ButtonName = button;
   proposal.Button = static_cast<std::size_t>(-1);
-  proposal.Meaning = meaning;
   proposal.Why = {button, meaning, japanese, BindRowFound::kByCommand, 0, ""};
   proposal.RowHasSignal = rowHasSignal;
   return proposal;

@@ -55,7 +55,6 @@ class ScaledWindowsTest : public QObject {
     button.Code = "scancode 0x0408";
     remote.Buttons = {button};
     BindProposal proposal;
-    proposal.ButtonName = button.Name;
     proposal.Why = {
         button.Name, "channel up",          "チャンネルアップ", BindRowFound::kByCommand,
         0,           "Channel up (Current)"};

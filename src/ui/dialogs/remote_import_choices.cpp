@@ -15,9 +15,9 @@ RemoteImportChoices::RemoteImportChoices(ImportedRemote remote,
     // The proposal's place when it holds the name (a file may name two buttons alike), else
     // the button of that name.
     const bool placed = proposal.Button < remote_.Buttons.size() &&
-                        remote_.Buttons[proposal.Button].Name == proposal.ButtonName;
+                        remote_.Buttons[proposal.Button].Name == proposal.Why.ButtonName;
     const ImportedButton* button =
-        placed ? &remote_.Buttons[proposal.Button] : remote_.Find(proposal.ButtonName);
+        placed ? &remote_.Buttons[proposal.Button] : remote_.Find(proposal.Why.ButtonName);
     if (!button)
       continue;
     const TVelmoraCommands& row = rows[proposal.Row];
