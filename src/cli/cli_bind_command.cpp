@@ -17,9 +17,6 @@
 namespace velmora {
 namespace {
 
-// Far above any remote's description (the largest lircd.conf files are a few hundred KiB).
-constexpr std::uint64_t kLargestRemoteFile = 16u << 20;
-
 struct Binding {
   BindProposal Proposal;
   std::optional<RemoteDataBlock> Block;

@@ -12,8 +12,6 @@ namespace velmora {
 namespace {
 
 // No remote's description is this large.
-constexpr std::uint64_t kLargestRemoteFile = 16u << 20;
-
 int RunImport(CliContext& context, const std::vector<std::string>& args) {
   const ParsedArgs parsed = ParseArgs(args, {}, {"list"});
   if (parsed.positionals.size() != 1)

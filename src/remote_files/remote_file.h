@@ -64,6 +64,10 @@ struct RemoteFileRead {
   bool Ok() const { return !Error.has_value(); }
 };
 
+// Far above any remote's description (the largest lircd.conf files of many remotes are a few
+// MiB): a larger file is refused before it is read whole.
+inline constexpr std::uint64_t kLargestRemoteFile = std::uint64_t{16} << 20;
+
 // Reads any of the formats above; a text that is none of them, or a malformed one, is refused
 // with the line at fault and no buttons.
 RemoteFileRead ReadRemoteFile(std::string_view text);

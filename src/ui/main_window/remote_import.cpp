@@ -19,13 +19,6 @@
 
 namespace velmora {
 
-namespace {
-
-// Far beyond any remote's description (lircd.conf files of many remotes are a few MiB).
-constexpr qint64 kLargestRemoteFile = qint64{16} << 20;
-
-}  // namespace
-
 struct RemoteFileOutcome {
   // Why the file could not be opened (the system's words).
   std::optional<QString> OpenError;
@@ -61,8 +54,8 @@ void RemoteImport::ImportRemote() {
             outcome.OpenError = input.errorString();
             return outcome;
           }
-          const QByteArray text = input.read(kLargestRemoteFile + 1);
-          if (text.size() > kLargestRemoteFile) {
+          const QByteArray text = input.read(static_cast<qint64>(kLargestRemoteFile) + 1);
+          if (static_cast<std::uint64_t>(text.size()) > kLargestRemoteFile) {
             outcome.OpenError =
                 tr("リモコンのファイルにしては大きすぎます (16 MiB を超えています)");
             return outcome;
